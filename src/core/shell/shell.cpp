@@ -1,0 +1,41 @@
+#include "core/shell/shell.h"
+
+namespace zem {
+
+void Shell::msg(const std::string& text)
+{
+    m_ui.beep();
+    m_ui.messageBox(text, MsgButtons::Ok, MsgIcon::None);
+}
+
+void Shell::msgl(int level, const std::string& text)
+{
+    if (m_wl >= level)
+        msg(text);
+    else if (m_wl >= 1)
+        m_ui.beep();
+}
+
+bool Shell::confirm(const std::string& text)
+{
+    return m_ui.messageBox(text, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes;
+}
+
+void Shell::plain(const std::string& text)
+{
+    m_ui.messageBox(text, MsgButtons::Ok, MsgIcon::None);
+}
+
+void Shell::fatal(const std::string& text)
+{
+    msg(text);
+    m_ui.exitProcess(0);
+}
+
+void Shell::breakClicked()
+{
+    m_break = true;
+    m_ui.setBreakBoxVisible(false);
+}
+
+}  // namespace zem

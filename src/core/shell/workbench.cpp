@@ -1,0 +1,7 @@
+#include "core/shell/workbench.h"
+
+namespace zem {
+
+Workbench::Workbench(Ui& ui) : shell(ui) {}
+
+}  // namespace zem

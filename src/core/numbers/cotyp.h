@@ -1,0 +1,54 @@
+#pragma once
+// The quantity at a lattice point: a complex number of two ratyp parts.
+
+#include <string>
+#include <string_view>
+
+#include "core/numbers/ratyp.h"
+
+namespace zem {
+
+class cotyp {
+public:
+    constexpr cotyp() = default;
+    constexpr cotyp(std::int32_t i) : m_re(i) {}  // NOLINT: implicit by design
+    constexpr cotyp(const ratyp& re) : m_re(re) {}  // NOLINT
+    cotyp(std::int32_t re_nu, std::int32_t re_de, std::int32_t im_nu, std::int32_t im_de);
+    constexpr cotyp(const ratyp& re, const ratyp& im) : m_re(re), m_im(im) {}
+
+    const ratyp& re() const { return m_re; }
+    const ratyp& im() const { return m_im; }
+
+    cotyp& operator+=(const cotyp& r);
+    cotyp& operator-=(const cotyp& r);
+    cotyp& operator*=(const cotyp& r);
+    cotyp& operator/=(const cotyp& r);  // exact zero divisor throws ratyp_error
+
+    friend cotyp operator+(cotyp a, const cotyp& b) { return a += b; }
+    friend cotyp operator-(cotyp a, const cotyp& b) { return a -= b; }
+    friend cotyp operator*(cotyp a, const cotyp& b) { return a *= b; }
+    friend cotyp operator/(cotyp a, const cotyp& b) { return a /= b; }
+
+    friend bool operator==(const cotyp& a, const cotyp& b);
+    friend bool operator==(const cotyp& a, const ratyp& x);
+
+    // Zero in the sense of the store: equal to cotyp_zero.
+    bool is_zero() const { return m_re.is_zero() && m_im.is_zero(); }
+
+    ratyp qq() const;        // |q|^2, exact while possible
+    double qre() const { return m_re.to_double(); }
+    double qim() const { return m_im.to_double(); }
+    double qa() const;       // |q|
+
+    std::string to_text() const;
+    std::string to_text_w(int w) const;
+    bool from_text(std::string_view s);
+
+private:
+    ratyp m_re;
+    ratyp m_im;
+};
+
+inline constexpr cotyp cotyp_zero{};
+
+}  // namespace zem

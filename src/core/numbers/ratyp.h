@@ -1,0 +1,80 @@
+#pragma once
+// Exact fraction of 32-bit integers that turns into a double on overflow.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+inline constexpr std::int32_t nu_min_int = -2147483647;  // smallest int32 + 1
+inline constexpr std::int32_t nu_max_int = 2147483646;   // largest int32 - 1
+
+class ratyp_error : public std::runtime_error {
+public:
+    ratyp_error() : std::runtime_error("ratyp error: de=0") {}
+};
+
+class ratyp {
+public:
+    // Representation: exact while m_isrational, then value = m_nu/m_de with
+    // m_de > 0, gcd(|m_nu|, m_de) == 1 and zero as 0/1; else the value is m_fl.
+    // normalize() restores the exact invariant.
+    constexpr ratyp() = default;
+    constexpr ratyp(std::int32_t i) : m_nu(i), m_de(1) {}  // NOLINT: implicit by design
+    ratyp(std::int32_t nu, std::int32_t de);               // normalises; de == 0 throws
+    constexpr explicit ratyp(double x) : m_isrational(false), m_fl(x) {}
+
+    bool isrational() const { return m_isrational; }
+    std::int32_t nu() const { return m_nu; }
+    std::int32_t de() const { return m_de; }
+    double fl() const { return m_fl; }
+    double to_double() const { return m_isrational ? double(m_nu) / double(m_de) : m_fl; }
+
+    ratyp& operator+=(const ratyp& r);
+    ratyp& operator-=(const ratyp& r);
+    ratyp& operator*=(const ratyp& r);
+    ratyp& operator/=(const ratyp& r);  // exact zero divisor throws ratyp_error
+    ratyp& operator++();
+    ratyp operator++(int);
+    ratyp operator-() const;
+
+    friend ratyp operator+(ratyp a, const ratyp& b) { return a += b; }
+    friend ratyp operator-(ratyp a, const ratyp& b) { return a -= b; }
+    friend ratyp operator*(ratyp a, const ratyp& b) { return a *= b; }
+    friend ratyp operator/(ratyp a, const ratyp& b) { return a /= b; }
+
+    friend bool operator<(const ratyp& x, const ratyp& y);
+    friend bool operator<(const ratyp& x, std::int32_t i);
+    friend bool operator==(const ratyp& x, const ratyp& y);
+    friend bool operator==(const ratyp& x, std::int32_t i);
+
+    // Exact zero test (a floating 0.0 counts as zero).
+    bool is_zero() const { return m_isrational ? m_nu == 0 : m_fl == 0.0; }
+
+    std::string to_text() const;
+    std::string to_text_w(int w) const;
+    // Parses s into *this; false leaves the fields unspecified.
+    bool from_text(std::string_view s);
+
+private:
+    void normalize();
+
+    std::int32_t m_nu = 0;
+    std::int32_t m_de = 1;
+    bool m_isrational = true;
+    double m_fl = 0.0;
+};
+
+// Shortest text that reads back to the same double: "0.5", "1E-05", "1.234567E+06".
+std::string double_to_text(double x);
+// printf "%.{p}G" with "." whatever the locale.
+std::string double_to_text_g(double x, int p);
+// Strict integer word: [+-]?[0-9]+ within 32 bits, nothing else.
+bool parse_int32(std::string_view s, std::int32_t& out);
+// Strict decimal floating text (sign, digits, ".", exponent with E or e); no
+// inf/nan spellings, no blanks, finite results only.
+bool parse_double(std::string_view s, double& out);
+
+}  // namespace zem

@@ -2,7 +2,12 @@
 // The one object that owns all long-lived state of the program. The GUI
 // creates one at start-up; tests make a fresh one per case.
 
+#include <string>
+
+#include "core/algadd/algadd_tables.h"
+#include "core/graphs/graph2a_table.h"
 #include "core/shell/shell.h"
+#include "core/sums/sums1_par.h"
 
 namespace zem {
 
@@ -15,6 +20,10 @@ public:
     Ui& ui() const { return shell.ui(); }
 
     Shell shell;
+    AlgaddTables aat;
+    Sums1Par s1;
+    Graph2aTable g2at;
+    std::string comment;  // the Comment page; the data file carries it
 };
 
 }  // namespace zem

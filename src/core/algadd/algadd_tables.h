@@ -1,0 +1,55 @@
+#pragma once
+// The sixteen Algadd tables of weighted moves.
+
+#include <array>
+#include <cstdint>
+
+#include "core/lattice/lk.h"
+#include "core/numbers/cotyp.h"
+
+namespace zem {
+
+inline constexpr int Algadd_TableCount = 16;
+inline constexpr int Algadd_EntryCount = 256;
+
+struct AlgaddEntry {
+    cotyp p;                 // weight
+    std::int32_t ldest = 0;  // destination lattice
+    // coo[0]: step offset (1 when made by the page); coo[1..30]: offsets
+    // added to k1..k30; coo[31]: the source lattice the entry applies to.
+    std::array<std::int32_t, MaxDimCount> coo{};
+
+    // Equal p as quantities (a floating 0 equals an exact 0), ldest and coo.
+    friend bool operator==(const AlgaddEntry& a, const AlgaddEntry& b)
+    {
+        return a.p == b.p && a.ldest == b.ldest && a.coo == b.coo;
+    }
+};
+
+// The empty entry: p a floating 0, ldest 0, coo[0] = 1, other coo 0.
+AlgaddEntry make_default_entry();
+
+struct SelectedEntryRange {
+    std::int32_t min = 0;
+    std::int32_t max = 255;  // min > max selects nothing
+};
+
+struct AlgaddTables {
+    AlgaddTables();
+
+    AlgaddEntry default_entry;
+    std::array<std::array<AlgaddEntry, Algadd_EntryCount>, Algadd_TableCount> tables;
+    int aanr = 0;
+    std::int64_t aa_last_seconds = 0;
+    std::int64_t aa_last_steps = 0;
+    SelectedEntryRange imm_selected_p;
+
+    // 1 + the last index differing from default_entry; 0 for an empty table.
+    int aa_used_entries(int t) const;
+    // Keep entries with non-zero p in order, fill the rest with default_entry.
+    void aa_compact_table(int t);
+    void aa_reset_table(int t);
+    void aa_copy_table(int dst, int src);
+};
+
+}  // namespace zem

@@ -1,0 +1,50 @@
+#pragma once
+// Sums1 range tables: two inclusive boxes over the 32 key coordinates plus
+// the graph axes. The current table is what "Sums1" means everywhere.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "core/lattice/lk.h"
+
+namespace zem {
+
+inline constexpr std::int32_t RangeUnboundedMin = std::numeric_limits<std::int32_t>::min();  // "-"
+inline constexpr std::int32_t RangeUnboundedMax = std::numeric_limits<std::int32_t>::max();  // "+"
+inline constexpr int Sums1TableCount = 32;
+
+struct RangeTable {
+    // Storage order matters: Copy Table copies the whole record, Exchange
+    // Ranges swaps the first four vectors. Invariant: ix1g != iy1g2 and
+    // ix2g != iy2g2 (x and y axis of a range differ).
+    std::array<std::int32_t, MaxDimCount> r1min{};
+    std::array<std::int32_t, MaxDimCount> r1max{};
+    std::array<std::int32_t, MaxDimCount> r2min{};
+    std::array<std::int32_t, MaxDimCount> r2max{};
+    int ix1g = 1;
+    int ix2g = 1;
+    int iy1g2 = 0;
+    int iy2g2 = 0;
+
+    // r = 0: Range 1, r = 1: Range 2.
+    std::array<std::int32_t, MaxDimCount>& min(int r) { return r == 0 ? r1min : r2min; }
+    std::array<std::int32_t, MaxDimCount>& max(int r) { return r == 0 ? r1max : r2max; }
+    const std::array<std::int32_t, MaxDimCount>& min(int r) const { return r == 0 ? r1min : r2min; }
+    const std::array<std::int32_t, MaxDimCount>& max(int r) const { return r == 0 ? r1max : r2max; }
+
+    friend bool operator==(const RangeTable&, const RangeTable&) = default;
+};
+
+// All 0 but k1: Range 1 "-".."+", Range 2 "+".."+"; x axes k1, y axes n.
+RangeTable DefaultRangeTable();
+
+// Min[r][i] <= key.coo[i] <= Max[r][i] for all i; stops at the first failing bound.
+bool WithinRange(const Lk& key, const RangeTable& table, int r);
+// Within Range 1 or Range 2.
+inline bool WithinRanges(const Lk& key, const RangeTable& table)
+{
+    return WithinRange(key, table, 0) || WithinRange(key, table, 1);
+}
+
+}  // namespace zem

@@ -1,0 +1,21 @@
+#pragma once
+// The 32 Sums1 range tables and the current index (mirrored in the
+// parameter Sums1_DefaultTableIndex).
+
+#include <array>
+
+#include "core/sums/range_table.h"
+
+namespace zem {
+
+struct Sums1Par {
+    Sums1Par() { tables.fill(DefaultRangeTable()); }
+
+    RangeTable& current() { return tables[index]; }
+    const RangeTable& current() const { return tables[index]; }
+
+    std::array<RangeTable, Sums1TableCount> tables;
+    int index = 0;
+};
+
+}  // namespace zem

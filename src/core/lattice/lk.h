@@ -45,6 +45,18 @@ inline Lk Lk_max() { return LkFilled(std::numeric_limits<std::int32_t>::max()); 
 inline Lk Lk_min() { return LkFilled(std::numeric_limits<std::int32_t>::min()); }
 inline Lk Lk_zero() { return Lk{}; }
 
+// Table order of the key coordinates used by every grid and file line:
+// l first, then n, k1..k30. sl_icoo(t) is the coordinate at table position t,
+// sl_irow(i) the table position of coordinate i.
+inline constexpr int sl_icoo(int t)
+{
+    return t == 0 ? LkIndexL : t - 1;
+}
+inline constexpr int sl_irow(int i)
+{
+    return i == LkIndexL ? 0 : i + 1;
+}
+
 // Display name of a coordinate: "n", "k1".."k30", "l".
 inline std::string LkCooName(int index)
 {

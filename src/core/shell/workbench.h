@@ -24,6 +24,8 @@ public:
     Sums1Par s1;
     Graph2aTable g2at;
     std::string comment;  // the Comment page; the data file carries it
+    std::string fileName = "a.aa1";  // current data file, relative to the current directory
+    bool file_was_read = false;      // a file was read completely or a name chosen
 };
 
 }  // namespace zem

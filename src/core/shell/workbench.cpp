@@ -2,6 +2,6 @@
 
 namespace zem {
 
-Workbench::Workbench(Ui& ui) : shell(ui) {}
+Workbench::Workbench(Ui& ui) : shell(ui), cpar(shell) {}
 
 }  // namespace zem

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
+#include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 #include "core/sums/sums1_par.h"
 
@@ -20,6 +22,8 @@ public:
     Ui& ui() const { return shell.ui(); }
 
     Shell shell;
+    cparclass cpar;
+    Store store;
     AlgaddTables aat;
     Sums1Par s1;
     Graph2aTable g2at;

@@ -1,0 +1,81 @@
+#pragma once
+// The registry of named integer parameters. Code asks it by keyword each time
+// it needs a setting (kmi) and changes settings only through it (setkmi_1).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace zem {
+
+class Shell;
+
+struct MMI {
+    std::int32_t i = 0;
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+    std::string description;
+    bool ucfg = false;  // part of the uniform configuration, shown with "u"
+};
+
+struct Kpair {
+    std::string keyword;
+    MMI mmi;
+};
+
+// Byte-wise keyword order ("A" < "a"): the Config grid and file order.
+using Kmap = std::map<std::string, MMI>;
+
+class cphclass {
+public:
+    explicit cphclass(Shell& shell) : m_shell(shell) {}
+    virtual ~cphclass() = default;
+
+    int mouse_x = 0;
+    int mouse_y = 0;
+    Kmap kmap;
+    const std::string dt_tag = "e_dt";
+    const std::string comment_char = ";";
+    bool suppress_refresh = false;
+    bool grid_synced = false;
+
+    std::int32_t kmi(const std::string& keyword) const;
+    void setkmi_1(const std::string& keyword, std::int32_t value);
+    // Record lookup; nullptr for an undefined keyword.
+    const MMI* find(const std::string& keyword) const;
+
+    virtual void ApplyParameters() = 0;
+
+protected:
+    Shell& m_shell;
+};
+
+class cparclass : public cphclass {
+public:
+    using cphclass::cphclass;
+
+    const std::string tag_l = "e_l";
+    const std::string tag_xdim_ydim = "e_xdim_ydim";
+    const std::string tag_g_axes = "e_ix1g_ix2g_iy1g2_iy2g2";
+    const std::string tag_lkoffset = "e_lkoffset";
+    const std::string tag_range1min = "e_sums1_range1min";
+    const std::string tag_range2min = "e_sums1_range2min";
+    const std::string tag_range1max = "e_sums1_range1max";
+    const std::string tag_range2max = "e_sums1_range2max";
+    const std::string tag_g2at = "e_g2at";
+    const std::string tag_aa_imm_p = "e_aa_imm_p";
+    const std::string tag_lpd = "e_lpd";
+    const std::string tag_aa = "e_aa";
+
+    // The program sets what pushing the parameters means (the Workbench
+    // wires it to its pages); without a hook it does nothing.
+    std::function<void()> apply_hook;
+    void ApplyParameters() override {
+        if (apply_hook) apply_hook();
+    }
+};
+
+}  // namespace zem

@@ -252,9 +252,10 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
     }
     if (broken) out << " user break ! \n";
     out << num_text(tested, 0) << " pm-combinations tested\n";
+    RefreshCaption(wb);
+    wb.ui().setBreakBoxVisible(false);
     out.close();
     if (!out) shell.msg("Search Comb: writing\n" + path + "\nfailed; the results are incomplete.");
-    RefreshCaption(wb);
     return true;
 }
 

@@ -185,3 +185,37 @@ TEST(Dialogs, WarnLevelMenuCaption)
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(Dialogs, QuantityRetriesUntilValid)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    ui.inputs = {"2I", "", "1/0", "1/2-i"};
+    cotyp q(3);
+    ASSERT_TRUE(inputQuantity(shell, "Init", "Quantity", q));
+    EXPECT_EQ(q, cotyp(1, 2, -1, 1));
+    EXPECT_EQ(ui.beeps, 3);
+    ASSERT_EQ(ui.shownInputs.size(), 4u);
+    for (const auto& s : ui.shownInputs) {
+        EXPECT_EQ(s.preset, "3");
+        EXPECT_EQ(s.prompt, "Quantity\nenter (complex rational)  c");
+        EXPECT_EQ(s.caption, "Init");
+    }
+}
+
+TEST(Dialogs, QuantityCancelKeepsValue)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    ui.inputs = {"x", std::nullopt};
+    cotyp q(1, 2, 0, 1);
+    EXPECT_FALSE(inputQuantity(shell, "C", "P", q));
+    EXPECT_EQ(q, cotyp(1, 2, 0, 1));
+    EXPECT_EQ(ui.shownInputs[1].preset, "1/2");
+}
+
+}  // namespace
+}  // namespace zem

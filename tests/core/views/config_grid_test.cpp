@@ -75,8 +75,9 @@ TEST_F(ConfigGrid, FillShowsEveryParameterInKeywordOrder)
     EXPECT_EQ(grid.cell(2, 85), "Sums_lt_precision");
     for (int r = 1; r < 86; ++r) {
         EXPECT_EQ(grid.cell(0, r), std::to_string(r));
-        if (r > 1)
+        if (r > 1) {
             EXPECT_LT(grid.cell(2, r - 1), grid.cell(2, r));
+        }
     }
     const int g = rowOf("Graph_num_precision");
     EXPECT_EQ(grid.cell(1, g), "u");

@@ -1,0 +1,31 @@
+#pragma once
+// The File menu commands that open, read and save data files, and the
+// reading of a file named on the command line.
+
+#include <string>
+
+namespace zem {
+
+class Workbench;
+
+// A path chosen in a dialog or given on the command line: its folder becomes
+// the current directory and its base name (case kept) the current file name.
+void UseFileName(Workbench& wb, const std::string& path);
+
+// The open dialog for data files with `title`; true when a file was chosen
+// (it is then the current file).
+bool ChooseFileToRead(Workbench& wb, const std::string& title);
+
+void OpenClick(Workbench& wb);             // Ctrl+O
+void ReadagainClick(Workbench& wb);        // Ctrl+R
+void Read_individualClick(Workbench& wb);  // Ctrl+I
+void ReadTillNelastClick(Workbench& wb);
+void ReadNewCfgClick(Workbench& wb);
+void Save1Click(Workbench& wb);    // Ctrl+S
+void SaveAs1Click(Workbench& wb);  // Ctrl+Shift+S
+
+// Start-up with one argument: reads that file completely, then the uniform
+// configuration. False when the file could not be read.
+bool ReadDataFileFromCommandLine(Workbench& wb, const std::string& arg);
+
+}  // namespace zem

@@ -16,7 +16,7 @@
 #include "core/config/mirrored_controls.h"
 #include "core/shell/date_text.h"
 #include "core/shell/defaults.h"
-#include "core/shell/num_text.h"
+#include "core/shell/info.h"
 #include "core/shell/probar.h"
 #include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
@@ -329,14 +329,6 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
     out << line;
 }
 
-std::string LatticeSizeText(const Workbench& wb)
-{
-    const double n = double(wb.store.map.size());
-    return "Lattice: " + std::to_string(wb.store.map.size()) + " non-zero points\nused bytes: " + num_text(n, 0) +
-           " * " + num_text(sizeof_entry, 0) + " = " + num_text(n * sizeof_entry, 0) + "\n" +
-           StoreStateText(wb.store.map);
-}
-
 void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
 {
     const cparclass& c = wb.cpar;
@@ -381,7 +373,7 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full)
 
     const double bytes = double(wb.store.map.size()) * sizeof_entry;
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
-        const std::string q = LatticeSizeText(wb) +
+        const std::string q = LatticeReport(wb.store.map) +
                               "\nModification of lattice (e.g. choose last)\nmay be recommendable before "
                               "saving.\nDo you really want to save all data?";
         if (!wb.shell.confirm(q))

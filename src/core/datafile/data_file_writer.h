@@ -17,9 +17,6 @@ class Workbench;
 // followed by a blank.
 void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<std::int32_t, MaxDimCount>& coo);
 
-// The text of the State report's lattice part, used by the size warning.
-std::string LatticeSizeText(const Workbench& wb);
-
 // All lines of a data file (full) or configuration file into `out`, with
 // `date` on the date line. Shows progress and caption while points go out.
 void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);

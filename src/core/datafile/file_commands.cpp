@@ -7,6 +7,7 @@
 #include "core/config/menu_hints.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/shell/app_commands.h"
 #include "core/shell/defaults.h"
 #include "core/shell/workbench.h"
 
@@ -39,16 +40,15 @@ std::string extensionOf(const std::string& name)
 
 void UseFileName(Workbench& wb, const std::string& path)
 {
-    const std::size_t cut = path.find_last_of("/\\");
-    if (cut == std::string::npos) {
+    const PathParts parts = SplitStartPath(path);
+    if (parts.folder.empty()) {
         wb.fileName = path;
         return;
     }
-    const std::string folder = cut == 0 ? std::string("/") : path.substr(0, cut);
     std::error_code ec;
-    std::filesystem::current_path(folder, ec);
+    std::filesystem::current_path(parts.folder, ec);
     // Without the folder as current directory the full path still finds the file.
-    wb.fileName = ec ? path : path.substr(cut + 1);
+    wb.fileName = ec ? path : parts.name;
 }
 
 bool ChooseFileToRead(Workbench& wb, const std::string& title)
@@ -125,10 +125,24 @@ void SaveAs1Click(Workbench& wb)
     SaveDataFile(wb, wb.fileName, true);
 }
 
-bool ReadDataFileFromCommandLine(Workbench& wb, const std::string& arg)
+bool ReadStartFile(Workbench& wb, const std::string& fileName)
 {
-    UseFileName(wb, arg);
-    return ReadWithUniformConfig(wb, ReadAllSteps);
+    wb.fileName = fileName;
+    // The uniform configuration follows at once: refresh only after it.
+    std::error_code ec;
+    const bool uniformFollows = std::filesystem::is_regular_file(UniformConfigFileName(), ec);
+    wb.cpar.suppress_refresh = uniformFollows;
+    const bool ok = ReadDataFile(wb, ReadAllSteps);
+    wb.cpar.suppress_refresh = false;
+    return ok;
+}
+
+StartFileReaders DataFileStartReaders()
+{
+    StartFileReaders r;
+    r.readDataFile = [](Workbench& wb, const std::string& name) { ReadStartFile(wb, name); };
+    r.readUniformConfig = [](Workbench& wb) { ApplyUniformConfigFile(wb); };
+    return r;
 }
 
 }  // namespace zem

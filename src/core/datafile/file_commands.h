@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/shell/app_commands.h"
+
 namespace zem {
 
 class Workbench;
@@ -24,8 +26,12 @@ void ReadNewCfgClick(Workbench& wb);
 void Save1Click(Workbench& wb);    // Ctrl+S
 void SaveAs1Click(Workbench& wb);  // Ctrl+Shift+S
 
-// Start-up with one argument: reads that file completely, then the uniform
-// configuration. False when the file could not be read.
-bool ReadDataFileFromCommandLine(Workbench& wb, const std::string& arg);
+// Start-up with one argument (ProcessCommandLine has made its folder
+// current): reads the file completely; the caller reads the uniform
+// configuration afterwards. False when the file could not be read.
+bool ReadStartFile(Workbench& wb, const std::string& fileName);
+
+// The readers for ProcessCommandLine: ReadStartFile and ApplyUniformConfigFile.
+StartFileReaders DataFileStartReaders();
 
 }  // namespace zem

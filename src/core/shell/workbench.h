@@ -32,6 +32,7 @@ public:
     std::string comment;  // the Comment page; the data file carries it
     std::string fileName = "a.aa1";  // current data file, relative to the current directory
     bool file_was_read = false;      // a file was read completely or a name chosen
+    std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
 };
 
 }  // namespace zem

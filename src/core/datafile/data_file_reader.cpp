@@ -54,7 +54,7 @@ void trim(std::string& s)
 // 32-bit decimal integer.
 bool nextInt(std::string& rest, std::int32_t& v)
 {
-    return ReadInt32(NextToken(rest), v);
+    return parse_int32(NextToken(rest), v);
 }
 
 std::string endOfLine(const std::string& keyword)

@@ -4,6 +4,7 @@
 
 #include "core/algadd/algadd_run.h"
 #include "core/algadd/memory_control.h"
+#include "core/config/menu_hints.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/refresh.h"
@@ -16,7 +17,7 @@ const char* const DelAllButLastExplanation =
 
 void AlgaddPageRefresh(Workbench& wb)
 {
-    wb.ui().setMenuCaption(MenuItem::AlgaddHint, "A:" + std::to_string(wb.aat.aanr));
+    UpdateMenuHints(wb);
     if (wb.aat.page_refresh && wb.ui().activePage() == AlgaddPageIndex)
         wb.aat.page_refresh();
 }

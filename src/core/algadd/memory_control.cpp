@@ -1,12 +1,11 @@
 #include "core/algadd/memory_control.h"
 
-#include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "core/algadd/vlk.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/dialogs.h"
+#include "core/shell/info.h"
 #include "core/shell/num_text.h"
 #include "core/shell/probar.h"
 #include "core/shell/refresh.h"
@@ -39,15 +38,6 @@ void keep_within_ranges(Lmap& map, const RangeTable& table, std::int32_t lo, std
         else
             it = map.erase(it);
     }
-}
-
-std::string state_text(const Lmap& map)
-{
-    std::int32_t n = 0;
-    if (!nlast(map, n))
-        return EmptyText;
-    return "nlast = " + std::to_string(n) + " (" + format_kb(used_kb(map)) + " KB = "
-        + std::to_string(map.size()) + "e)";
 }
 
 }  // namespace
@@ -98,7 +88,7 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     if (used > mc.display || used > mc.tmdel || used > mc.maxmem) {
         wb.ui().setCaption(mc.prefix() + std::to_string(t) + " : " + std::to_string(std::int64_t(n) + 1)
                            + "=n, all lattices have " + std::to_string(map.size()) + " points, "
-                           + format_kb(used * 0.001) + " KB used");
+                           + kb_text(used * 0.001) + " KB used");
     }
     mc.used = used;
     switch (mc.mode) {
@@ -123,7 +113,7 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     if (mc.mode != AlgaddPlain)
         mc.used = double(map.size()) * sizeof_entry;
     if (mc.used > mc.maxmem) {
-        wb.shell.msg(lattice_report(wb)
+        wb.shell.msg(LatticeReport(wb.store.map)
                      + "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB");
         return true;
     }
@@ -134,33 +124,6 @@ void update_display_threshold(MemControl& mc)
 {
     if (mc.used > mc.display)
         mc.display = mc.used + mc.mem1;
-}
-
-std::string format_kb(double kb)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(kb));
-    std::string digits(buf);
-    const auto dot = digits.find('.');
-    std::string intpart = digits.substr(0, dot);
-    std::string out;
-    for (std::size_t i = 0; i < intpart.size(); ++i) {
-        if (i > 0 && (intpart.size() - i) % 3 == 0)
-            out += ' ';
-        out += intpart[i];
-    }
-    out += digits.substr(dot);
-    const bool negative = kb < 0 && out.find_first_not_of("0. ") != std::string::npos;
-    return negative ? "-" + out : out;
-}
-
-std::string lattice_report(const Workbench& wb)
-{
-    const Lmap& map = wb.store.map;
-    const double points = double(map.size());
-    return "Lattice: " + std::to_string(map.size()) + " non-zero points\nused bytes: " + num_text(points, 0)
-        + " * " + num_text(sizeof_entry, 0) + " = " + num_text(points * sizeof_entry, 0) + "\n"
-        + state_text(map);
 }
 
 void DelSmallestOfNlast(Workbench& wb, int percent)

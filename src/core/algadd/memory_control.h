@@ -47,11 +47,6 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
 // After the break poll.
 void update_display_threshold(MemControl& mc);
 
-// "1 234.567": three decimals, integer digits grouped by threes with a blank.
-std::string format_kb(double kb);
-// "Lattice: " ... the state text of the caption.
-std::string lattice_report(const Workbench& wb);
-
 // Erase the given percentage of step nlast, smallest |q|^2 first.
 void DelSmallestOfNlast(Workbench& wb, int percent);
 

@@ -6,6 +6,7 @@
 
 #include "core/algadd/algadd_commands.h"
 #include "core/algadd/algadd_tables.h"
+#include "core/config/menu_hints.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/workbench.h"
 
@@ -71,7 +72,7 @@ void AlgaddPagePresenter::fill()
 
 void AlgaddPagePresenter::refresh()
 {
-    m_wb.ui().setMenuCaption(MenuItem::AlgaddHint, "A:" + str(m_wb.aat.aanr));
+    UpdateMenuHints(m_wb);
     fill();
 }
 
@@ -290,7 +291,7 @@ void AlgaddPagePresenter::multiplyAllNotUnit()
     AlgaddTables& aat = m_wb.aat;
     cotyp c;
     if (!inputQuantity(m_wb.shell, "Multiply all p",
-                       "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c))
+                       "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
     for (AlgaddEntry& e : aat.tables[aat.aanr]) {
         if (!(e.p.qq() == 1))
@@ -304,7 +305,7 @@ void AlgaddPagePresenter::multiplyAll()
     AlgaddTables& aat = m_wb.aat;
     cotyp c;
     if (!inputQuantity(m_wb.shell, "Multiply all p",
-                       "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c))
+                       "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
     for (AlgaddEntry& e : aat.tables[aat.aanr])
         e.p *= c;
@@ -389,9 +390,9 @@ void AlgaddPagePresenter::multiplySelected()
                        "All p of entries " + str(sel.min) + "..." + str(sel.max)
                            + " are selected.\nTo multiply the selected p of Algadd " + str(aat.aanr)
                            + "\n by a number c",
-                       c))
+                       c, ""))
         return;
-    for (int i = sel.min; i <= sel.max; ++i)
+    for (int i = std::max(sel.min, 0); i <= std::min(sel.max, Algadd_EntryCount - 1); ++i)
         aat.tables[aat.aanr][i].p *= c;
     refresh();
 }
@@ -405,9 +406,9 @@ void AlgaddPagePresenter::setSelected()
                        "All p of entries " + str(sel.min) + "..." + str(sel.max)
                            + " are selected.\nTo set the selected p of Algadd " + str(aat.aanr)
                            + "\n to a number c",
-                       c))
+                       c, ""))
         return;
-    for (int i = sel.min; i <= sel.max; ++i)
+    for (int i = std::max(sel.min, 0); i <= std::min(sel.max, Algadd_EntryCount - 1); ++i)
         aat.tables[aat.aanr][i].p = c;
     refresh();
 }

@@ -503,8 +503,10 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
         int c = -1, r = -1;
         if (!cellAtGlobal(*this, e->globalPosition().toPoint(), c, r))
             c = r = -1;
-        if (m_presenter)
-            m_presenter->mouseMove(c, r);
+        if (m_presenter) {
+            QPoint p = mapFromGlobal(e->globalPosition().toPoint());
+            m_presenter->mouseMove(c, r, p.x(), p.y());
+        }
         return false;
     }
     case QEvent::MouseButtonPress: {

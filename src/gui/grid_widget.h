@@ -14,7 +14,7 @@
 #include "core/views/grid.h"
 
 class QLabel;
-class QLineEdit;
+#include <QLineEdit>
 
 namespace zem::gui {
 
@@ -39,8 +39,9 @@ public:
     // The user moves to another cell (click, arrows, Tab); false keeps the
     // current cell.
     virtual bool selectCell(int col, int row) { (void)col; (void)row; return true; }
-    // The mouse moved over a cell (-1, -1 outside the cells).
-    virtual void mouseMove(int col, int row) { (void)col; (void)row; }
+    // The mouse moved: the cell under it (-1, -1 outside the cells) and its
+    // position in the grid's own pixel coordinates.
+    virtual void mouseMove(int col, int row, int x, int y) { (void)col; (void)row; (void)x; (void)y; }
     // The keyboard focus left the grid.
     virtual void exit() {}
     virtual void rightClick(int col, int row, int globalX, int globalY)

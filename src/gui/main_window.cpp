@@ -24,6 +24,7 @@ namespace zem::gui {
 
 TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
 {
+    m_buildDate.decode(m_wb.shell, CompilerDateText());
     setObjectName(QStringLiteral("F1"));
     resize(834, 570);
     m_menu.build(menuBar());

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "core/shell/build_date.h"
 #include "gui/menus.h"
 #include "gui/pages/pages.h"
 
@@ -36,6 +37,7 @@ public:
     Workbench& workbench() const { return m_wb; }
     QtUi& ui() const { return m_ui; }
     MainMenu& menu() { return m_menu; }
+    const CompilationDateClass& buildDate() const { return m_buildDate; }
 
     QGroupBox* progressBox() const { return m_progressBox; }
     QProgressBar* progressBar() const { return m_progressBar; }
@@ -70,6 +72,7 @@ private:
     Workbench& m_wb;
     QtUi& m_ui;
     MainMenu m_menu;
+    CompilationDateClass m_buildDate;
     QGroupBox* m_progressBox = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QGroupBox* m_breakBox = nullptr;

@@ -169,7 +169,7 @@ void QtUi::setBreakBoxVisible(bool visible)
 
 bool QtUi::breakBoxVisible() const
 {
-    return m_window && m_window->breakBox()->isVisible();
+    return m_window && !m_window->breakBox()->isHidden();
 }
 
 void QtUi::processEvents()

@@ -9,13 +9,13 @@ class QWidget;
 
 namespace zem::gui {
 
-class MainWindow;
+class TF1;
 
 class QtUi : public Ui {
 public:
     QtUi() = default;
-    void attach(MainWindow* window) { m_window = window; }
-    MainWindow* window() const { return m_window; }
+    void attach(TF1* window) { m_window = window; }
+    TF1* window() const { return m_window; }
 
     void beep() override;
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
@@ -47,7 +47,7 @@ protected:
     QWidget* dialogParent() const;
 
 private:
-    MainWindow* m_window = nullptr;
+    TF1* m_window = nullptr;
 };
 
 }  // namespace zem::gui

@@ -12,14 +12,14 @@ class Workbench;
 
 namespace zem::gui {
 
-class MainWindow;
+class TF1;
 class QtUi;
 
 // What a page may reach: the program state and the window it sits in.
 struct PageContext {
     Workbench& wb;
     QtUi& ui;
-    MainWindow& window;
+    TF1& window;
 };
 
 // Base of every page. The main window calls these hooks; a page overrides

@@ -10,6 +10,7 @@
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 #include "core/sums/sums1_par.h"
+#include "core/sums/sums2.h"
 
 namespace zem {
 
@@ -26,6 +27,7 @@ public:
     Store store;
     AlgaddTables aat;
     Sums1Par s1;
+    Slsums2_Par s2;
     Graph2aTable g2at;
     std::string comment;  // the Comment page; the data file carries it
     std::string fileName = "a.aa1";  // current data file, relative to the current directory

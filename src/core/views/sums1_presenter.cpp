@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/config/menu_hints.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
@@ -67,11 +68,6 @@ bool ParseRangeBound(const std::string& text, std::int32_t& v)
         return true;
     }
     return parse_int32(s, v);
-}
-
-void UpdateSums1MenuHint(Workbench& wb)
-{
-    wb.ui().setMenuCaption(MenuItem::Sums1Hint, "S:" + std::to_string(wb.s1.index));
 }
 
 Sums1Presenter::Sums1Presenter(Workbench& wb, Grid& slds1, Grid& slsums1, Sums1PageView& view)
@@ -279,7 +275,7 @@ Slds1Key Sums1Presenter::keyPress(char32_t key)
     case U'Q':
     case U'W':
         setIndex((m_wb.s1.index + (key == U'Q' ? Sums1TableCount - 1 : 1)) % Sums1TableCount);
-        UpdateSums1MenuHint(m_wb);
+        UpdateMenuHints(m_wb);
         showTable();
         break;
     case U'P':
@@ -410,7 +406,7 @@ void Sums1Presenter::chooseTable()
         if (m_wb.ui().activePage() == Sums1PageIndex)
             m_view.focusTable();
     }
-    UpdateSums1MenuHint(m_wb);
+    UpdateMenuHints(m_wb);
 }
 
 void Sums1Presenter::rangeCopyTable()
@@ -423,7 +419,7 @@ void Sums1Presenter::rangeCopyTable()
         setIndex(value);
         showTable();
         openModifyRangeMenu();
-        UpdateSums1MenuHint(m_wb);
+        UpdateMenuHints(m_wb);
     }
     afterButton();
 }

@@ -111,7 +111,4 @@ private:
     int m_mouseY = -1;
 };
 
-// The Sums1 item of the menu bar: "S:" + current index.
-void UpdateSums1MenuHint(Workbench& wb);
-
 }  // namespace zem

@@ -110,9 +110,10 @@ TEST_F(Sums1Fixture, FloatingDisplayUsesPrecision)
     EXPECT_EQ(rows[0][0], "11");
     EXPECT_EQ(rows[1][0], "5.5");
     EXPECT_EQ(rows[2][2], "0.625+0.0833i");  // 5/8+1/12i, too long: half width per part
-    EXPECT_EQ(rows[15][0], "0.9166667");     // 11/12
+    EXPECT_EQ(rows[15][0], "0.917");         // 11/12: half the width even for a real value
+    EXPECT_EQ(rows[3][2], "7.75");           // 31/4 fits as it is
     const auto narrow = shown({true, 3});
-    EXPECT_EQ(narrow[15][0], "0.917");
+    EXPECT_EQ(narrow[15][0], "0.9");
 }
 
 TEST_F(Sums1Fixture, PointInsideBothRangesCountsInBothAndOnceInTotal)

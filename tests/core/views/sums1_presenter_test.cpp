@@ -127,8 +127,9 @@ TEST(Slds1Bounds, ParseAndText)
     for (const auto& c : cases) {
         std::int32_t v = 0;
         EXPECT_EQ(ParseRangeBound(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.v) << c.text;
+        }
     }
     EXPECT_EQ(RangeBoundText(RangeUnboundedMax), "+");
     EXPECT_EQ(RangeBoundText(RangeUnboundedMin), "-");

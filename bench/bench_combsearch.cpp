@@ -27,6 +27,6 @@ void BM_SearchComb(benchmark::State& state) {
     state.counters["patterns/s"] = benchmark::Counter(total, benchmark::Counter::kIsIterationInvariantRate);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SearchComb)->Args({60, 3})->Args({24, 6})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchComb)->Args({30, 6})->Args({16, 10})->Unit(benchmark::kMillisecond);
 
 }  // namespace

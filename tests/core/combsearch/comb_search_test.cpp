@@ -97,7 +97,7 @@ const std::string kOrder2 =
 
 TEST_F(CombSearchTest, WholeFileForThreeElements) {
     addPoints({"1/2", "1/2+3i", "1/4"});
-    ASSERT_TRUE(SearchComb(wb, 3, 2, path));
+    ASSERT_TRUE(SearchComb(wb, 5, 2, path));  // a = 5 with three points: all three are used
     EXPECT_EQ(body(), kHead3 + kOrder1 + kOrder2 + "18 pm-combinations tested\n");
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_FALSE(ui.captions.empty());

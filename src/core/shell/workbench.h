@@ -30,6 +30,7 @@ public:
     std::string comment;  // the Comment page; the data file carries it
     std::string fileName = "a.aa1";  // current data file, relative to the current directory
     bool file_was_read = false;      // a file was read completely or a name chosen
+    bool inverted = false;           // "Invert" mark: display only, never saved
 };
 
 }  // namespace zem

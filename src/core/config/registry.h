@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -12,6 +13,10 @@
 namespace zem {
 
 class Shell;
+
+// The bounds that mean "no lower bound" / "no upper bound".
+inline constexpr std::int32_t kNoMin = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kNoMax = std::numeric_limits<std::int32_t>::max();
 
 struct MMI {
     std::int32_t i = 0;
@@ -47,10 +52,29 @@ public:
     // Record lookup; nullptr for an undefined keyword.
     const MMI* find(const std::string& keyword) const;
 
+    // Definitions (only InitPrgPar calls these). A pass starts with
+    // beginDefinitionPass; a keyword defined twice in one pass is reported.
+    void beginDefinitionPass() { m_defined_in_pass.clear(); }
+    void Ikpair(const std::string& keyword, std::int32_t value, const std::string& description,
+                std::int32_t min, std::int32_t max);
+    void Ukpair(const std::string& keyword, std::int32_t value, const std::string& description,
+                std::int32_t min, std::int32_t max);
+
+    // The configuration block of the data file.
+    void WriteParameterLines(std::ostream& out) const;
+    // One parameter line of a file: `rest` is the text after the keyword.
+    // Empty result = taken over or silently ignored; else the error text.
+    std::string ApplyConfigLine(const std::string& keyword, const std::string& rest, bool all);
+
     virtual void ApplyParameters() = 0;
 
 protected:
     Shell& m_shell;
+
+private:
+    void define(const std::string& keyword, std::int32_t value, const std::string& description,
+                std::int32_t min, std::int32_t max, bool ucfg);
+    std::set<std::string> m_defined_in_pass;
 };
 
 class cparclass : public cphclass {
@@ -77,5 +101,15 @@ public:
         if (apply_hook) apply_hook();
     }
 };
+
+// Strips blanks and control characters from both ends of `line`, then cuts
+// off and returns its first blank-separated word; `line` keeps the rest.
+std::string NextToken(std::string& line);
+
+// The description with the bounds that exist, e.g. "Lettering precision [1<=i<=17]".
+std::string DescriptionWithRange(const MMI& record);
+
+// A whole word [+-]?[0-9]+ within 32 bits; false (v untouched) otherwise.
+bool ReadInt32(const std::string& text, std::int32_t& v);
 
 }  // namespace zem

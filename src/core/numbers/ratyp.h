@@ -22,7 +22,9 @@ public:
     // m_de > 0, gcd(|m_nu|, m_de) == 1 and zero as 0/1; else the value is m_fl.
     // normalize() restores the exact invariant.
     constexpr ratyp() = default;
-    constexpr ratyp(std::int32_t i) : m_nu(i), m_de(1) {}  // NOLINT: implicit by design
+    // The two int32 values beyond the exact bounds are held as doubles.
+    constexpr ratyp(std::int32_t i)  // NOLINT: implicit by design
+        : m_nu(i), m_de(1), m_isrational(i >= nu_min_int && i <= nu_max_int), m_fl(double(i)) {}
     ratyp(std::int32_t nu, std::int32_t de);               // normalises; de == 0 throws
     constexpr explicit ratyp(double x) : m_isrational(false), m_fl(x) {}
 

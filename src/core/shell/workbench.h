@@ -7,6 +7,7 @@
 #include "core/algadd/algadd_tables.h"
 #include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
+#include "core/graphs/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 #include "core/sums/sums1_par.h"
@@ -27,9 +28,11 @@ public:
     AlgaddTables aat;
     Sums1Par s1;
     Graph2aTable g2at;
+    GraphControls graphs;  // Graph1 check boxes, oplot flag, Graph2 radio button
     std::string comment;  // the Comment page; the data file carries it
     std::string fileName = "a.aa1";  // current data file, relative to the current directory
     bool file_was_read = false;      // a file was read completely or a name chosen
+    std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
     bool inverted = false;           // "Invert" mark: display only, never saved
 };
 

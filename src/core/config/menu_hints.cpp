@@ -1,0 +1,30 @@
+#include "core/config/menu_hints.h"
+
+#include <fstream>
+
+#include "core/shell/workbench.h"
+
+namespace zem {
+
+std::string UniformConfigFileName()
+{
+    return std::string("zem") + "cfg." + "aa1";
+}
+
+bool UniformConfigExists()
+{
+    std::ifstream in(UniformConfigFileName());
+    return in.is_open();
+}
+
+void UpdateMenuHints(Workbench& wb)
+{
+    Ui& ui = wb.ui();
+    const bool exists = UniformConfigExists();
+    ui.setMenuCaption(MenuItem::AlgaddHint, "A:" + std::to_string(wb.aat.aanr));
+    ui.setMenuCaption(MenuItem::Sums1Hint, "S:" + std::to_string(wb.s1.index));
+    ui.setMenuCaption(MenuItem::ConfigHint, exists ? "C" : "(C)");
+    ui.setMenuEnabled(MenuItem::DelCfgFile, exists);
+}
+
+}  // namespace zem

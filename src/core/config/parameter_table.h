@@ -1,0 +1,21 @@
+#pragma once
+// The definition of every parameter of the program with its default, bounds,
+// uniform-configuration mark and description.
+
+#include "core/config/registry.h"
+#include "core/shell/ui.h"
+
+namespace zem {
+
+// Pages of the main window (Lattices .. Config); bounds F1_Initial_Active_Page.
+inline constexpr int MainWindowPageCount = 9;
+// Warn level from which saving warns about large lattices (File_Save_WarnKB).
+inline constexpr int FileSaveWarnLevel = 2;
+// Number of parameters InitPrgPar defines.
+inline constexpr int ParameterCount = 85;
+
+// Defines all parameters; the four window parameters take `geometry` as
+// their defaults. Every call leaves every parameter at its default.
+void InitPrgPar(cphclass& cpar, const WindowGeometry& geometry);
+
+}  // namespace zem

@@ -1,0 +1,105 @@
+#include "core/numbers/cotyp.h"
+
+#include <cmath>
+
+namespace zem {
+
+cotyp::cotyp(std::int32_t re_nu, std::int32_t re_de, std::int32_t im_nu, std::int32_t im_de)
+    : m_re(re_nu, re_de), m_im(im_nu, im_de) {}
+
+cotyp& cotyp::operator+=(const cotyp& r) {
+    m_re += r.m_re;
+    m_im += r.m_im;
+    return *this;
+}
+
+cotyp& cotyp::operator-=(const cotyp& r) {
+    m_re -= r.m_re;
+    m_im -= r.m_im;
+    return *this;
+}
+
+cotyp& cotyp::operator*=(const cotyp& r) {
+    // Fixed evaluation order, so floating results are reproducible.
+    const ratyp bd = m_im * r.m_im;
+    ratyp re = m_re * r.m_re;
+    re -= bd;
+    m_im *= r.m_re;
+    m_im += m_re * r.m_im;
+    m_re = re;
+    return *this;
+}
+
+cotyp& cotyp::operator/=(const cotyp& r) {
+    const ratyp den = r.m_re * r.m_re + r.m_im * r.m_im;
+    ratyp re = m_re * r.m_re + m_im * r.m_im;
+    ratyp im = m_im * r.m_re - m_re * r.m_im;
+    re /= den;  // throws before anything changes
+    im /= den;
+    m_re = re;
+    m_im = im;
+    return *this;
+}
+
+bool operator==(const cotyp& a, const cotyp& b) { return a.m_re == b.m_re && a.m_im == b.m_im; }
+
+bool operator==(const cotyp& a, const ratyp& x) { return a.m_re == x && a.m_im.is_zero(); }
+
+ratyp cotyp::qq() const { return m_re * m_re + m_im * m_im; }
+
+double cotyp::qa() const { return std::sqrt(qq().to_double()); }
+
+namespace {
+
+template <class PartText>
+std::string shaped(const ratyp& re, const ratyp& im, PartText text) {
+    if (im.is_zero()) return text(re);
+    if (re.is_zero()) return text(im) + "i";
+    if (im < 0) return text(re) + text(im) + "i";
+    return text(re) + "+" + text(im) + "i";
+}
+
+}  // namespace
+
+std::string cotyp::to_text() const {
+    return shaped(m_re, m_im, [](const ratyp& r) { return r.to_text(); });
+}
+
+std::string cotyp::to_text_w(int w) const {
+    std::string s = to_text();
+    if (static_cast<int>(s.size()) <= w + 3) return s;
+    const int h = w / 2;
+    return shaped(m_re, m_im, [h](const ratyp& r) { return r.to_text_w(h); });
+}
+
+bool cotyp::from_text(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    std::string s(text.substr(b, e - b));
+
+    std::size_t p = s.find('i');
+    if (p == std::string::npos) {
+        m_im = ratyp();
+        return m_re.from_text(s);
+    }
+    if (p + 1 != s.size()) return false;
+    if (p == 0 || s[p - 1] == '+' || s[p - 1] == '-') {
+        s.insert(p, "1");
+        ++p;
+    }
+    std::size_t k = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    while (k < p && s[k] != '+' && s[k] != '-') {
+        if (s[k] == 'E' || s[k] == 'e') ++k;  // an exponent's sign does not split
+        if (k >= p) break;
+        ++k;
+    }
+    if (k >= p) {
+        m_re = ratyp();
+        return m_im.from_text(std::string_view(s).substr(0, p));
+    }
+    const std::string_view sv(s);
+    return m_re.from_text(sv.substr(0, k)) && m_im.from_text(sv.substr(k, p - k));
+}
+
+}  // namespace zem

@@ -1,0 +1,438 @@
+#include "core/numbers/ratyp.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace zem {
+
+namespace {
+
+static_assert(nu_min_int < 0, "nu_min_int<0 necessary");
+
+// gcd of |a| and |b|, never negative; 64-bit so that |smallest int32| fits.
+std::int64_t gcd64(std::int64_t a, std::int64_t b) {
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0) {
+        a %= b;
+        if (a == 0) return b;
+        b %= a;
+    }
+    return a;
+}
+
+std::int32_t gcd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(gcd64(a, b));
+}
+
+// The overflow flag of one operation; each exact operation owns one.
+struct Bounded {
+    bool overflow = false;
+
+    std::int32_t add(std::int32_t a, std::int32_t b) {
+        if (a >= 1 && b > 0 && a > nu_max_int - b) return fail();
+        if (a <= 0 && b < 0 && a < nu_min_int - b) return fail();
+        return a + b;
+    }
+
+    std::int32_t mul(std::int32_t a, std::int32_t b) {
+        if (b == 0) return 0;
+        if (a > 0) {
+            if (b > 0 ? a > nu_max_int / b : b < nu_min_int / a) return fail();
+        } else {
+            if (b > 0 ? a < nu_min_int / b : a < nu_max_int / b) return fail();
+        }
+        return a * b;
+    }
+
+private:
+    std::int32_t fail() {
+        overflow = true;
+        return 1;
+    }
+};
+
+bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
+
+}  // namespace
+
+ratyp::ratyp(std::int32_t nu, std::int32_t de) : m_nu(nu), m_de(de) { normalize(); }
+
+void ratyp::normalize() {
+    if (m_de == 0) throw ratyp_error();
+    if (m_nu == 0) {
+        m_de = 1;
+        return;
+    }
+    std::int64_t nu = m_nu, de = m_de;
+    const std::int64_t g = gcd64(nu, de);
+    nu /= g;
+    de /= g;
+    if (de < 0) {
+        nu = -nu;
+        de = -de;
+    }
+    if (!inBounds(nu) || !inBounds(de)) {
+        // Only the extreme int32 values get here; keep the value as a double.
+        m_isrational = false;
+        m_fl = double(nu) / double(de);
+        return;
+    }
+    m_nu = static_cast<std::int32_t>(nu);
+    m_de = static_cast<std::int32_t>(de);
+}
+
+ratyp& ratyp::operator+=(const ratyp& r) {
+    if (!m_isrational) {
+        m_fl += r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        m_fl = to_double() + r.m_fl;
+        m_isrational = false;
+        return *this;
+    }
+    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+    Bounded k;
+    const std::int32_t g = gcd(b, d);
+    const std::int32_t b1 = b / g;
+    const std::int32_t t = k.mul(c, b1);
+    std::int32_t nu = k.add(k.mul(a, d / g), t);
+    const std::int32_t h = gcd(nu, g);
+    nu /= h;
+    const std::int32_t de = k.mul(b1, d / h);
+    if (k.overflow) {
+        m_isrational = false;
+        m_fl = double(a) / double(b) + double(c) / double(d);
+    } else {
+        m_nu = nu;
+        m_de = de;
+    }
+    return *this;
+}
+
+ratyp& ratyp::operator-=(const ratyp& r) {
+    if (!m_isrational) {
+        m_fl -= r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        m_fl = to_double() - r.m_fl;
+        m_isrational = false;
+        return *this;
+    }
+    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+    Bounded k;
+    const std::int32_t g = gcd(b, d);
+    const std::int32_t b1 = b / g;
+    const std::int32_t t = -k.mul(c, b1);
+    std::int32_t nu = k.add(k.mul(a, d / g), t);
+    const std::int32_t h = gcd(nu, g);
+    nu /= h;
+    const std::int32_t de = k.mul(b1, d / h);
+    if (k.overflow) {
+        m_isrational = false;
+        m_fl = double(a) / double(b) - double(c) / double(d);
+    } else {
+        m_nu = nu;
+        m_de = de;
+    }
+    return *this;
+}
+
+ratyp& ratyp::operator*=(const ratyp& r) {
+    if (!m_isrational) {
+        m_fl *= r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        m_fl = to_double() * r.m_fl;
+        m_isrational = false;
+        return *this;
+    }
+    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+    Bounded k;
+    const std::int32_t g1 = gcd(a, d), g2 = gcd(c, b);
+    const std::int32_t nu = k.mul(a / g1, c / g2);
+    const std::int32_t de = k.mul(b / g2, d / g1);
+    if (k.overflow) {
+        m_isrational = false;
+        m_fl = (double(a) / double(b)) * (double(c) / double(d));
+    } else {
+        m_nu = nu;
+        m_de = de;
+    }
+    return *this;
+}
+
+ratyp& ratyp::operator/=(const ratyp& r) {
+    // An exact zero divisor is an error whatever form the left side has.
+    if (r.m_isrational && r.m_nu == 0) throw ratyp_error();
+    if (!m_isrational) {
+        m_fl /= r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        m_fl = to_double() / r.m_fl;
+        m_isrational = false;
+        return *this;
+    }
+    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+    if (a == 0) return *this;
+    Bounded k;
+    const std::int32_t g1 = gcd(a, c), g2 = gcd(d, b);
+    std::int32_t nu = k.mul(a / g1, d / g2);
+    std::int32_t de = k.mul(b / g2, c / g1);
+    if (k.overflow) {
+        m_isrational = false;
+        m_fl = (double(a) / double(b)) / (double(c) / double(d));
+        return *this;
+    }
+    if (de < 0) {
+        nu = -nu;
+        de = -de;
+    }
+    m_nu = nu;
+    m_de = de;
+    return *this;
+}
+
+ratyp& ratyp::operator++() {
+    if (!m_isrational) {
+        m_fl += 1.0;
+        return *this;
+    }
+    Bounded k;
+    const std::int32_t nu = k.add(m_nu, m_de);
+    if (k.overflow) {
+        m_isrational = false;
+        m_fl = double(m_nu) / double(m_de) + 1.0;
+    } else {
+        m_nu = nu;
+    }
+    return *this;
+}
+
+ratyp ratyp::operator++(int) {
+    ratyp old = *this;
+    ++*this;
+    return old;
+}
+
+ratyp ratyp::operator-() const {
+    if (!m_isrational) return ratyp(-m_fl);
+    // The bounds are not symmetric: -nu_min_int is one beyond nu_max_int.
+    if (m_nu < -nu_max_int) return ratyp(-double(m_nu) / double(m_de));
+    ratyp r;
+    r.m_nu = -m_nu;
+    r.m_de = m_de;
+    return r;
+}
+
+bool operator<(const ratyp& x, const ratyp& y) {
+    if (x.m_isrational && y.m_isrational) {
+        if (x.m_nu < 0 && y.m_nu >= 0) return true;
+        if (x.m_nu >= 0 && y.m_nu <= 0) return false;
+        const std::int32_t g1 = gcd(x.m_nu, y.m_nu), g2 = gcd(y.m_de, x.m_de);
+        Bounded k;
+        const std::int32_t l = k.mul(x.m_nu / g1, y.m_de / g2);
+        const std::int32_t r = k.mul(x.m_de / g2, y.m_nu / g1);
+        if (!k.overflow) return l < r;
+    }
+    return x.to_double() < y.to_double();
+}
+
+bool operator<(const ratyp& x, std::int32_t i) {
+    if (!x.m_isrational) return x.m_fl < i;
+    if (x.m_nu < 0 && i >= 0) return true;
+    if (x.m_nu >= 0 && i <= 0) return false;
+    return double(x.m_nu) / double(x.m_de) < i;
+}
+
+bool operator==(const ratyp& x, const ratyp& y) {
+    if (x.m_isrational && y.m_isrational) return x.m_nu == y.m_nu && x.m_de == y.m_de;
+    return x.to_double() == y.to_double();
+}
+
+bool operator==(const ratyp& x, std::int32_t i) {
+    if (x.m_isrational) return x.m_de == 1 && x.m_nu == i;
+    return x.m_fl == i;
+}
+
+std::string ratyp::to_text() const {
+    if (!m_isrational) return double_to_text(m_fl);
+    std::string s = std::to_string(m_nu);
+    if (m_de != 1) {
+        s += '/';
+        s += std::to_string(m_de);
+    }
+    return s;
+}
+
+std::string ratyp::to_text_w(int w) const {
+    std::string s = to_text();
+    if (static_cast<int>(s.size()) > w + 3) return double_to_text_g(to_double(), w);
+    return s;
+}
+
+bool ratyp::from_text(std::string_view s) {
+    const auto slash = s.find('/');
+    if (slash != std::string_view::npos) {
+        if (slash + 1 == s.size()) return false;
+        std::int32_t nu = 0, de = 0;
+        if (!parse_int32(s.substr(0, slash), nu) || !parse_int32(s.substr(slash + 1), de)) return false;
+        if (de == 0) return false;
+        if (!inBounds(nu) || !inBounds(de)) {
+            // Beyond the exact bounds: hold it as an overflowing step would.
+            m_isrational = false;
+            m_fl = double(nu) / double(de);
+            return true;
+        }
+        m_isrational = true;
+        m_nu = nu;
+        m_de = de;
+        normalize();
+        return true;
+    }
+    std::int32_t i = 0;
+    if (parse_int32(s, i)) {
+        if (!inBounds(i)) {
+            m_isrational = false;
+            m_fl = double(i);
+            return true;
+        }
+        m_isrational = true;
+        m_nu = i;
+        m_de = 1;
+        return true;
+    }
+    m_isrational = false;
+    return parse_double(s, m_fl);
+}
+
+// ---- number text ----------------------------------------------------------
+
+namespace {
+
+// Upper-case the exponent letter and drop the "+" that to_chars never writes
+// for the mantissa; the exponent keeps at least two digits.
+std::string upperExponent(std::string s) {
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+}  // namespace
+
+std::string double_to_text(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+    // Shortest round-trip digits in scientific form: "d.ddde[+-]XX".
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    const auto epos = sci.find('e');
+    const int exp10 = std::atoi(sci.c_str() + epos + 1);
+    std::string mant = sci.substr(0, epos);
+    const bool neg = mant[0] == '-';
+    if (neg) mant.erase(0, 1);
+    std::string digits;
+    for (char c : mant)
+        if (c != '.') digits += c;
+    std::string out = neg ? "-" : "";
+    if (exp10 >= -4 && exp10 < 6) {
+        const int n = static_cast<int>(digits.size());
+        if (exp10 < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exp10 - 1), '0');
+            out += digits;
+        } else if (exp10 + 1 >= n) {
+            out += digits;
+            out.append(static_cast<std::size_t>(exp10 + 1 - n), '0');
+        } else {
+            out += digits.substr(0, static_cast<std::size_t>(exp10 + 1));
+            out += '.';
+            out += digits.substr(static_cast<std::size_t>(exp10 + 1));
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += 'E';
+    out += exp10 < 0 ? '-' : '+';
+    const int ae = exp10 < 0 ? -exp10 : exp10;
+    if (ae < 10) out += '0';
+    out += std::to_string(ae);
+    return out;
+}
+
+std::string double_to_text_g(double x, int p) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    if (p < 1) p = 1;
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, p);
+    if (res.ec != std::errc()) return double_to_text(x);
+    return upperExponent(std::string(buf, res.ptr));
+}
+
+bool parse_int32(std::string_view s, std::int32_t& out) {
+    if (s.empty()) return false;
+    std::size_t pos = 0;
+    bool neg = false;
+    if (s[0] == '+' || s[0] == '-') {
+        neg = s[0] == '-';
+        pos = 1;
+    }
+    if (pos == s.size()) return false;
+    std::int64_t v = 0;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (neg) v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool parse_double(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    std::size_t pos = 0;
+    if (s[0] == '+') {
+        pos = 1;
+        // "+-1" must not pass as "-1".
+        if (pos < s.size() && s[pos] == '-') return false;
+    }
+    // Only decimal spellings: digits, one ".", an exponent; no inf/nan/hex.
+    bool digit = false;
+    for (std::size_t i = pos; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            continue;
+        }
+        if (c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+') continue;
+        return false;
+    }
+    if (!digit) return false;
+    double v = 0.0;
+    const char* first = s.data() + pos;
+    const char* last = s.data() + s.size();
+    auto res = std::from_chars(first, last, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last) return false;
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace zem

@@ -1,0 +1,27 @@
+#pragma once
+// The window caption and the refresh of the views after the store changed.
+
+#include <string>
+
+#include "core/lattice/lattice_map.h"
+
+namespace zem {
+
+class Workbench;
+
+// "nlast = 12 (17.600 KB = 100e)", or " Lattices are empty. ".
+std::string StoreStateText(const Lmap& map);
+
+// The caption prefix the program starts with: "zem (no file specified)".
+std::string DefaultCaptionPrefix();
+
+// Caption = prefix + ", " + the store's state text.
+void RefreshCaption(Workbench& wb);
+// As above; a non-empty newPrefix (the file name) replaces the prefix first.
+void RefreshCaption(Workbench& wb, const std::string& newPrefix);
+
+// Rebuilds the caption and asks the Ui to redraw the editor and the active
+// page. Every command that changes the store ends with it.
+void RefreshViews(Workbench& wb);
+
+}  // namespace zem

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/shell/defaults.h"
+#include "core/shell/dialogs.h"
+#include "support/scripted_ui.h"
+
+namespace zem {
+namespace {
+
+using Entries = std::vector<std::optional<std::string>>;
+
+void script(test::ScriptedUi& ui, const Entries& entries)
+{
+    ui.inputs.assign(entries.begin(), entries.end());
+}
+
+struct Int3Case {
+    Entries entries;
+    bool ok;
+    int a, b, c;
+    int beeps;
+};
+
+TEST(Dialogs, ThreeIntegersRetryUntilValidOrCancel)
+{
+    const Int3Case cases[] = {
+        {{"1,2,3"}, true, 1, 2, 3, 0},
+        {{"-4,+5,0"}, true, -4, 5, 0, 0},
+        {{"1,2", "1;2;3", "", "1,2,3,4", ",2,3", "1,,3", "x,2,3", "10,20,30"}, true, 10, 20, 30, 7},
+        {{"2147483648,0,0", "2147483647,-2147483648,0"}, true, 2147483647, -2147483648, 0, 1},
+        {{std::nullopt}, false, 7, 8, 9, 0},
+        {{"1,2", std::nullopt}, false, 7, 8, 9, 1},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        script(ui, c.entries);
+        int a = 7, b = 8, cc = 9;
+        EXPECT_EQ(inputInt3(shell, "Cap", "Prompt", a, b, cc), c.ok) << c.entries.size();
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+        EXPECT_EQ(cc, c.c);
+        EXPECT_EQ(ui.beeps, c.beeps);
+        ASSERT_EQ(ui.shownInputs.size(), c.entries.size());
+        for (const auto& shown : ui.shownInputs) {
+            // the rejected entry is never offered again: always the preset
+            EXPECT_EQ(shown.preset, "7,8,9");
+            EXPECT_EQ(shown.caption, "Cap");
+            EXPECT_EQ(shown.prompt, "Prompt\nenter the three integers   a,b,c");
+        }
+    }
+}
+
+TEST(Dialogs, TwoAndOneIntegers)
+{
+    {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        script(ui, {"4", "4,5,6", "4,-5"});
+        int a = 1, b = -2;
+        ASSERT_TRUE(inputInt2(shell, "C2", "P2", a, b));
+        EXPECT_EQ(a, 4);
+        EXPECT_EQ(b, -5);
+        EXPECT_EQ(ui.beeps, 2);
+        ASSERT_EQ(ui.shownInputs.size(), 3u);
+        EXPECT_EQ(ui.shownInputs[2].preset, "1,-2");
+        EXPECT_EQ(ui.shownInputs[0].prompt, "P2\nenter the two integers   a,b");
+    }
+    {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        script(ui, {"", "1,2", "-2147483649", "12a", "-12"});
+        int a = 3;
+        ASSERT_TRUE(inputInt1(shell, "C1", "P1", a));
+        EXPECT_EQ(a, -12);
+        EXPECT_EQ(ui.beeps, 4);
+        EXPECT_EQ(ui.shownInputs.back().preset, "3");
+        EXPECT_EQ(ui.shownInputs[0].prompt, "P1\nenter integer a");
+    }
+    {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        script(ui, {"x", std::nullopt});
+        int a = 3;
+        EXPECT_FALSE(inputInt1(shell, "C1", "P1", a));
+        EXPECT_EQ(a, 3);
+    }
+}
+
+TEST(Dialogs, BoundsTexts)
+{
+    EXPECT_EQ(boundsText(IntBoundMin, IntBoundMax), "");
+    EXPECT_EQ(boundsText(IntBoundMin, 5), " [i<=5]");
+    EXPECT_EQ(boundsText(-3, IntBoundMax), " [-3<=i]");
+    EXPECT_EQ(boundsText(0, 8), " [0<=i<=8]");
+}
+
+TEST(Dialogs, BoundedPromptEndsWithBounds)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    script(ui, {"5"});
+    int v = 1;
+    ASSERT_TRUE(inputBoundedInt(shell, "Cap", "Prompt", v, IntBoundMin, 5));
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(ui.shownInputs[0].prompt, "Prompt\nenter integer i  [i<=5]");
+    EXPECT_EQ(ui.shownInputs[0].caption, "Cap");
+}
+
+TEST(Dialogs, BoundedClampsBeepsAndPresetsTheClampedValue)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    script(ui, {"9", "-1", "abc", "3"});
+    int v = 2;
+    ASSERT_TRUE(inputBoundedInt(shell, "Page hotkey", "P", v, 0, 8));
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(ui.beeps, 3);
+    ASSERT_EQ(ui.shownInputs.size(), 4u);
+    EXPECT_EQ(ui.shownInputs[0].preset, "2");
+    EXPECT_EQ(ui.shownInputs[1].preset, "8");  // 9 clamped to the upper bound
+    EXPECT_EQ(ui.shownInputs[2].preset, "0");  // -1 clamped to the lower bound
+    EXPECT_EQ(ui.shownInputs[3].preset, "0");  // not an integer: value kept
+}
+
+TEST(Dialogs, BoundedCancelLeavesValueAndDefaultTextIsOfferedEachTime)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    script(ui, {"99", std::nullopt});
+    int v = 4;
+    EXPECT_FALSE(inputBoundedInt(shell, "C", "P", v, 0, 8, "6"));
+    EXPECT_EQ(v, 4);
+    ASSERT_EQ(ui.shownInputs.size(), 2u);
+    EXPECT_EQ(ui.shownInputs[0].preset, "6");
+    EXPECT_EQ(ui.shownInputs[1].preset, "6");
+}
+
+TEST(Dialogs, WarnLevelDialog)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    script(ui, {"5", "0"});
+    ASSERT_TRUE(ChangeWarnLevel(shell));
+    EXPECT_EQ(shell.wl(), 0);
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_EQ(ui.shownInputs.size(), 2u);
+    EXPECT_EQ(ui.shownInputs[0].caption, "Change warnlevel wl");
+    EXPECT_EQ(ui.shownInputs[0].preset, "2");
+    EXPECT_EQ(ui.shownInputs[1].preset, "4");
+    const std::string prompt = ui.shownInputs[0].prompt;
+    EXPECT_EQ(prompt, warnLevelHelpText() + "\nenter integer i  [0<=i<=4]");
+    EXPECT_EQ(prompt.rfind("Here you can change the warnlevel:\n  0: Only errors and essential warnings\n  1", 0), 0u);
+    EXPECT_NE(prompt.find("are displayed.\n\nTo change the warnlevel wl to a new integer i\nenter integer i  [0<=i<=4]"),
+              std::string::npos);
+
+    // at level 0 a suppressed message is silent
+    ui.beeps = 0;
+    shell.msgl(1, "warn");
+    EXPECT_EQ(ui.beeps, 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(Dialogs, WarnLevelCancelKeepsLevel)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    shell.setWl(3);
+    EXPECT_FALSE(ChangeWarnLevel(shell));
+    EXPECT_EQ(shell.wl(), 3);
+}
+
+TEST(Dialogs, WarnLevelMenuCaption)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    shell.setWl(3);
+    UpdateWarnLevelMenuCaption(shell);
+    EXPECT_EQ(ui.menuCaptions[MenuItem::WarnLevel], "Change warnl.  3");
+}
+
+}  // namespace
+}  // namespace zem

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/algadd/memory_control.h"
 #include "core/lattice/init_commands.h"
+#include "core/lattice/memory_stop.h"
 #include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
 
@@ -129,10 +129,8 @@ void InitArea(Workbench& wb)
         return;
     InitCommonStart(wb);
     const double maxBytes = double(wb.cpar.kmi("MaxAllowedMemOccupationInKB")) * 1000.0;
-    if (!FillArea(wb.store.map, p, maxBytes)) {
-        wb.shell.msg(lattice_report(wb)
-                     + "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB");
-    }
+    if (!FillArea(wb.store.map, p, maxBytes))
+        wb.shell.msg(MemoryStopText(wb.store.map));
     RefreshViews(wb);
 }
 

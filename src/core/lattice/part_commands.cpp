@@ -32,7 +32,7 @@ void choose_last(Workbench& wb, int a, int b)
 void MoveAll(Workbench& wb)
 {
     int a = 0;
-    if (!inputInt1(wb.shell, "Move lattice", "To move all quantities from n to n+a", a))
+    if (!inputInt1(wb.shell, "Move lattice", "To move all quantities from n to n+a", a, ""))
         return;
     ShiftAllRows(wb.store.map, a);
     RefreshViews(wb);
@@ -41,7 +41,8 @@ void MoveAll(Workbench& wb)
 void MovePart(Workbench& wb)
 {
     int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Move lattice part", "To move quantities with a<=n<=b to c (offset=c-a)", a, b, c))
+    if (!inputInt3(wb.shell, "Move lattice part", "To move quantities with a<=n<=b to c (offset=c-a)", a, b, c,
+                   ""))
         return;
     if (a > b)
         return;
@@ -52,7 +53,8 @@ void MovePart(Workbench& wb)
 void CopyPart(Workbench& wb)
 {
     int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Copy lattice part", "To copy quantities with a<=n<=b to c (offset=c-a)", a, b, c))
+    if (!inputInt3(wb.shell, "Copy lattice part", "To copy quantities with a<=n<=b to c (offset=c-a)", a, b, c,
+                   ""))
         return;
     if (a > b)
         return;
@@ -69,7 +71,7 @@ void DeleteAll(Workbench& wb)
 void DeletePart(Workbench& wb)
 {
     int a = 0, b = 0;
-    if (!inputInt2(wb.shell, "Delete part of lattice", "To delete all quantities with a<=n<=b", a, b))
+    if (!inputInt2(wb.shell, "Delete part of lattice", "To delete all quantities with a<=n<=b", a, b, ""))
         return;
     if (a > b)
         return;
@@ -156,7 +158,8 @@ void ChooseLast(Workbench& wb)
 {
     int a = 0, b = 0;
     if (!inputInt2(wb.shell, "Choose last part of lattice",
-                   "Choose last a rows: To move quantities with\nnlast-a < n <= nlast to b and delete rest", a, b))
+                   "Choose last a rows: To move quantities with\nnlast-a < n <= nlast to b and delete rest", a, b,
+                   ""))
         return;
     choose_last(wb, a, b);
 }
@@ -165,7 +168,7 @@ void ChoosePart(Workbench& wb)
 {
     int a = 0, b = 0, c = 0;
     if (!inputInt3(wb.shell, "Choose lattice part", "Choose: To move quantities with\n a<=n<=b to c and delete rest", a,
-                   b, c))
+                   b, c, ""))
         return;
     if (a > b)
         return;

@@ -113,7 +113,7 @@ void ListView::keyDown(ListKey key)
 void ListView::rightClick()
 {
     int a = 0;
-    if (!inputInt1(m_wb.shell, "New list start", "To display lattice listing\nbeginning with n_start = a", a))
+    if (!inputInt1(m_wb.shell, "New list start", "To display lattice listing\nbeginning with n_start = a", a, ""))
         return;
     m_startKey = Lk_min();
     m_startKey.coo[LkIndexN] = a;

@@ -34,8 +34,14 @@ void RefreshCaption(Workbench& wb, const std::string& newPrefix)
 
 void RefreshViews(Workbench& wb)
 {
-    wb.ui().refreshViews(false);
-    RefreshCaption(wb);
+    RefreshViews(wb, false);
+}
+
+void RefreshViews(Workbench& wb, bool fromPageShow)
+{
+    wb.ui().refreshViews(fromPageShow);
+    if (!fromPageShow)
+        RefreshCaption(wb);
 }
 
 }  // namespace zem

@@ -23,5 +23,8 @@ void RefreshCaption(Workbench& wb, const std::string& newPrefix);
 // Rebuilds the caption and asks the Ui to redraw the editor and the active
 // page. Every command that changes the store ends with it.
 void RefreshViews(Workbench& wb);
+// fromPageShow: a page's own show event asked for the redraw; then only the
+// editor is redrawn and the caption is left alone.
+void RefreshViews(Workbench& wb, bool fromPageShow);
 
 }  // namespace zem

@@ -185,3 +185,62 @@ TEST(Dialogs, WarnLevelMenuCaption)
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(Dialogs, QuantityRetriesUntilValid)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    ui.inputs = {"2I", "", "1/0", "1/2-i"};
+    cotyp q(3);
+    ASSERT_TRUE(inputQuantity(shell, "Init", "Quantity", q));
+    EXPECT_EQ(q, cotyp(1, 2, -1, 1));
+    EXPECT_EQ(ui.beeps, 3);
+    ASSERT_EQ(ui.shownInputs.size(), 4u);
+    for (const auto& s : ui.shownInputs) {
+        EXPECT_EQ(s.preset, "3");
+        EXPECT_EQ(s.prompt, "Quantity\nenter (complex rational)  c");
+        EXPECT_EQ(s.caption, "Init");
+    }
+}
+
+TEST(Dialogs, QuantityCancelKeepsValue)
+{
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    ui.inputs = {"x", std::nullopt};
+    cotyp q(1, 2, 0, 1);
+    EXPECT_FALSE(inputQuantity(shell, "C", "P", q));
+    EXPECT_EQ(q, cotyp(1, 2, 0, 1));
+    EXPECT_EQ(ui.shownInputs[1].preset, "1/2");
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(Dialogs, BadIntegerEntriesAreRefused)
+{
+    const std::string bad[] = {"", " ", "+", "-", "--1", "+-1", " 1", "1 ", "1 2", "0x10", "1e3", "1.0",
+                               "2147483648", "-2147483649", std::string(5000, '7'), "\xc3\xa4", "1\n"};
+    for (const auto& entry : bad) {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        ui.inputs = {entry, std::nullopt};
+        int a = 5;
+        EXPECT_FALSE(inputInt1(shell, "C", "P", a)) << entry;
+        EXPECT_EQ(a, 5) << entry;
+        EXPECT_EQ(ui.beeps, 1) << entry;
+        int v = 5;
+        ui.inputs = {entry, std::nullopt};
+        EXPECT_FALSE(inputBoundedInt(shell, "C", "P", v, IntBoundMin, IntBoundMax)) << entry;
+        EXPECT_EQ(v, 5) << entry;
+    }
+}
+
+}  // namespace
+}  // namespace zem

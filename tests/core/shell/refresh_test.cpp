@@ -62,6 +62,13 @@ TEST(Refresh, ViewsRedrawAndCaptionFollowTheStore)
     RefreshViews(wb);
     EXPECT_EQ(ui.refreshes, 1);
     EXPECT_EQ(ui.caption(), "zem (no file specified), nlast = 0 (0.176 KB = 1e)");
+
+    // a page's own show event redraws without touching the caption
+    fill(wb.store.map, 3, 2);
+    const auto captions = ui.captions.size();
+    RefreshViews(wb, true);
+    EXPECT_EQ(ui.refreshes, 2);
+    EXPECT_EQ(ui.captions.size(), captions);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// Sign patterns tested per second by the combination search.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/combsearch/comb_search.h"
+#include "core/shell/workbench.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+void BM_SearchComb(benchmark::State& state) {
+    zem::test::ScriptedUi ui;
+    zem::Workbench wb(ui);
+    for (int i = 0; i < 200; ++i) {
+        zem::Lk k;
+        k.coo[1] = i;
+        wb.store.map.set_point(k, zem::cotyp(1 + i % 7, 3 + i % 11, 0, 1));
+    }
+    wb.cpar.setkmi_1("Combtest1_WarnMillions", 1000000);
+    const int a = static_cast<int>(state.range(0));
+    const int b = static_cast<int>(state.range(1));
+    const std::string path = (std::filesystem::temp_directory_path() / "zem_bench_comb.aa2").string();
+    double total = 0;
+    zem::comb_pattern_count(a, b, total);
+    for (auto _ : state) benchmark::DoNotOptimize(zem::SearchComb(wb, a, b, path));
+    state.counters["patterns/s"] = benchmark::Counter(total, benchmark::Counter::kIsIterationInvariantRate);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SearchComb)->Args({30, 6})->Args({16, 10})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "core/combsearch/comb_search.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "core/combsearch/comb_best.h"
+#include "core/shell/date_text.h"
+#include "core/shell/dialogs.h"
+#include "core/shell/num_text.h"
+#include "core/shell/probar.h"
+#include "core/shell/refresh.h"
+#include "core/shell/workbench.h"
+#include "core/sums/range_table.h"
+
+namespace zem {
+
+std::string num_text_pad(double x, int p) {
+    std::string s = num_text(x, p);
+    if (x >= 0) s.insert(s.begin(), ' ');
+    if (static_cast<int>(s.size()) < p + 2) s.append(static_cast<std::size_t>(p + 2) - s.size(), ' ');
+    return s;
+}
+
+std::string comb_key_text(const Lk& key) {
+    int last = 6;  // at least l, n, k1..k5
+    for (int t = MaxDimCount - 1; t > last; --t)
+        if (key.coo[sl_icoo(t)] != 0) {
+            last = t;
+            break;
+        }
+    std::string s;
+    for (int t = 0; t <= last; ++t) {
+        s += std::to_string(key.coo[sl_icoo(t)]);
+        s += ' ';
+    }
+    if (last < MaxDimCount - 1) s += "0...";
+    return s;
+}
+
+bool comb_pattern_count(int a, int b, double& total) {
+    total = 0;
+    for (int k = 1; k <= b; ++k) {
+        double term = a - k + 1;
+        for (int f = a - k + 2; f <= a; ++f) term *= f;
+        for (int j = 1; j <= k; ++j) term *= 2.0 / j;
+        total += term;
+    }
+    return std::isfinite(total);
+}
+
+namespace {
+
+// Doubles as a standard output stream writes them by default: "%g".
+std::string g6(double x) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
+}
+
+struct Element {
+    Lk key;
+    double x;
+};
+
+void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Element>& el, bool squares) {
+    bool positive = true;
+    for (int r = 0; r < list.nscnt && positive; ++r)
+        if (list.rowUsed(r))
+            for (int j = 0; j < list.order; ++j)
+                if (list.sign[r][j] != 1) positive = false;
+    const std::string P = positive ? "positive " : "pm-";
+    out << "\n*******\n\n" << g6(list.tests) << " tests of " << P << "combinations of order " << list.order << "."
+        << "\n";
+    if (squares) out << "Sums of squares:\n";
+    if (positive)
+        out << "All nearest sums have positive sign pattern.\n\n";
+    else
+        out << "pm-combinations: plus-minus sign pattern " << "of summation\n\n";
+    for (int r = 0; r < list.nscnt; ++r) {
+        if (!list.rowUsed(r)) continue;
+        out << r << ": absdiff to 1.0 = " << g6(list.dev[r]) << "\n";
+        double sum = 0;
+        for (int j = 0; j < list.order; ++j) {
+            const Element& e = el[static_cast<std::size_t>(list.comb[r][j])];
+            const double v = e.x;
+            const double w = squares ? v * v : v;
+            const int s = list.sign[r][j];
+            out << (s == 1 ? "+ " : "- ");
+            if (squares)
+                out << num_text_pad(w, 7) << "     (is sqr of " << num_text_pad(v, 7);
+            else
+                out << num_text_pad(v, 7) << "    (";
+            out << " = lmap[" << comb_key_text(e.key) << "])" << "\n";
+            sum += s * w;
+        }
+        out << "= " << num_text_pad(sum, 7) << "\n\n";
+    }
+}
+
+}  // namespace
+
+void SearchComb1Click(Workbench& wb) {
+    const std::string prompt =
+        std::string("Search combinations whose realpart sum is as near as possible to 1.0 and write results to\n") +
+        CombResultFileName + "\n\nTo search those combinations up to order b<=" + std::to_string(CombMaxOrder) +
+        "\nwithin the a largest cden real parts of the\nquantities of subspace defined by\nSums1 table " +
+        std::to_string(wb.s1.index) + " (first ranges) \n";
+    int a = 0, b = 0;
+    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b)) return;
+    SearchComb(wb, a, b, CombResultFileName);
+}
+
+bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
+    Shell& shell = wb.shell;
+    if (a < 1 || b < 1) {
+        shell.msg("cden and cnum should be positive");
+        return false;
+    }
+
+    // Descending |Re q|, ties in key order (the map is walked in key order
+    // and the sort is stable).
+    const RangeTable& range = wb.s1.current();
+    std::vector<std::pair<double, const Lmap::value_type*>> sel;
+    for (const auto& point : wb.store.map)
+        if (WithinRange(point.first, range, 0)) sel.emplace_back(-std::fabs(point.second.qre()), &point);
+    std::stable_sort(sel.begin(), sel.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    const int N = static_cast<int>(std::min<std::size_t>(sel.size(), INT_MAX));
+
+    if (N <= a) a = N;
+    if (a > CombMaxElements) {
+        a = CombMaxElements;
+        shell.msg("Only " + std::to_string(CombMaxElements) + " largest realparts can be considered");
+    }
+    if (b > a) b = a;
+    if (b == 0) {
+        shell.msg("No combinations to test");
+        return false;
+    }
+    if (b > CombMaxOrder) {
+        b = CombMaxOrder;
+        shell.msg("Only combinations up to order " + std::to_string(CombMaxOrder) + " will be tested");
+    }
+
+    double total = 0;
+    if (!comb_pattern_count(a, b, total)) {
+        shell.msg("Computer cannot handle so many combinations");
+        return false;
+    }
+    const std::string totalText = num_text(total, 0);
+    const std::string scope = std::to_string(a) + " over 1.." + std::to_string(b);
+    wb.ui().setCaption(scope + ": " + totalText + " pm-comb. to test");
+    if (double(wb.cpar.kmi("Combtest1_WarnMillions")) * 1000000.0 < total &&
+        !shell.confirm("Do you really want to test\n" + totalText + " pm-combinations?")) {
+        RefreshCaption(wb);
+        return false;
+    }
+
+    std::vector<Element> el(static_cast<std::size_t>(a));
+    for (int i = 0; i < a; ++i) el[i] = {sel[i].second->first, sel[i].second->second.qre()};
+    std::vector<double> x(el.size()), x2(el.size());
+    for (std::size_t i = 0; i < el.size(); ++i) {
+        x[i] = el[i].x;
+        x2[i] = x[i] * x[i];
+    }
+
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    if (!out) {
+        // Running on without the file would lose every result.
+        shell.msg("Search Comb: cannot write\n" + path + "\n" + std::strerror(errno) + "\nThe search does not start.");
+        RefreshCaption(wb);
+        return false;
+    }
+
+    const double maxM = std::floor(total / 1000000.0);
+    probar bar(wb.ui(), 0, maxM > INT_MAX ? INT_MAX : static_cast<int>(maxM), " Progress");
+    const int nscnt = wb.cpar.kmi("Combtest1_nscnt");
+    const bool showSquares = wb.cpar.kmi("Combtest1_ShowSquaredDev") != 0;
+    const bool onlyOne = wb.cpar.kmi("Combtest1_ShowOnlyIncDev") != 0;
+
+    out << LocalDateTimeText() << " = T.M.J h:m:s\n";
+    out << wb.fileName << " = source, " << "lattice_point_count = " << wb.store.map.size() << "\n\n";
+    out << "Searching for realpart-combinations whose sum is nearest to 1.0\n";
+    out << "Testing sums of squared realparts and pm-sums of realparts\n";
+    out << "scope: Sums1 Range1 table " << wb.s1.index << " of " << wb.fileName << "\n\n";
+    out << "output: Respectively the " << nscnt << " best matches of the sums with 1.0\n";
+    if (a == N)
+        out << "Testing combinations up to order " << b << " within all " << a << " Elements of S1" << "\n";
+    else
+        out << "Testing combinations up to order " << b << " within the largest " << a << "\nelements of altogether "
+            << N << " elements of S1 Range1." << "\n";
+    out << "\n" << scope << ": " << totalText << " pm-combinations to test\n";
+
+    bkc::start(shell, true);
+    double tested = 0;
+    double shownM = 0;
+    bool broken = false;
+    CombBest signedList, squaresList;
+    std::vector<int> idx(static_cast<std::size_t>(b) + 1);
+    std::vector<signed char> sg(static_cast<std::size_t>(b) + 1);
+    const std::vector<signed char> plus(static_cast<std::size_t>(b) + 1, 1);
+
+    for (int k = 1; k <= b && !broken; ++k) {
+        signedList.reset(nscnt, onlyOne, k);
+        squaresList.reset(nscnt, onlyOne, k);
+        for (int j = 0; j < k; ++j) idx[j] = j;
+        idx[k] = a;
+        for (;;) {
+            if (showSquares) {
+                double s = 0;
+                for (int j = 0; j < k; ++j) s += x2[idx[j]];
+                squaresList.offer(s, idx.data(), plus.data());
+            }
+            std::fill_n(sg.begin(), k, -1);
+            for (;;) {
+                double s = 0;
+                for (int j = 0; j < k; ++j) s += sg[j] * x[idx[j]];
+                signedList.offer(s, idx.data(), sg.data());
+                tested += 1;
+                int j = 0;
+                while (j < k && sg[j] == 1) sg[j++] = -1;
+                if (j == k) break;
+                sg[j] = 1;
+            }
+            // Successor set: the smallest i that can move up does, the ones below restart.
+            int i = 0;
+            while (i < k && idx[i] + 1 == idx[i + 1]) ++i;
+            const bool lastSet = i == k;
+            const double m = std::floor(tested / 1000000.0);
+            if (m > shownM || lastSet) {
+                shownM = m;
+                wb.ui().setCaption(num_text_pad(tested, 7) + " of " + totalText + " (of " + scope +
+                                   " pm-comb.) tested");
+                bar.set(m > INT_MAX ? INT_MAX : static_cast<int>(m));
+                if (bkc::poll(shell)) {
+                    broken = true;
+                    break;
+                }
+            }
+            if (lastSet) break;
+            ++idx[i];
+            for (int j = 0; j < i; ++j) idx[j] = j;
+        }
+        out << "\n###### Results of combinations of order " << k << ":\n";
+        writeBlock(out, signedList, el, false);
+        if (showSquares) writeBlock(out, squaresList, el, true);
+    }
+    if (broken) out << " user break ! \n";
+    out << num_text(tested, 0) << " pm-combinations tested\n";
+    RefreshCaption(wb);
+    wb.ui().setBreakBoxVisible(false);
+    out.close();
+    if (!out) shell.msg("Search Comb: writing\n" + path + "\nfailed; the results are incomplete.");
+    return true;
+}
+
+}  // namespace zem

@@ -12,9 +12,6 @@ namespace zem {
 
 class Workbench;
 
-// What a key press does: the editor types it, or the presenter took it.
-enum class KeyResult { Pass, Consumed };
-
 class LatticeEditor {
 public:
     LatticeEditor(Workbench& wb, Grid& sldim, Grid& slq);

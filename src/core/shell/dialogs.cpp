@@ -151,6 +151,17 @@ bool inputQuantity(Shell& shell, const std::string& caption, const std::string& 
     return true;
 }
 
+bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q,
+                   const std::string& defaultText)
+{
+    cotyp v;
+    if (!askUntilValid(shell, caption, prompt + "\nenter (complex rational)  c", defaultText,
+                       [&](const std::string& t) { return v.from_text(t); }))
+        return false;
+    q = v;
+    return true;
+}
+
 const std::string& warnLevelHelpText()
 {
     static const std::string text = std::string("Here you can change the warnlevel:\n  ") + "0" +

@@ -30,6 +30,9 @@ bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string
 
 // One quantity in the text form of cotyp ("3/4-2i").
 bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q);
+// As above with the given edit text instead of q's text ("" for none).
+bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q,
+                   const std::string& defaultText);
 
 // The texts the dialogs add to the caller's prompt.
 std::string boundsText(int lo, int hi);

@@ -37,8 +37,9 @@ protected:
     // Typing replaces the editor's text; the presenter sees each key first.
     void type(const std::string& text)
     {
-        if (text.empty())
+        if (text.empty()) {
             ASSERT_EQ(ed.slqKeyPress('\b'), KeyResult::Pass);
+        }
         for (char c : text)
             ASSERT_EQ(ed.slqKeyPress(c), KeyResult::Pass) << c;
         slq.setEditorText(text);
@@ -161,10 +162,8 @@ TEST_F(LatticeEditorTest, SlqKeyRules)
         EXPECT_EQ(ui.beeps, c.beeps) << int(c.key);
         // Tab and Enter leave the commit flag alone; every other key clears it
         // until a commit sets it again.
-        if (c.key == '\t' || c.result == KeyResult::Consumed)
-            EXPECT_TRUE(ed.slqCommitted()) << int(c.key);
-        else
-            EXPECT_FALSE(ed.slqCommitted()) << int(c.key);
+        const bool committed = c.key == '\t' || c.result == KeyResult::Consumed;
+        EXPECT_EQ(ed.slqCommitted(), committed) << int(c.key);
         ed.commitSlq();
     }
 }
@@ -297,8 +296,9 @@ TEST_F(LatticeEditorTest, SldimKeyRules)
         EXPECT_EQ(wb.store.view.xdim, c.xdim) << c.key << " row " << c.row;
         EXPECT_EQ(wb.store.view.ydim, c.ydim) << c.key << " row " << c.row;
         EXPECT_EQ(ui.beeps, c.beeps) << c.key << " row " << c.row;
-        if (c.result == KeyResult::Consumed)
+        if (c.result == KeyResult::Consumed) {
             EXPECT_TRUE(ed.sldimCommitted());
+        }
         ed.commitSldim();
     }
 }

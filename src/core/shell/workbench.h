@@ -11,6 +11,7 @@
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 #include "core/sums/sums1_par.h"
+#include "core/sums/sums2.h"
 
 namespace zem {
 
@@ -27,6 +28,7 @@ public:
     Store store;
     AlgaddTables aat;
     Sums1Par s1;
+    Slsums2_Par s2;
     Graph2aTable g2at;
     GraphControls graphs;  // Graph1 check boxes, oplot flag, Graph2 radio button
     std::string comment;  // the Comment page; the data file carries it

@@ -118,14 +118,14 @@ Color clg2_from_01(Shell& shell, const ColourScale& cs, double t)
     }
 }
 
-Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q)
+double fcl_position(Shell& shell, const ColourScale& cs, double q)
 {
     const auto& L = cs.fclimit;
     if (L[top_index] <= q) {
         if (littlesm(q) > L[top_index])
             shell.msgl(3, "color_from_fcl_table: \n" + double_to_text(L[top_index])
                               + "=fclimit[fclimit_count-1] < littlesm(q)=" + double_to_text(littlesm(q)));
-        return clg2_from_01(shell, cs, 1);
+        return 1;
     }
     if (L[0] <= q) {
         // Largest i with L[i] < q, 0 when there is none.
@@ -140,11 +140,16 @@ Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q)
         }
         const int i = lo;
         const double f = L[i + 1] == L[i] ? 0.0 : (q - L[i]) / (L[i + 1] - L[i]);
-        return clg2_from_01(shell, cs, (i + f) / top_index);
+        return (i + f) / top_index;
     }
     if (littlegr(q) < L[0])
         shell.msgl(3, "color_from_fcl_table: fclimit[0]>littlegr(q)");
-    return clg2_from_01(shell, cs, 0);
+    return 0;
+}
+
+Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q)
+{
+    return clg2_from_01(shell, cs, fcl_position(shell, cs, q));
 }
 
 void DrawColourLegend(Workbench& wb, ColourScale& cs, const GridColors& gc,

@@ -33,6 +33,8 @@ void set_linear_fclimit(ColourScale& cs, double vmin, double vmax);
 void Set_equally_distributed_fclimit(Shell& shell, ColourScale& cs, const double* values, std::size_t n);
 
 Color clg2_from_01(Shell& shell, const ColourScale& cs, double t);
+// Position 0..1 of q on the scale (the level-3 warnings for values outside).
+double fcl_position(Shell& shell, const ColourScale& cs, double q);
 Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q);
 
 struct G2LegendLabel {

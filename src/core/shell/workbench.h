@@ -35,6 +35,7 @@ public:
     std::string fileName = "a.aa1";  // current data file, relative to the current directory
     bool file_was_read = false;      // a file was read completely or a name chosen
     std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
+    bool inverted = false;           // "Invert" mark: display only, never saved
 };
 
 }  // namespace zem

@@ -82,7 +82,7 @@ Sums1PageWidget::Sums1PageWidget(PageContext& ctx) : m_ctx(ctx)
     layout->addWidget(m_slds1);
     layout->addLayout(right, 1);
 
-    m_presenter = std::make_unique<Sums1Presenter>(ctx.wb, *m_slds1, *m_slsums1, *this);
+    m_presenter = std::make_unique<Sums1Presenter>(ctx.wb, *m_slds1, *m_slsums1, static_cast<Sums1PageView&>(*this));
     m_presenter->setup();
     m_slds1->setDefaultColWidth(64);
     m_slds1->setColWidth(0, 96);

@@ -18,7 +18,7 @@ Sums2PageWidget::Sums2PageWidget(PageContext& ctx)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(m_grid, 1);
-    m_presenter = std::make_unique<Sums2Presenter>(ctx.wb, *m_grid, *this);
+    m_presenter = std::make_unique<Sums2Presenter>(ctx.wb, *m_grid, static_cast<Sums2PageView&>(*this));
 }
 
 Sums2PageWidget::~Sums2PageWidget() = default;

@@ -205,7 +205,7 @@ Page* makeSums1Page(PageContext& ctx)
 
 void Sums1MenuBarClick(TF1& window)
 {
-    if (auto* page = dynamic_cast<Sums1PageWidget*>(window.page(Sums1Page)))
+    if (auto* page = dynamic_cast<Sums1PageWidget*>(window.page(page::Sums1)))
         page->chooseTable();
 }
 

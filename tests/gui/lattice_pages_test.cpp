@@ -27,8 +27,8 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        lattices = dynamic_cast<gui::LatticesPageWidget*>(window->page(gui::LatticesPage));
-        list = dynamic_cast<gui::ListPageWidget*>(window->page(gui::ListPage));
+        lattices = dynamic_cast<gui::LatticesPageWidget*>(window->page(gui::page::Lattices));
+        list = dynamic_cast<gui::ListPageWidget*>(window->page(gui::page::List));
         ASSERT_NE(lattices, nullptr);
         ASSERT_NE(list, nullptr);
     }
@@ -121,7 +121,7 @@ TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)
 {
     for (int n = 0; n < 100; ++n)
         wb.store.map.set_point(at(n, 0), cotyp(n + 1));
-    window->pageControl()->setCurrentIndex(gui::ListPage);
+    window->pageControl()->setCurrentIndex(gui::page::List);
     gui::GridWidget* g = list->grid();
     EXPECT_EQ(g->colCount(), 34);
     EXPECT_EQ(g->rowCount(), list->list().visibleRows() + 1);
@@ -141,7 +141,7 @@ TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)
 
 TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
 {
-    window->pageControl()->setCurrentIndex(gui::CommentPage);
+    window->pageControl()->setCurrentIndex(gui::page::Comment);
     auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Comment"));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->hasFocus());
@@ -150,9 +150,9 @@ TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
     QTest::keyClicks(memo, "def");
     EXPECT_EQ(wb.comment, "abc\ndef");
 
-    window->pageControl()->setCurrentIndex(gui::LatticesPage);
+    window->pageControl()->setCurrentIndex(gui::page::Lattices);
     wb.comment = "read from a file";
-    window->pageControl()->setCurrentIndex(gui::CommentPage);
+    window->pageControl()->setCurrentIndex(gui::page::Comment);
     EXPECT_EQ(memo->toPlainText().toStdString(), "read from a file");
 }
 

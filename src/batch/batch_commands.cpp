@@ -173,6 +173,119 @@ int cmdNew(Session& s, Words& w) {
     return s.save(out) ? ExitOk : ExitFailed;
 }
 
+// "l n k1 ... = q": coordinates in table order, missing ones 0.
+void setPoint(Workbench& wb, const std::string& text) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) throw UsageError{"--point: '" + text + "' has no '= q'"};
+    std::istringstream coords(text.substr(0, eq));
+    Lk key;
+    std::string word;
+    int t = 0;
+    while (coords >> word) {
+        if (t >= MaxDimCount) throw UsageError{"--point: more than 32 coordinates"};
+        key.coo[sl_icoo(t++)] = intValue("--point", word);
+    }
+    if (t == 0) throw UsageError{"--point: no coordinates in '" + text + "'"};
+    cotyp q;
+    std::string qt = text.substr(eq + 1);
+    if (!q.from_text(qt)) throw UsageError{"--point: '" + qt + "' is not a quantity"};
+    wb.store.map.set_point(key, q);
+}
+
+void setEntryField(AlgaddEntry& e, const std::string& word) {
+    const auto eq = word.find('=');
+    if (eq == std::string::npos) throw UsageError{"--entry: '" + word + "' is not FIELD=VALUE"};
+    const std::string f = word.substr(0, eq), v = word.substr(eq + 1);
+    if (f == "p") {
+        cotyp q;
+        if (!q.from_text(v)) throw UsageError{"--entry: p='" + v + "' is not a quantity"};
+        e.p = q;
+    } else if (f == "ldest") {
+        e.ldest = intValue("ldest", v);
+    } else if (f == "l") {
+        e.coo[LkIndexL] = intValue("l", v);
+    } else if (f == "dn") {
+        e.coo[LkIndexN] = intValue("dn", v);
+    } else if (f.size() > 2 && f.rfind("dk", 0) == 0) {
+        const int i = coordinateIndex(f.substr(1));
+        if (i < 1 || i > 30) throw UsageError{"--entry: unknown field " + f};
+        e.coo[i] = intValue(f, v);
+    } else {
+        throw UsageError{"--entry: unknown field " + f};
+    }
+}
+
+void setRangeField(RangeTable& r, const std::string& word) {
+    const auto eq = word.find('='), dot = word.find('.');
+    if (eq == std::string::npos || dot == std::string::npos || dot > eq)
+        throw UsageError{"--range: '" + word + "' is not BOX.COORD=VALUE"};
+    const std::string box = word.substr(0, dot), coord = word.substr(dot + 1, eq - dot - 1), v = word.substr(eq + 1);
+    std::array<std::int32_t, MaxDimCount>* target = box == "r1min"   ? &r.r1min
+                                                    : box == "r1max" ? &r.r1max
+                                                    : box == "r2min" ? &r.r2min
+                                                    : box == "r2max" ? &r.r2max
+                                                                     : nullptr;
+    if (!target) throw UsageError{"--range: unknown box " + box + " (r1min r1max r2min r2max)"};
+    const int i = coordinateIndex(coord);
+    if (i < 0) throw UsageError{"--range: unknown coordinate " + coord};
+    (*target)[i] = v == "-" ? RangeUnboundedMin : v == "+" ? RangeUnboundedMax : intValue(word, v);
+}
+
+int cmdSet(Session& s, Words& w) {
+    if (w.done()) throw UsageError{"set: FILE is required"};
+    const std::string path = w.take();
+    std::string out = path;
+    // Check the whole command line before the file is read.
+    struct Edit {
+        enum Kind { Param, Entry, Range, Point } kind;
+        int table, index;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    int table = -1, entry = -1, range = -1;
+    enum { None, InEntry, InRange } ctx = None;
+    while (!w.done()) {
+        const std::string a = w.take();
+        if (a == "-o") {
+            out = w.value(a);
+            ctx = None;
+        } else if (a == "--table") {
+            table = intValue(a, w.value(a), 0, Algadd_TableCount - 1);
+            ctx = None;
+        } else if (a == "--entry") {
+            entry = intValue(a, w.value(a), 0, Algadd_EntryCount - 1);
+            ctx = InEntry;
+        } else if (a == "--range") {
+            range = intValue(a, w.value(a), 0, Sums1TableCount - 1);
+            ctx = InRange;
+        } else if (a == "--point") {
+            edits.push_back({Edit::Point, 0, 0, w.value(a)});
+            ctx = None;
+        } else if (a.rfind("-", 0) == 0) {
+            throw UsageError{"set: unknown argument " + a};
+        } else if (ctx == InEntry) {
+            edits.push_back({Edit::Entry, table, entry, a});
+        } else if (ctx == InRange) {
+            edits.push_back({Edit::Range, range, 0, a});
+        } else {
+            edits.push_back({Edit::Param, 0, 0, a});
+        }
+    }
+    if (edits.empty()) throw UsageError{"set: nothing to change"};
+    if (!s.load(path)) return ExitFailed;
+    Workbench& wb = *s.wb;
+    for (const Edit& e : edits) switch (e.kind) {
+            case Edit::Param: s.setParameter(e.text); break;
+            case Edit::Entry:
+                setEntryField(wb.aat.tables[e.table < 0 ? wb.aat.aanr : e.table][e.index], e.text);
+                break;
+            case Edit::Range: setRangeField(wb.s1.tables[e.table], e.text); break;
+            case Edit::Point: setPoint(wb, e.text); break;
+        }
+    wb.cpar.ApplyParameters();
+    return s.save(out) ? ExitOk : ExitFailed;
+}
+
 int cmdInfo(Session& s, Words& w) {
     if (w.done()) throw UsageError{"info: FILE is required"};
     const std::string path = w.take();
@@ -325,7 +438,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 return ExitOk;
             }
         static const std::map<std::string, int (*)(Session&, Words&)> commands = {
-            {"new", cmdNew}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb}};
+            {"new", cmdNew}, {"set", cmdSet}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb}};
         auto it = commands.find(cmd);
         if (it == commands.end()) throw UsageError{"unknown command " + cmd};
         Session s(out, err, yes, wl);

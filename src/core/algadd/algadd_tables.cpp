@@ -1,5 +1,7 @@
 #include "core/algadd/algadd_tables.h"
 
+#include "core/config/registry.h"
+
 namespace zem {
 
 AlgaddEntry make_default_entry()
@@ -49,6 +51,27 @@ void AlgaddTables::aa_copy_table(int dst, int src)
 {
     if (dst != src)
         tables[dst] = tables[src];
+}
+
+void AlgaddTables::aa_reset_all()
+{
+    for (int t = 0; t < Algadd_TableCount; ++t)
+        aa_reset_table(t);
+}
+
+int aa_used_entries_on_demand(AlgaddTables& aat, const cphclass& cpar, int t)
+{
+    if (cpar.kmi("Algadd_del_p0_entries") != 0)
+        aat.aa_compact_table(t);
+    return aat.aa_used_entries(t);
+}
+
+void aa_compact_all_on_demand(AlgaddTables& aat, const cphclass& cpar)
+{
+    if (cpar.kmi("Algadd_del_p0_entries") == 0)
+        return;
+    for (int t = 0; t < Algadd_TableCount; ++t)
+        aat.aa_compact_table(t);
 }
 
 }  // namespace zem

@@ -3,11 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
 
 namespace zem {
+
+class cphclass;
 
 inline constexpr int Algadd_TableCount = 16;
 inline constexpr int Algadd_EntryCount = 256;
@@ -50,6 +53,17 @@ struct AlgaddTables {
     void aa_compact_table(int t);
     void aa_reset_table(int t);
     void aa_copy_table(int dst, int src);
+    // "New": every table reset; aanr, selection and statistics kept.
+    void aa_reset_all();
+
+    // Set by the Algadd page: refill its grid (called only while it is in front).
+    std::function<void()> page_refresh;
 };
+
+// aa_used_entries(t) as the run, the data-file writer and "Renumber Tables"
+// take it: table t is compacted first when Algadd_del_p0_entries is set.
+int aa_used_entries_on_demand(AlgaddTables& aat, const cphclass& cpar, int t);
+// After a data file was read: every table compacted when Algadd_del_p0_entries is set.
+void aa_compact_all_on_demand(AlgaddTables& aat, const cphclass& cpar);
 
 }  // namespace zem

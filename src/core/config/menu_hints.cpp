@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include "core/shell/defaults.h"
 #include "core/shell/workbench.h"
 
 namespace zem {
 
 std::string UniformConfigFileName()
 {
-    return std::string("zem") + "cfg." + "aa1";
+    return std::string(UniformCfgFileName);
 }
 
 bool UniformConfigExists()

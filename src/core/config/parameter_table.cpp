@@ -25,7 +25,7 @@ void InitPrgPar(cphclass& cpar, const WindowGeometry& geometry)
     cpar.Ikpair("Slq_yoffset_default", 0, "default y-offset in Slq", kNoMin, kNoMax);
     cpar.Ukpair("File_IO_PointCountPerDisplay", 1000, "Count of saved or read lattice points per display", 1, kNoMax);
     cpar.Ukpair("File_Save_WarnKB", 5000, "if wl>=" + std::to_string(FileSaveWarnLevel) + ": Warn before save, if lattices have more KB", 100, kNoMax);
-    cpar.Ikpair("F1_Initial_Active_Page", 0, "Index of initial table sheet after file read", 0, MainWindowPageCount - 1);
+    cpar.Ikpair("F1_Initial_Active_Page", 0, "Index of initial table sheet after file read", 0, PageCount - 1);
     cpar.Ukpair("Graph_Gridlines_x", 7, "Approx. number of grid lines along x", 0, 300);
     cpar.Ukpair("Graph_Gridlines_y", 4, "Approx. number of grid lines along y", 0, 200);
     cpar.Ukpair("Graph_Gridlines_Auto", 1, "Auto pos. grid lines to round values (0=false)", 0, 1);

@@ -3,12 +3,11 @@
 // uniform-configuration mark and description.
 
 #include "core/config/registry.h"
+#include "core/shell/defaults.h"
 #include "core/shell/ui.h"
 
 namespace zem {
 
-// Pages of the main window (Lattices .. Config); bounds F1_Initial_Active_Page.
-inline constexpr int MainWindowPageCount = 9;
 // Warn level from which saving warns about large lattices (File_Save_WarnKB).
 inline constexpr int FileSaveWarnLevel = 2;
 // Number of parameters InitPrgPar defines.

@@ -1,7 +1,6 @@
 #include "core/config/registry.h"
 
-#include <charconv>
-
+#include "core/numbers/ratyp.h"
 #include "core/shell/shell.h"
 
 namespace zem {
@@ -17,26 +16,6 @@ bool isStripped(char c)
 }
 
 }  // namespace
-
-bool ReadInt32(const std::string& text, std::int32_t& v)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') {
-        ++first;
-        // from_chars takes no "+", and "+-1" must stay invalid.
-        if (first != last && *first == '-')
-            return false;
-    }
-    if (first == last)
-        return false;
-    std::int32_t value = 0;
-    const auto res = std::from_chars(first, last, value, 10);
-    if (res.ec != std::errc() || res.ptr != last)
-        return false;
-    v = value;
-    return true;
-}
 
 std::int32_t cphclass::kmi(const std::string& keyword) const
 {
@@ -119,11 +98,11 @@ std::string cphclass::ApplyConfigLine(const std::string& keyword, const std::str
 
     std::string line = rest;
     std::int32_t i = 0, min = 0, max = 0;
-    if (!ReadInt32(NextToken(line), i))
+    if (!parse_int32(NextToken(line), i))
         return keyword + ": i is no int";
-    if (!ReadInt32(NextToken(line), min))
+    if (!parse_int32(NextToken(line), min))
         return keyword + ": min is no int";
-    if (!ReadInt32(NextToken(line), max))
+    if (!parse_int32(NextToken(line), max))
         return keyword + ": max is no int";
 
     auto check = [&](std::int32_t lo, std::int32_t hi) -> std::string {

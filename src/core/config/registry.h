@@ -109,7 +109,4 @@ std::string NextToken(std::string& line);
 // The description with the bounds that exist, e.g. "Lettering precision [1<=i<=17]".
 std::string DescriptionWithRange(const MMI& record);
 
-// A whole word [+-]?[0-9]+ within 32 bits; false (v untouched) otherwise.
-bool ReadInt32(const std::string& text, std::int32_t& v);
-
 }  // namespace zem

@@ -49,7 +49,13 @@ bool askUntilValid(Shell& shell, const std::string& caption, const std::string& 
 
 bool inputInt3(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b, int& c)
 {
-    std::string preset = std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c);
+    return inputInt3(shell, caption, prompt, a, b, c,
+                     std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+}
+
+bool inputInt3(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b, int& c,
+               const std::string& preset)
+{
     std::int32_t v[3];
     if (!askUntilValid(shell, caption, prompt + "\nenter the three integers   a,b,c", preset,
                        [&](const std::string& t) { return parseInts(t, 3, v); }))
@@ -62,7 +68,12 @@ bool inputInt3(Shell& shell, const std::string& caption, const std::string& prom
 
 bool inputInt2(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b)
 {
-    std::string preset = std::to_string(a) + "," + std::to_string(b);
+    return inputInt2(shell, caption, prompt, a, b, std::to_string(a) + "," + std::to_string(b));
+}
+
+bool inputInt2(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b,
+               const std::string& preset)
+{
     std::int32_t v[2];
     if (!askUntilValid(shell, caption, prompt + "\nenter the two integers   a,b", preset,
                        [&](const std::string& t) { return parseInts(t, 2, v); }))
@@ -74,8 +85,14 @@ bool inputInt2(Shell& shell, const std::string& caption, const std::string& prom
 
 bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a)
 {
+    return inputInt1(shell, caption, prompt, a, std::to_string(a));
+}
+
+bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a,
+               const std::string& preset)
+{
     std::int32_t v[1];
-    if (!askUntilValid(shell, caption, prompt + "\nenter integer a", std::to_string(a),
+    if (!askUntilValid(shell, caption, prompt + "\nenter integer a", preset,
                        [&](const std::string& t) { return parseInts(t, 1, v); }))
         return false;
     a = v[0];
@@ -128,6 +145,17 @@ bool inputQuantity(Shell& shell, const std::string& caption, const std::string& 
 {
     cotyp v;
     if (!askUntilValid(shell, caption, prompt + "\nenter (complex rational)  c", q.to_text(),
+                       [&](const std::string& t) { return v.from_text(t); }))
+        return false;
+    q = v;
+    return true;
+}
+
+bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q,
+                   const std::string& defaultText)
+{
+    cotyp v;
+    if (!askUntilValid(shell, caption, prompt + "\nenter (complex rational)  c", defaultText,
                        [&](const std::string& t) { return v.from_text(t); }))
         return false;
     q = v;

@@ -14,6 +14,13 @@ namespace zem {
 bool inputInt3(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b, int& c);
 bool inputInt2(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b);
 bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a);
+// The same with an explicit preset text (for example an empty entry line).
+bool inputInt3(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b, int& c,
+               const std::string& preset);
+bool inputInt2(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b,
+               const std::string& preset);
+bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a,
+               const std::string& preset);
 
 // One integer within [lo, hi]; IntBoundMin / IntBoundMax mean "no bound".
 // An entry outside is clamped, beeped at and offered again. The preset is
@@ -23,6 +30,9 @@ bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string
 
 // One quantity in the text form of cotyp ("3/4-2i").
 bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q);
+// As above with the given edit text instead of q's text ("" for none).
+bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q,
+                   const std::string& defaultText);
 
 // The texts the dialogs add to the caller's prompt.
 std::string boundsText(int lo, int hi);

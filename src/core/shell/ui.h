@@ -39,6 +39,11 @@ enum class MenuItem {
     StartAlgadd2,
     ChangeAlgaddNr,
     StartAlgadd,
+    DelAndDoAlgaddSteps,
+    DelAfterFirstAndDoAlgadd,
+    StartDeletingAlgadd,
+    StartAlgaddDelOutsideSums1,
+    AATrackingMode,
 };
 
 // Grid dimensions that ApplyParameters pushes into the pages.
@@ -66,6 +71,9 @@ public:
     virtual void progressShow(int lo, int hi, const std::string& caption) = 0;
     virtual void progressSet(int pos) = 0;
     virtual void progressHide() = 0;
+    // Grey progress box while the newest step is thinned; the default Ui has no colours.
+    virtual bool progressGrey() const { return false; }
+    virtual void setProgressGrey(bool) {}
 
     // Break group box. The Break button itself calls Shell::breakClicked().
     virtual void setBreakBoxVisible(bool visible) = 0;

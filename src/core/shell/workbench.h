@@ -11,6 +11,7 @@
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 #include "core/sums/sums1_par.h"
+#include "core/sums/sums2.h"
 
 namespace zem {
 
@@ -27,12 +28,14 @@ public:
     Store store;
     AlgaddTables aat;
     Sums1Par s1;
+    Slsums2_Par s2;
     Graph2aTable g2at;
     GraphControls graphs;  // Graph1 check boxes, oplot flag, Graph2 radio button
     std::string comment;  // the Comment page; the data file carries it
     std::string fileName = "a.aa1";  // current data file, relative to the current directory
     bool file_was_read = false;      // a file was read completely or a name chosen
     std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
+    bool inverted = false;           // "Invert" mark: display only, never saved
 };
 
 }  // namespace zem

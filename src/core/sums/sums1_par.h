@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/sums/range_table.h"
+#include "core/sums/sums1_results.h"
 
 namespace zem {
 
@@ -16,6 +17,7 @@ struct Sums1Par {
 
     std::array<RangeTable, Sums1TableCount> tables;
     int index = 0;
+    Sums1Results results;  // of the last summation
 };
 
 }  // namespace zem

@@ -7,6 +7,10 @@
 
 namespace zem {
 
+// A presenter's answer to a key: let the grid/editor handle it as usual, or
+// the presenter acted on it and the grid never sees it.
+enum class KeyResult { Pass, Consumed };
+
 class Grid {
 public:
     virtual ~Grid() = default;

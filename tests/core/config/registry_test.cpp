@@ -300,27 +300,5 @@ TEST(ApplyConfigLine, KeepsTheRegistrysBoundsDescriptionAndMark)
     EXPECT_EQ(r.description, "Lettering precision");
 }
 
-TEST(ReadInt32, AcceptsOnlyWholeDecimalWordsWithin32Bits)
-{
-    struct Case {
-        const char* text;
-        bool ok;
-        std::int32_t v;
-    };
-    const Case cases[] = {
-        {"0", true, 0},          {"-0", true, 0},      {"+7", true, 7},
-        {"-2147483648", true, kNoMin}, {"2147483647", true, kNoMax},
-        {"2147483648", false, 0}, {"-2147483649", false, 0},
-        {"", false, 0},  {"+", false, 0},  {"-", false, 0},   {"--1", false, 0},
-        {"+-1", false, 0}, {"1 ", false, 0}, {" 1", false, 0}, {"0x10", false, 0},
-        {"1.0", false, 0}, {"12a", false, 0}, {"\xc3\xa4", false, 0},
-    };
-    for (const auto& c : cases) {
-        std::int32_t v = 4242;
-        EXPECT_EQ(ReadInt32(c.text, v), c.ok) << '"' << c.text << '"';
-        EXPECT_EQ(v, c.ok ? c.v : 4242) << '"' << c.text << '"';
-    }
-}
-
 }  // namespace
 }  // namespace zem

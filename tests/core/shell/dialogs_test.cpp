@@ -219,3 +219,28 @@ TEST(Dialogs, QuantityCancelKeepsValue)
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+TEST(Dialogs, BadIntegerEntriesAreRefused)
+{
+    const std::string bad[] = {"", " ", "+", "-", "--1", "+-1", " 1", "1 ", "1 2", "0x10", "1e3", "1.0",
+                               "2147483648", "-2147483649", std::string(5000, '7'), "\xc3\xa4", "1\n"};
+    for (const auto& entry : bad) {
+        test::ScriptedUi ui;
+        Shell shell(ui);
+        ui.inputs = {entry, std::nullopt};
+        int a = 5;
+        EXPECT_FALSE(inputInt1(shell, "C", "P", a)) << entry;
+        EXPECT_EQ(a, 5) << entry;
+        EXPECT_EQ(ui.beeps, 1) << entry;
+        int v = 5;
+        ui.inputs = {entry, std::nullopt};
+        EXPECT_FALSE(inputBoundedInt(shell, "C", "P", v, IntBoundMin, IntBoundMax)) << entry;
+        EXPECT_EQ(v, 5) << entry;
+    }
+}
+
+}  // namespace
+}  // namespace zem

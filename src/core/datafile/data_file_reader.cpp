@@ -1,0 +1,522 @@
+#include "core/datafile/data_file_reader.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "core/config/menu_hints.h"
+#include "core/config/config_files.h"
+#include "core/config/parameter_table.h"
+#include "core/config/registry.h"
+#include "core/shell/defaults.h"
+#include "core/shell/probar.h"
+#include "core/shell/refresh.h"
+#include "core/shell/workbench.h"
+
+namespace zem {
+
+namespace {
+
+constexpr std::size_t MaxQuantityChars = 255;
+
+std::string dec(std::int64_t v)
+{
+    return std::to_string(v);
+}
+
+bool isStrippedChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == 127;
+}
+
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void trim(std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && isStrippedChar(s[b]))
+        ++b;
+    while (e > b && isStrippedChar(s[e - 1]))
+        --e;
+    if (b != 0 || e != s.size())
+        s = s.substr(b, e - b);
+}
+
+// The next integer word of `rest`; false when the word is missing or not a
+// 32-bit decimal integer.
+bool nextInt(std::string& rest, std::int32_t& v)
+{
+    return parse_int32(NextToken(rest), v);
+}
+
+std::string endOfLine(const std::string& keyword)
+{
+    return keyword + ": end of line expected";
+}
+
+// The next white-space separated word of `s` from `pos`; empty at the end.
+std::string_view nextWord(std::string_view s, std::size_t& pos)
+{
+    while (pos < s.size() && isWhite(s[pos]))
+        ++pos;
+    const std::size_t b = pos;
+    while (pos < s.size() && !isWhite(s[pos]))
+        ++pos;
+    return s.substr(b, pos - b);
+}
+
+bool wordToInt(std::string_view w, std::int32_t& v)
+{
+    const char* first = w.data();
+    const char* last = first + w.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-')
+            return false;
+    }
+    if (first == last)
+        return false;
+    auto r = std::from_chars(first, last, v);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
+std::string entry_lattice(Workbench& wb, int& status, std::int32_t nelast, const std::string& rest)
+{
+    if (nelast == ReadConfigOnly) {
+        status = LinePointBeyondLimit;
+        return {};
+    }
+    Lk key;
+    std::size_t pos = 0;
+    int count = 0;
+    for (int j = 0; j < MaxDimCount; ++j) {
+        const std::string_view w = nextWord(rest, pos);
+        std::int32_t v;
+        if (w.empty() || !wordToInt(w, v)) {
+            if (w.empty() && count == 0)
+                count = -1;  // nothing at all to read
+            break;
+        }
+        key.coo[sl_icoo(j)] = v;
+        ++count;
+    }
+    std::string_view word;
+    if (count == MaxDimCount) {
+        word = nextWord(rest, pos);
+        if (!word.empty())
+            ++count;
+    }
+    if (count != MaxDimCount + 1)
+        return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
+    if (word.size() > MaxQuantityChars)
+        return "entry_lattice: quantity text longer than 255 characters";
+
+    cotyp q;
+    if (!q.from_text(word))
+        return "entry_lattice: Error in cotyp quantity";
+    if (q.is_zero())
+        return "entry_lattice: NullQuantity input is redundant";
+
+    Lmap& map = wb.store.map;
+    // Files hold their points in key order: a key beyond the last one is new
+    // and belongs at the end, so only other keys need a search.
+    const bool atEnd = map.empty() || Lk1LessLk2(map.rbegin()->first, key);
+    if (!atEnd && map.find(key) != map.end())
+        return "entry_lattice: coordinate already occupied";
+    if (key.coo[LkIndexN] > nelast) {
+        status = LinePointBeyondLimit;
+        return {};
+    }
+    if (atEnd)
+        map.insert_hint(map.end(), key, q);
+    else
+        map.set_point(key, q);
+    status = LinePointStored;
+    return {};
+}
+
+std::string entry_algadd(Workbench& wb, std::string& rest)
+{
+    std::int32_t t, i;
+    if (!nextInt(rest, t))
+        return "entry_algadd: aanr_read no int";
+    if (t >= Algadd_TableCount)
+        return "entry_algadd: aanr_read=" + dec(t) + " > Algadd_TableCount=" + dec(Algadd_TableCount);
+    if (t < 0)
+        return "entry_algadd: aanr_read=" + dec(t) + " < 0";
+    if (!nextInt(rest, i))
+        return "entry_algadd: i_entry no int";
+    if (i >= Algadd_EntryCount)
+        return "entry_algadd: i_entry_read=" + dec(i) + " > Algadd_EntryCount=" + dec(Algadd_EntryCount);
+    if (i < 0)
+        return "entry_algadd: i_entry_read=" + dec(i) + " < 0";
+
+    AlgaddEntry& e = wb.aat.tables[t][i];
+    const std::string pw = NextToken(rest);
+    cotyp p;
+    if (pw.size() > MaxQuantityChars || !p.from_text(pw))
+        return "entry_algadd: p no cotyp";
+    e.p = p;
+    std::int32_t ldest;
+    if (!nextInt(rest, ldest))
+        return "entry_algadd: ldest no int";
+    e.ldest = ldest;
+    for (int j = 0; j < MaxDimCount; ++j) {
+        std::int32_t v;
+        if (!nextInt(rest, v))
+            return "entry_algadd: Error in coo[sl_icoo(" + dec(j) + ")]";
+        e.coo[sl_icoo(j)] = v;
+    }
+    if (!rest.empty())
+        return endOfLine(wb.cpar.tag_aa);
+    return {};
+}
+
+std::string entry_aa_imm_selected_p(Workbench& wb, const std::string& keyword, std::string& rest)
+{
+    std::int32_t mn, mx;
+    if (!nextInt(rest, mn))
+        return "entry_aa_imm_selected_p: min no int";
+    if (!nextInt(rest, mx))
+        return "entry_aa_imm_selected_p: max no int";
+    if (!rest.empty())
+        return endOfLine(keyword);
+    if (mx < mn) {
+        wb.shell.msgl(3, "Selection ignored because min>max");
+        return {};
+    }
+    if (mn < 0)
+        mn = 0;
+    if (mx > Algadd_EntryCount - 1)
+        mx = Algadd_EntryCount - 1;
+    wb.aat.imm_selected_p.min = mn;
+    wb.aat.imm_selected_p.max = mx;
+    return {};
+}
+
+void date_line(Workbench& wb, const std::string& rest)
+{
+    const std::size_t eq = rest.find('=');
+    const std::string date = (eq == std::string::npos || eq == 0) ? std::string() : rest.substr(0, eq - 1);
+    wb.caption_prefix = wb.fileName + " :  " + date;
+    wb.ui().setCaption("reading from " + wb.fileName);
+}
+
+std::string entry_lpd(std::int32_t& lsiz, const std::string& keyword, std::string& rest)
+{
+    std::int32_t v;
+    if (!nextInt(rest, v))
+        return keyword + ": lsiz_of_infile is no int";
+    lsiz = v;
+    if (!nextInt(rest, v))
+        return keyword + ": lpsiz is no int";
+    std::int32_t mdim;
+    if (!nextInt(rest, mdim))
+        return keyword + ": mdim is no int";
+    if (!rest.empty())
+        return endOfLine(keyword);
+    if (mdim != MaxDimCount)
+        return keyword + " mdim = " + dec(mdim) + " != " + dec(MaxDimCount) + " = MaxDimCount";
+    return {};
+}
+
+// A coordinate index of the key: 0..31.
+bool isCooIndex(std::int32_t v)
+{
+    return v >= 0 && v < MaxDimCount;
+}
+
+std::string entry_xdim_ydim(Workbench& wb, const std::string& keyword, std::string& rest)
+{
+    std::int32_t v;
+    if (!nextInt(rest, v))
+        return keyword + ": xdim is no int";
+    if (!isCooIndex(v))
+        return keyword + ": xdim = " + dec(v) + " out of range 0..31";
+    wb.store.view.xdim = v;
+    if (!nextInt(rest, v))
+        return keyword + ": ydim is no int";
+    if (!isCooIndex(v))
+        return keyword + ": ydim = " + dec(v) + " out of range 0..31";
+    wb.store.view.ydim = v;
+    if (!rest.empty())
+        return endOfLine(keyword);
+    return {};
+}
+
+std::string entry_g2at(Workbench& wb, const std::string& keyword, std::string& rest)
+{
+    auto& states = wb.g2at.states;
+    for (int k = 0; k < int(states.size()); ++k) {
+        std::int32_t v;
+        if (!nextInt(rest, v))
+            return keyword + " Error in iym[" + dec(k) + "]";
+        if (v < -128 || v > 127)
+            return keyword + ": iym[" + dec(k) + "] = " + dec(v) + " out of range -128..127";
+        states[k] = std::int8_t(v);
+    }
+    if (!rest.empty())
+        return endOfLine(keyword);
+    return {};
+}
+
+std::string entry_g_axes(Workbench& wb, const std::string& keyword, std::string& rest)
+{
+    int t;
+    std::string err;
+    if (!ParseItaLoc(t, rest, keyword, err))
+        return err;
+    RangeTable& table = wb.s1.tables[t];
+    // Fields go in one by one, but a table whose x and y axis agree is
+    // outside the model: such a line leaves the axes as they were.
+    int axes[4] = {table.ix1g, table.ix2g, table.iy1g2, table.iy2g2};
+    static const char* const names[4] = {
+        ": ta[ita_loc].icoo_along_x_in_g[0] is no int",
+        ": ta[ita_loc].icoo_along_x_in_g[1] is no int",
+        ": ta[ita_loc].icoo_along_y_in_g2[0] is no int",
+        ": ta[ita_loc].icoo_along_y_in_g2[1] is no int",
+    };
+    for (int a = 0; a < 4 && err.empty(); ++a) {
+        std::int32_t v;
+        if (!nextInt(rest, v))
+            err = keyword + names[a];
+        else if (!isCooIndex(v))
+            err = keyword + ": axis index " + dec(v) + " out of range 0..31";
+        else
+            axes[a] = v;
+    }
+    if (err.empty() && !rest.empty())
+        err = endOfLine(keyword);
+    const bool valid = axes[0] != axes[2] && axes[1] != axes[3];
+    if (valid) {
+        table.ix1g = axes[0];
+        table.ix2g = axes[1];
+        table.iy1g2 = axes[2];
+        table.iy2g2 = axes[3];
+    } else if (err.empty()) {
+        err = keyword + ": x and y axis of a range must differ";
+    }
+    return err;
+}
+
+std::string entry_range(Workbench& wb, const std::string& keyword, std::string& rest)
+{
+    int t;
+    std::string err;
+    if (!ParseItaLoc(t, rest, keyword, err))
+        return err;
+    RangeTable& table = wb.s1.tables[t];
+    const cparclass& c = wb.cpar;
+    std::array<std::int32_t, MaxDimCount>* target = nullptr;
+    if (keyword == c.tag_range1min)
+        target = &table.r1min;
+    else if (keyword == c.tag_range1max)
+        target = &table.r1max;
+    else if (keyword == c.tag_range2min)
+        target = &table.r2min;
+    else
+        target = &table.r2max;
+    return ParseLkLine(*target, rest, keyword);
+}
+
+}  // namespace
+
+std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::string& rest, const std::string& keyword)
+{
+    for (int j = 0; j < MaxDimCount; ++j) {
+        std::int32_t v;
+        if (!nextInt(rest, v))
+            return keyword + " Error in coo[sl_icoo(" + dec(j) + ")]";
+        target[sl_icoo(j)] = v;
+    }
+    if (!rest.empty())
+        return endOfLine(keyword);
+    return {};
+}
+
+bool ParseItaLoc(int& t, std::string& rest, const std::string& keyword, std::string& err)
+{
+    std::int32_t v;
+    if (!nextInt(rest, v)) {
+        err = keyword + ": ita_loc is no int";
+        return false;
+    }
+    if (v < 0 || v >= Sums1TableCount) {
+        err = keyword + ": ita_loc out of range";
+        return false;
+    }
+    t = v;
+    return true;
+}
+
+std::string ParseDataLine(Workbench& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
+                          std::string line)
+{
+    status = LineOther;
+    trim(line);
+    if (line.empty())
+        return {};
+    const cparclass& c = wb.cpar;
+    if (line.compare(0, c.comment_char.size(), c.comment_char) == 0)
+        return {};
+    if (line[0] == '"') {
+        if (nelast == ReadConfigOnly)
+            return {};
+        wb.comment.append(line, 1, std::string::npos);
+        wb.comment += '\n';
+        return {};
+    }
+
+    const std::string keyword = NextToken(line);
+    std::string& rest = line;
+    if (keyword == c.tag_l)
+        return entry_lattice(wb, status, nelast, rest);
+    if (nelast == ReadConfigOnly)
+        return wb.cpar.ApplyConfigLine(keyword, rest, !wb.file_was_read);
+
+    if (keyword == c.tag_aa)
+        return entry_algadd(wb, rest);
+    if (keyword == c.tag_aa_imm_p)
+        return entry_aa_imm_selected_p(wb, keyword, rest);
+    if (keyword == c.dt_tag) {
+        date_line(wb, rest);
+        return {};
+    }
+    if (keyword == c.tag_lpd)
+        return entry_lpd(lsiz_of_infile, keyword, rest);
+    if (keyword == c.tag_xdim_ydim)
+        return entry_xdim_ydim(wb, keyword, rest);
+    if (keyword == c.tag_g2at)
+        return entry_g2at(wb, keyword, rest);
+    if (keyword == c.tag_lkoffset)
+        return ParseLkLine(wb.store.view.offset.coo, rest, keyword);
+    if (keyword == c.tag_g_axes)
+        return entry_g_axes(wb, keyword, rest);
+    if (keyword == c.tag_range1min || keyword == c.tag_range1max || keyword == c.tag_range2min ||
+        keyword == c.tag_range2max)
+        return entry_range(wb, keyword, rest);
+    return wb.cpar.ApplyConfigLine(keyword, rest, true);
+}
+
+void ClearAllData(Workbench& wb)
+{
+    wb.store.map.clear();
+    for (int t = 0; t < Algadd_TableCount; ++t)
+        wb.aat.aa_reset_table(t);
+    wb.comment.clear();
+}
+
+bool ReadDataFile(Workbench& wb, std::int32_t nelast)
+{
+    Ui& ui = wb.ui();
+    if (ui.activePage() == PageGraph2)
+        ui.setActivePage(PageGraph1);
+
+    const std::string name = wb.fileName;
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(name, ec))
+        in.open(name, std::ios::binary);
+    if (!in.is_open()) {
+        const std::filesystem::path p(name);
+        const std::string shown = p.is_absolute() ? name : std::filesystem::current_path(ec).string() + "/" + name;
+        wb.shell.msg("Error opening\n" + shown);
+        return false;
+    }
+
+    const bool configOnly = nelast == ReadConfigOnly;
+    if (!configOnly)
+        ClearAllData(wb);
+
+    std::int64_t k = wb.cpar.kmi("File_IO_PointCountPerDisplay");
+    if (k < 1)
+        k = 1;
+    std::int64_t points = 0;
+    std::int64_t lineNumber = 0;
+    bool ok = true;
+    int status = LineOther;
+    std::int32_t lsiz_of_infile = 0;
+    std::string ofText;
+    std::optional<probar> bar;
+    std::string line;
+
+    while (ok && status != LinePointBeyondLimit && std::getline(in, line)) {
+        ++lineNumber;
+        const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
+        ok = err.empty();
+        if (status == LinePointStored) {
+            ++points;
+            if (ok && points % k == 0) {
+                if (lsiz_of_infile > 0 && ofText.empty()) {
+                    bar.emplace(ui, 0, lsiz_of_infile, " Progress");
+                    ofText = " of " + dec(lsiz_of_infile);
+                }
+                if (bar)
+                    bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
+                ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
+            }
+        }
+        if (!ok) {
+            if (wb.shell.wl() >= 1)
+                ui.beep();
+            if (wb.shell.wl() >= 2) {
+                const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
+                                      "\n(Abort of reading will cause default init.)" +
+                                      "\n\nDo you want to proceed?";
+                ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
+            } else {
+                ok = true;
+            }
+        }
+        line.clear();
+    }
+    bar.reset();
+
+    if (!ok) {
+        InitPrgPar(wb.cpar, ui.windowGeometry());
+        ClearAllData(wb);
+    } else {
+        wb.file_was_read = true;
+    }
+    if (!configOnly && !wb.comment.empty() && wb.comment.back() == '\n')
+        wb.comment.pop_back();
+
+    if (!wb.cpar.suppress_refresh) {
+        wb.cpar.ApplyParameters();
+        if (wb.cpar.kmi("Algadd_del_p0_entries") != 0) {
+            for (int t = 0; t < Algadd_TableCount; ++t)
+                wb.aat.aa_compact_table(t);
+        }
+        ui.setActivePage(wb.cpar.kmi("F1_Initial_Active_Page"));
+        RefreshViews(wb);
+    }
+    return ok;
+}
+
+bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast)
+{
+    if (!UniformConfigExists())
+        return ReadDataFile(wb, nelast);
+    struct Suppress {
+        cparclass& c;
+        explicit Suppress(cparclass& cp) : c(cp) { c.suppress_refresh = true; }
+        ~Suppress() { c.suppress_refresh = false; }
+    };
+    bool ok;
+    {
+        Suppress s(wb.cpar);
+        ok = ReadDataFile(wb, nelast);
+    }
+    ApplyUniformConfigFile(wb);
+    return ok;
+}
+
+}  // namespace zem

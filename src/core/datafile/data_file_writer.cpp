@@ -1,0 +1,402 @@
+#include "core/datafile/data_file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <vector>
+
+#include "core/config/mirrored_controls.h"
+#include "core/shell/date_text.h"
+#include "core/shell/defaults.h"
+#include "core/shell/info.h"
+#include "core/shell/probar.h"
+#include "core/shell/refresh.h"
+#include "core/shell/workbench.h"
+#include "core/sums/range_table.h"
+
+namespace zem {
+
+namespace {
+
+void appendInt(std::string& s, std::int64_t v)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
+}
+
+std::string dec(std::int64_t v)
+{
+    std::string s;
+    appendInt(s, v);
+    return s;
+}
+
+void appendCoo(std::string& s, const std::array<std::int32_t, MaxDimCount>& coo)
+{
+    for (int j = 0; j < MaxDimCount; ++j) {
+        appendInt(s, coo[sl_icoo(j)]);
+        s += ' ';
+    }
+}
+
+// Characters of the comment as the file counts them: UTF-8 sequences count
+// once, every line break counts as CR LF.
+std::size_t commentLength(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80)
+            continue;
+        n += c == '\n' ? 2 : 1;
+    }
+    return n;
+}
+
+bool isCommentTrim(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r';
+}
+
+void writeComment(std::ostream& out, const std::string& comment)
+{
+    // Unify the line breaks, then drop blanks and breaks at both ends.
+    std::string text;
+    text.reserve(comment.size());
+    for (std::size_t i = 0; i < comment.size(); ++i) {
+        if (comment[i] == '\r' && i + 1 < comment.size() && comment[i + 1] == '\n')
+            continue;
+        text += comment[i];
+    }
+    std::size_t b = 0, e = text.size();
+    while (b < e && isCommentTrim(text[b]))
+        ++b;
+    while (e > b && isCommentTrim(text[e - 1]))
+        --e;
+    text = text.substr(b, e - b);
+    if (text.empty())
+        return;
+
+    out << "\n;the following lines contain the comment (Length=" << commentLength(text) << ")\n";
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) {
+            out << '"' << text.substr(pos) << '\n';
+            break;
+        }
+        out << '"' << text.substr(pos, nl - pos) << '\n';
+        pos = nl + 1;
+    }
+    out << '\n';
+}
+
+void writeAlgadd(Workbench& wb, std::ostream& out)
+{
+    const bool compact = wb.cpar.kmi("Algadd_del_p0_entries") != 0;
+    for (int t = 0; t < Algadd_TableCount; ++t) {
+        if (wb.aat.aa_used_entries(t) == 0)
+            continue;
+        if (compact)
+            wb.aat.aa_compact_table(t);
+        const int n = wb.aat.aa_used_entries(t);
+        if (n == 0)
+            continue;
+        if (!compact)
+            out << ";the following lines contain the first " << n << " entries of Algadd[" << t << "]\n";
+        else
+            out << ";the following " << n << " lines contain all nonempty entries of Algadd[" << t << "]\n";
+        out << ";in the order  " << wb.cpar.tag_aa << " " << t << " i_entry p ldest l ...\n";
+        std::string line;
+        for (int i = 0; i < n; ++i) {
+            const AlgaddEntry& e = wb.aat.tables[t][i];
+            line = wb.cpar.tag_aa;
+            line += ' ';
+            appendInt(line, t);
+            line += ' ';
+            appendInt(line, i);
+            line += ' ';
+            line += e.p.to_text();
+            line += ' ';
+            appendInt(line, e.ldest);
+            for (int j = 0; j < MaxDimCount; ++j) {
+                line += ' ';
+                appendInt(line, e.coo[sl_icoo(j)]);
+            }
+            line += '\n';
+            out << line;
+        }
+        out << '\n';
+    }
+}
+
+void writeSums1(Workbench& wb, std::ostream& out)
+{
+    const RangeTable def = DefaultRangeTable();
+    const cparclass& c = wb.cpar;
+    for (int t = 0; t < Sums1TableCount; ++t) {
+        const RangeTable& r = wb.s1.tables[t];
+        if (r == def)
+            continue;
+        out << ";Sums1: Range Table " << t << ":\n";
+        out << c.tag_g_axes << ' ' << t << ' ' << r.ix1g << ' ' << r.ix2g << ' ' << r.iy1g2 << ' ' << r.iy2g2
+            << '\n';
+        const std::string ts = " " + dec(t);
+        WriteLkLine(out, c.tag_range1min + ts, r.r1min);
+        WriteLkLine(out, c.tag_range1max + ts, r.r1max);
+        WriteLkLine(out, c.tag_range2min + ts, r.r2min);
+        WriteLkLine(out, c.tag_range2max + ts, r.r2max);
+        out << '\n';
+    }
+}
+
+void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
+{
+    const Lmap& map = wb.store.map;
+    const std::size_t count = map.size();
+    const int hi = count > std::size_t(IntBoundMax) ? IntBoundMax : int(count);
+    probar bar(wb.ui(), 0, hi, " Progress");
+    std::int64_t k = wb.cpar.kmi("File_IO_PointCountPerDisplay");
+    if (k < 1)
+        k = 1;
+    out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
+    out << ";in the table order: l, n=coo[0], coo[1] ... coo[" << 30 << "] quantity\n";
+
+    std::string line;
+    line.reserve(512);
+    const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
+    std::int64_t i = 0;
+    for (const auto& [key, q] : map) {
+        line.assign(wb.cpar.tag_l);
+        line += ' ';
+        appendCoo(line, key.coo);
+        line += q.to_text();
+        line += '\n';
+        out.write(line.data(), std::streamsize(line.size()));
+        ++i;
+        if (i % k == 0) {
+            wb.ui().setCaption("lattice point " + dec(i) + of);
+            bar.set(i > hi ? hi : int(i));
+        }
+    }
+}
+
+// A stream buffer on a file descriptor that remembers the first failure.
+class FdBuf : public std::streambuf {
+public:
+    explicit FdBuf(int fd) : m_fd(fd), m_buf(1 << 20)
+    {
+        setp(m_buf.data(), m_buf.data() + m_buf.size());
+    }
+    ~FdBuf() override { sync(); }
+
+    int error() const { return m_error; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!flushBuffer())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return flushBuffer() ? 0 : -1; }
+
+private:
+    bool flushBuffer()
+    {
+        const char* p = pbase();
+        std::size_t left = std::size_t(pptr() - pbase());
+        while (left > 0 && m_error == 0) {
+            const ssize_t w = ::write(m_fd, p, left);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_error = errno;
+                break;
+            }
+            p += w;
+            left -= std::size_t(w);
+        }
+        setp(m_buf.data(), m_buf.data() + m_buf.size());
+        return m_error == 0;
+    }
+
+    int m_fd;
+    std::vector<char> m_buf;
+    int m_error = 0;
+};
+
+std::string failureText(const std::string& name, const std::string& what, int err)
+{
+    return "SaveDataFile: " + name + " was not saved:\n" + what + ": " + std::strerror(err) +
+           "\nThe previous file is unchanged.";
+}
+
+// Writes the file through a temporary file beside it. Empty on success,
+// else the message for the user.
+std::string writeAtomically(Workbench& wb, const std::string& name, bool full, const std::string& date)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(name);
+    // Replace what a symbolic link points to, not the link.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path real = fs::canonical(target, ec);
+        if (!ec)
+            target = real;
+    }
+    if (fs::is_directory(target, ec))
+        return failureText(name, "the name is a folder", EISDIR);
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> path(tmpl.begin(), tmpl.end());
+    path.push_back('\0');
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return failureText(name, "cannot create a file in its folder", errno);
+    const std::string tmp(path.data());
+
+    // New files get the usual permissions; a replaced file keeps its own.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    int err = 0;
+    std::string what;
+    {
+        FdBuf buf(fd);
+        std::ostream out(&buf);
+        WriteDataFile(wb, out, name, full, date);
+        out.flush();
+        if (buf.error() != 0 || !out) {
+            err = buf.error() != 0 ? buf.error() : EIO;
+            what = "write error";
+        }
+    }
+    if (err == 0 && ::fsync(fd) != 0) {
+        err = errno;
+        what = "write error";
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+        what = "write error";
+    }
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        what = "cannot replace the file";
+    }
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        return failureText(name, what, err);
+    }
+    // Make the rename itself durable.
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+}  // namespace
+
+void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<std::int32_t, MaxDimCount>& coo)
+{
+    std::string line = prefix;
+    line += ' ';
+    appendCoo(line, coo);
+    line += '\n';
+    out << line;
+}
+
+void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
+{
+    const cparclass& c = wb.cpar;
+    const std::size_t count = wb.store.map.size();
+
+    out << c.dt_tag << ' ' << date << " = T.M.J h:m:s\n";
+    out << c.comment_char << "this file = " << name << '\n';
+    out << '\n';
+    out << c.comment_char << "lattice_point_count sizeof_entry MaxDimCount :\n";
+    out << c.tag_lpd << ' ' << count << ' ' << int(sizeof_entry) << ' ' << MaxDimCount << '\n';
+    out << c.tag_xdim_ydim << ' ' << wb.store.view.xdim << ' ' << wb.store.view.ydim << '\n';
+    out << c.tag_aa_imm_p << ' ' << wb.aat.imm_selected_p.min << ' ' << wb.aat.imm_selected_p.max << '\n';
+    out << '\n';
+
+    std::string g2 = c.tag_g2at + " ";
+    for (std::int8_t v : wb.g2at.states) {
+        appendInt(g2, v);
+        g2 += ' ';
+    }
+    out << g2 << '\n';
+
+    writeComment(out, wb.comment);
+    wb.cpar.WriteParameterLines(out);
+    writeAlgadd(wb, out);
+
+    WriteLkLine(out, c.tag_lkoffset, wb.store.view.offset.coo);
+    out << '\n';
+
+    writeSums1(wb, out);
+
+    if (full && count > 0)
+        writePoints(wb, out, name);
+    if (count == 0)
+        out << c.comment_char << EmptyStoreText << '\n';
+    if (!full)
+        out << c.comment_char << "Lattice not saved\n";
+}
+
+bool SaveDataFile(Workbench& wb, const std::string& name, bool full)
+{
+    StoreWindowGeometry(wb.cpar, wb.ui());
+
+    const double bytes = double(wb.store.map.size()) * sizeof_entry;
+    if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
+        const std::string q = LatticeReport(wb.store.map) +
+                              "\nModification of lattice (e.g. choose last)\nmay be recommendable before "
+                              "saving.\nDo you really want to save all data?";
+        if (!wb.shell.confirm(q))
+            return false;
+    }
+
+    const std::string date = LocalDateTimeText();
+    const std::string oldPrefix = wb.caption_prefix;
+    if (full)
+        wb.caption_prefix = name + " <= " + date;
+
+    const std::string failure = writeAtomically(wb, name, full, date);
+    if (!failure.empty())
+        wb.caption_prefix = oldPrefix;
+    // A compaction may have changed the Algadd tables.
+    if (wb.cpar.kmi("Algadd_del_p0_entries") != 0)
+        wb.ui().refreshViews(false);
+    RefreshCaption(wb);
+    if (!failure.empty()) {
+        wb.shell.msg(failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zem

@@ -1,0 +1,30 @@
+#pragma once
+// The writer of the one data file format: everything the program holds, as
+// readable text lines. Configuration files are data files without points.
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "core/lattice/lk.h"
+
+namespace zem {
+
+class Workbench;
+
+// Prefix, a blank, then the 32 integers in table order (l, n, k1..k30), each
+// followed by a blank.
+void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<std::int32_t, MaxDimCount>& coo);
+
+// All lines of a data file (full) or configuration file into `out`, with
+// `date` on the date line. Shows progress and caption while points go out.
+void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
+
+// Saves into `name`. The text goes to a temporary file beside the target,
+// which replaces the target only when everything is written and flushed, so
+// a failed save never destroys the previous file; the failure is reported.
+// False when the user declined the size warning or the save failed.
+bool SaveDataFile(Workbench& wb, const std::string& name, bool full);
+
+}  // namespace zem

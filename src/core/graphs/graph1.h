@@ -1,0 +1,81 @@
+#pragma once
+// Graph1: the Sums1 ranges' quantities summed per x coordinate and drawn as
+// up to five curves per range, or one curve against another (oplot).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/graphs/canvas.h"
+#include "core/graphs/drawing.h"
+#include "core/graphs/graph_controls.h"
+
+namespace zem {
+
+class Workbench;
+
+inline constexpr int G1Chainsize = 5000;
+
+struct G1CurveData {
+    std::vector<double> val = std::vector<double>(G1Chainsize, 0.0);  // one per pixel column
+    double vmin = 0;
+    double vmax = 0;
+    bool checked = false;
+    Color color;
+};
+
+struct G1Range {
+    std::int32_t cnt = 0;
+    std::array<G1CurveData, G1CurveCount> curves;  // qre, qim, qq, qa, cntAt
+};
+
+// What the page shows around the image.
+struct G1Labels {
+    std::string behind;     // Label_g1_behind_Gimage1: status in place of the image
+    std::string cnt1, cnt2; // "cnt=" + count
+    std::string x1, x2;     // "x=" + coordinate name
+    std::string sr1 = "SR1:", sr2 = "SR2:";
+    std::string sep;        // Label_g1_sep
+    std::string oplot = "T";
+    bool imageVisible = false;
+    bool oplotVisible = false;
+};
+
+struct G1Par {
+    G1Par();
+
+    std::array<G1Range, 2> range;
+    std::int32_t hpixcount = 0;
+    std::int32_t vpixcount = 0;
+    std::int32_t xmin = 0;  // x range of the points found, widened by 1
+    std::int32_t xmax = 0;
+    double pix_per_icoo = 0;
+    bool valid = false;
+    GridColors gc;
+    G1Labels labels;
+    // The ranges the last computation covered (first..last).
+    int rfirst = 0;
+    int rlast = -1;
+};
+
+// Check-box captions in curve order.
+extern const std::array<const char*, G1CurveCount> g1_curve_caption;
+// The check boxes' (and so the curves') colours: [range][curve].
+Color g1_curve_color(int r, int curve);
+
+// Fills G1Par from the store for an image of width x height pixels.
+void Calc_gc_from_lgl(Workbench& wb, G1Par& g, int width, int height);
+// Draws the last computation with the current ticks; sets the labels.
+void DrawGraph1(Workbench& wb, G1Par& g, Canvas& image);
+// One curve against the other; exactly two curves must be ticked.
+void DrawGraph1Oplot(Workbench& wb, G1Par& g, Canvas& image, double bottom, double top);
+
+// The page's refresh: size the image, copy the ticks, compute when asked, draw.
+void Graph1Refresh(Workbench& wb, G1Par& g, Canvas& image, int width, int height, bool recalculate);
+// A check box changed (its state is already in wb.graphs).
+void Graph1CheckBoxClick(Workbench& wb, G1Par& g, Canvas& image, int width, int height);
+// Label_g1_oplot clicked: toggle the second-curve plot.
+void Graph1OplotClick(Workbench& wb, G1Par& g, Canvas& image, int width, int height);
+
+}  // namespace zem

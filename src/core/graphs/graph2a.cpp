@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/graphs/graph2.h"
+#include "core/shell/dialogs.h"
+#include "core/shell/workbench.h"
+#include "core/views/grid.h"
+
+namespace zem {
+
+std::vector<std::int32_t> g2a_curve_y_values(int ny, std::int32_t ymin, std::int32_t ymax)
+{
+    int nyabs = std::abs(ny);
+    // The y values present, without the widening.
+    const std::int64_t ylo = std::int64_t(ymin) + 1;
+    const std::int64_t yhi = std::int64_t(ymax) - 1;
+    const std::int64_t d = yhi - ylo;
+    if (d + 1 < nyabs)
+        nyabs = int(d + 1);
+    std::vector<std::int32_t> yv(std::size_t(std::max(nyabs, 0)));
+    if (nyabs == 1) {
+        yv[0] = std::int32_t(ny > 0 ? yhi : ylo);
+    } else {
+        for (int i = 0; i < nyabs; ++i) {
+            const auto y = std::int32_t(i * d / (nyabs - 1) + ylo);
+            yv[ny < 0 ? i : nyabs - 1 - i] = y;
+        }
+    }
+    return yv;
+}
+
+int g2a_dypix(const Workbench& wb, int nyabs, int vpixcount)
+{
+    if (nyabs < 2)
+        return 0;
+    const int dyp = (wb.cpar.kmi("Graph2a_max_dypix_percent") * vpixcount / 100) / (nyabs - 1);
+    return std::min(dyp, int(wb.cpar.kmi("Graph2a_max_dypix_per_plot")));
+}
+
+void PlotMultiple1DGraphsOnGimage2(Workbench& wb, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
+{
+    const int ny = wb.cpar.kmi("Graph2a_ny");
+    if (ny == 0) {
+        wb.shell.msg("PlotMultiple1DGraphsOnGimage2: ny==0");
+        return;
+    }
+    if (std::abs(ny) > nyabs_max) {
+        wb.shell.msg("PlotMultiple1DGraphsOnGimage2: nyabs>nyabs_max");
+        return;
+    }
+    L.legendVisible = false;
+    L.listVisible = true;
+
+    const std::vector<std::int32_t> yv = g2a_curve_y_values(ny, g.ymin, g.ymax);
+    const int nyabs = int(yv.size());
+    const RangeTable& table = wb.s1.current();
+    list.setSize(2, nyabs + 1);
+    list.setCell(0, 0, "");
+    list.setCell(1, 0, "y = " + LkCooName(g.r == 0 ? table.iy1g2 : table.iy2g2));
+    for (int i = 1; i <= nyabs; ++i) {
+        const int state = wb.g2at.states[i - 1];
+        const std::string prefix = state == 0 ? "" : state == 1 ? "b" : "r";
+        list.setCell(0, i, std::to_string(i));
+        list.setCell(1, i, prefix + std::to_string(yv[i - 1]));
+    }
+
+    // All values equal: no y range to draw on.
+    if (!(g.vmin < g.vmax)) {
+        L.listVisible = false;
+        L.status = " all values are equal ";
+        return;
+    }
+    const int H = g.vpixcount;
+    const int W = g.hpixcount;
+    const double s = g.vmax - g.vmin;
+    const double b = 0.01 * wb.cpar.kmi("Graph_y_border_percent") * s;
+    double top = g.vmax + b;
+    double bottom = g.vmin - b;
+    const int dyp = g2a_dypix(wb, nyabs, H);
+    if (nyabs >= 2)
+        top += (top - bottom) * (double(H) / (H - (nyabs - 1) * dyp) - 1);
+    if (wb.cpar.kmi("Graph_Gridlines_Auto") != 0) {
+        top = round_up_nice(top, s);
+        bottom = round_down_nice(bottom, s);
+    }
+
+    clear_image(image, false);
+    DrawGrid(wb, L.gc, image, false, W, H, g.xmin, g.xmax, bottom, top);
+    const bool edges = wb.cpar.kmi("Graph_BarsEdgesVertical") != 0;
+    // Back to front: curve 1 (index 0) is drawn last.
+    for (int i = nyabs - 1; i >= 0; --i) {
+        const int state = wb.g2at.states[i];
+        if (state == 0)
+            continue;
+        const int iy = std::clamp(int((double(yv[i]) - g.ymin) * g.ypix_per_icoo), 0, H - 1);
+        image.setPenColor(state == 1 ? colors::blue : colors::red);
+        for (int ix = 0; ix < W; ++ix) {
+            int y = pix_from_y(g.val(ix, iy), bottom, top, H);
+            if (edges) {
+                y -= i * dyp;
+                if (ix == 0) {
+                    image.moveTo(0, y);
+                } else {
+                    image.lineTo(ix, y);
+                    image.lineTo(ix + 1, y);
+                }
+            } else if (ix == 0) {
+                image.moveTo(0, y);
+            } else {
+                image.lineTo(ix + 1, y);
+            }
+        }
+    }
+}
+
+bool Button_g2a_nyClick(Workbench& wb)
+{
+    const MMI* rec = wb.cpar.find("Graph2a_ny");
+    if (!rec) {
+        wb.shell.msg("Button_g2a_nyClick: Key not found");
+        return false;
+    }
+    int ny = rec->i;
+    if (!inputBoundedInt(wb.shell, "Input ny",
+                         "Graph 2 mode is dependent of ny:\nny <0: Curves along x for many y,\n  frontal curve 1 "
+                         "in y_min\nny >0: Curves along x for many y,\n  frontal curve 1 in y_max\nny==0: 2d graph "
+                         "along x and y\n\nTo set ny to a new integer i",
+                         ny, rec->min, rec->max))
+        return false;
+    if (ny == rec->i)
+        return false;
+    wb.cpar.setkmi_1("Graph2a_ny", ny);
+    wb.g2at.reset(std::abs(ny));
+    return true;
+}
+
+namespace {
+
+// Curve index of a list row, -1 for the heading or beyond the table.
+int curve_of_row(int row)
+{
+    return row >= 1 && row <= nyabs_max ? row - 1 : -1;
+}
+
+}  // namespace
+
+bool Slg2aClick(Workbench& wb, int row)
+{
+    const int c = curve_of_row(row);
+    if (c < 0)
+        return false;
+    std::int8_t& s = wb.g2at.states[c];
+    s = s == 1 ? 0 : 1;
+    return true;
+}
+
+bool Slg2aDblClick(Workbench& wb, int row)
+{
+    const int c = curve_of_row(row);
+    if (c < 0)
+        return false;
+    wb.g2at.states[c] = 2;
+    return true;
+}
+
+bool Slg2aRightClick(Workbench& wb)
+{
+    int mode = 1;
+    if (!inputBoundedInt(wb.shell, "select or unselect all",
+                         "Choose selection mode i:\ni=" + std::string("0") + " will unselect all\ni="
+                             + std::string("1") + " will plot all in blue\ni=" + std::string("2")
+                             + " will plot all in red\n\n",
+                         mode, 0, 2))
+        return false;
+    const int n = std::min(std::abs(int(wb.cpar.kmi("Graph2a_ny"))), nyabs_max);
+    for (int i = 0; i < n; ++i)
+        wb.g2at.states[i] = std::int8_t(mode);
+    return true;
+}
+
+}  // namespace zem

@@ -1,0 +1,248 @@
+#include "core/views/lattice_editor.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/lattice/init_commands.h"
+#include "core/lattice/row_ops.h"
+#include "core/shell/refresh.h"
+#include "core/shell/workbench.h"
+
+namespace zem {
+
+namespace {
+
+// Keys the cells take as typed, after upper-casing (plus Tab and Backspace).
+constexpr const char* kQuantityChars = "1234567890/I+-E.";
+constexpr const char* kIntegerChars = "1234567890+-";
+
+bool isEntryKey(char upper, const char* allowed)
+{
+    return upper == '\t' || upper == '\b' || (upper != '\0' && std::strchr(allowed, upper) != nullptr);
+}
+
+char upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string sldimName(const LatticeView& v, int icoo)
+{
+    std::string s = LkCooName(icoo);
+    if (icoo == v.xdim)
+        s += "=x";
+    if (icoo == v.ydim)
+        s += "=-y";
+    return s;
+}
+
+}  // namespace
+
+LatticeEditor::LatticeEditor(Workbench& wb, Grid& sldim, Grid& slq) : m_wb(wb), m_sldim(sldim), m_slq(slq)
+{
+    m_sldim.setSize(2, MaxDimCount);
+    m_sldim.setFixed(1, 0);
+    m_slq.setFixed(1, 1);
+}
+
+Lk LatticeEditor::cellKey(int col, int row) const
+{
+    const LatticeView& v = m_wb.store.view;
+    Lk k = v.offset;
+    k.coo[v.xdim] = wrap_add(k.coo[v.xdim], col - 1);
+    k.coo[v.ydim] = wrap_add(k.coo[v.ydim], row - 1);
+    return k;
+}
+
+void LatticeEditor::writeSldim()
+{
+    const LatticeView& v = m_wb.store.view;
+    for (int r = 0; r < MaxDimCount; ++r) {
+        const int icoo = sl_icoo(r);
+        m_sldim.setCell(0, r, sldimName(v, icoo));
+        m_sldim.setCell(1, r, std::to_string(v.offset.coo[icoo]));
+    }
+    const int r = m_sldim.row();
+    if (m_sldim.col() == 1 && r >= 0 && r < MaxDimCount)
+        m_sldim.setEditorText(m_sldim.cell(1, r));
+}
+
+void LatticeEditor::writeSlqCell(int col, int row)
+{
+    const std::string text = m_wb.store.map.get_point(cellKey(col, row)).to_text();
+    m_slq.setCell(col, row, text);
+    if (m_slq.col() == col && m_slq.row() == row)
+        m_slq.setEditorText(text);
+}
+
+void LatticeEditor::writeSlq()
+{
+    const LatticeView& v = m_wb.store.view;
+    m_slq.setCell(0, 0, "-y=" + LkCooName(v.ydim) + "  x=" + LkCooName(v.xdim));
+    const int cols = m_slq.colCount();
+    const int rows = m_slq.rowCount();
+    for (int c = 1; c < cols; ++c)
+        m_slq.setCell(c, 0, std::to_string(wrap_add(v.offset.coo[v.xdim], c - 1)));
+    for (int r = 1; r < rows; ++r)
+        m_slq.setCell(0, r, std::to_string(wrap_add(v.offset.coo[v.ydim], r - 1)));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < cols; ++c)
+            writeSlqCell(c, r);
+}
+
+void LatticeEditor::redrawGrids()
+{
+    writeSldim();
+    writeSlq();
+    m_sldim.redraw();
+    m_slq.redraw();
+}
+
+void LatticeEditor::redrawAll()
+{
+    redrawGrids();
+    // While the page is in front it is the active page: what the view refresh
+    // adds to the redrawn grids is the caption.
+    if (!m_fromPageShow)
+        RefreshCaption(m_wb);
+    m_fromPageShow = false;
+}
+
+void LatticeEditor::commitSlq()
+{
+    const int c = m_slq.col(), r = m_slq.row();
+    m_slqCommitted = true;
+    if (c < 1 || r < 1 || c >= m_slq.colCount() || r >= m_slq.rowCount())
+        return;
+    cotyp q;
+    if (q.from_text(m_slq.editorText()))
+        m_wb.store.map.set_point(cellKey(c, r), q);
+    else
+        m_wb.ui().beep();
+    writeSlqCell(c, r);
+    RefreshCaption(m_wb);
+}
+
+std::string LatticeEditor::sldimOffsetText() const
+{
+    return m_sldim.col() == 1 ? m_sldim.editorText() : m_sldim.cell(1, m_sldim.row());
+}
+
+void LatticeEditor::commitSldim()
+{
+    const int r = m_sldim.row();
+    m_sldimCommitted = true;
+    if (r >= 0 && r < MaxDimCount) {
+        std::int32_t v = 0;
+        if (parse_int32(sldimOffsetText(), v))
+            m_wb.store.view.offset.coo[sl_icoo(r)] = v;
+        else
+            m_wb.ui().beep();
+    }
+    redrawAll();
+}
+
+KeyResult LatticeEditor::slqKeyPress(char key)
+{
+    if (key != '\t' && key != '\r')
+        m_slqCommitted = false;
+    const char k = upper(key);
+    if (isEntryKey(k, kQuantityChars))
+        return KeyResult::Pass;
+    if (k == '\r') {
+        commitSlq();
+    } else if (k == 'P' || k == 'M') {
+        cotyp q;
+        if (!q.from_text(m_slq.editorText())) {
+            m_wb.ui().beep();
+            return KeyResult::Consumed;
+        }
+        if (k == 'P')
+            q += cotyp(1);
+        else
+            q -= cotyp(1);
+        const std::string text = q.to_text();
+        m_slq.setEditorText(text);
+        m_slq.setCell(m_slq.col(), m_slq.row(), text);
+        commitSlq();
+    } else {
+        m_wb.ui().beep();
+        commitSlq();
+    }
+    return KeyResult::Consumed;
+}
+
+KeyResult LatticeEditor::sldimKeyPress(char key)
+{
+    if (key != '\t' && key != '\r')
+        m_sldimCommitted = false;
+    const char k = upper(key);
+    if (isEntryKey(k, kIntegerChars))
+        return KeyResult::Pass;
+    const int r = m_sldim.row();
+    if (k == 'P' || k == 'M') {
+        std::int32_t v = 0;
+        if (!parse_int32(sldimOffsetText(), v)) {
+            m_wb.ui().beep();
+            return KeyResult::Consumed;
+        }
+        const std::string text = std::to_string(wrap_add(v, k == 'P' ? 1 : -1));
+        m_sldim.setCell(1, r, text);
+        if (m_sldim.col() == 1)
+            m_sldim.setEditorText(text);
+    } else if (k == 'X' || k == 'Y') {
+        if (r >= 0 && r < MaxDimCount) {
+            if (k == 'X')
+                SetViewXDim(m_wb.store.view, sl_icoo(r));
+            else
+                SetViewYDim(m_wb.store.view, sl_icoo(r));
+        }
+    } else if (k != '\r') {
+        m_wb.ui().beep();
+    }
+    commitSldim();
+    return KeyResult::Consumed;
+}
+
+void LatticeEditor::slqSelectCell()
+{
+    commitSlq();
+}
+
+void LatticeEditor::sldimSelectCell()
+{
+    if (!m_sldimCommitted)
+        commitSldim();
+}
+
+void LatticeEditor::slqEnter()
+{
+    if (!m_sldimCommitted)
+        commitSldim();
+}
+
+void LatticeEditor::slqMouseMove(int x, int y)
+{
+    if (m_slqCommitted || (x == m_slqMouseX && y == m_slqMouseY))
+        return;
+    m_slqMouseX = x;
+    m_slqMouseY = y;
+    commitSlq();
+}
+
+void LatticeEditor::sldimMouseMove(int x, int y)
+{
+    if (m_sldimCommitted || (x == m_sldimMouseX && y == m_sldimMouseY))
+        return;
+    m_sldimMouseX = x;
+    m_sldimMouseY = y;
+    commitSldim();
+}
+
+void LatticeEditor::pageShow()
+{
+    m_fromPageShow = true;
+    commitSldim();
+}
+
+}  // namespace zem

@@ -1,0 +1,64 @@
+#pragma once
+// Presenter of the Lattices page: the dimension grid Sldim (coordinate
+// names and view offsets) and the quantity grid Slq (a plane slice of the
+// store through the view offset). Widgets forward keys and events here.
+
+#include <string>
+
+#include "core/lattice/lk.h"
+#include "core/views/grid.h"
+
+namespace zem {
+
+class Workbench;
+
+class LatticeEditor {
+public:
+    LatticeEditor(Workbench& wb, Grid& sldim, Grid& slq);
+
+    // Write both grids from the view and the store.
+    void redrawGrids();
+    // redrawGrids, then the caption, unless the redraw comes from showing the page.
+    void redrawAll();
+
+    void commitSlq();
+    void commitSldim();
+
+    // Keys that produce a character ('\t' Tab, '\r' Enter, '\b' Backspace).
+    KeyResult slqKeyPress(char key);
+    KeyResult sldimKeyPress(char key);
+
+    // Before the current cell moves to another one.
+    void slqSelectCell();
+    void sldimSelectCell();
+    // Slq takes the focus.
+    void slqEnter();
+    void slqMouseMove(int x, int y);
+    void sldimMouseMove(int x, int y);
+    // The Lattices page came to the front (after the widgets were sized).
+    void pageShow();
+
+    bool slqCommitted() const { return m_slqCommitted; }
+    bool sldimCommitted() const { return m_sldimCommitted; }
+
+    // Key of an Slq quantity cell (col, row >= 1).
+    Lk cellKey(int col, int row) const;
+
+private:
+    void writeSldim();
+    void writeSlq();
+    // Rewrite one Slq quantity cell from the store (and the open editor).
+    void writeSlqCell(int col, int row);
+    std::string sldimOffsetText() const;
+
+    Workbench& m_wb;
+    Grid& m_sldim;
+    Grid& m_slq;
+    bool m_slqCommitted = true;
+    bool m_sldimCommitted = true;
+    int m_slqMouseX = -1, m_slqMouseY = -1;
+    int m_sldimMouseX = -1, m_sldimMouseY = -1;
+    bool m_fromPageShow = false;
+};
+
+}  // namespace zem

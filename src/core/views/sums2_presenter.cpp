@@ -1,0 +1,26 @@
+#include "core/views/sums2_presenter.h"
+
+#include "core/shell/workbench.h"
+#include "core/sums/sums2.h"
+#include "core/views/sums_results_grid.h"
+
+namespace zem {
+
+bool Sums2Presenter::refresh()
+{
+    m_view.setStatusVisible(false);
+    m_view.setGridVisible(false);
+    std::string status;
+    if (!CountSums2(m_wb, status)) {
+        m_view.setStatus(status);
+        m_view.setStatusVisible(true);
+        return false;
+    }
+    const SumsTextStyle style{m_wb.cpar.kmi("Sums_ShowAsFloat") != 0,
+                              static_cast<int>(m_wb.cpar.kmi("Sums_lt_precision"))};
+    ShowSums2Results(m_grid, m_wb.s2, style);
+    m_view.setGridVisible(true);
+    return true;
+}
+
+}  // namespace zem

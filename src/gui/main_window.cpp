@@ -1,0 +1,185 @@
+#include "gui/main_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "core/shell/app_commands.h"
+#include "core/shell/workbench.h"
+#include "gui/help_window.h"
+#include "gui/qt_ui.h"
+#include "gui/user_window.h"
+
+namespace zem::gui {
+
+TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
+{
+    m_buildDate.decode(m_wb.shell, CompilerDateText());
+    setObjectName(QStringLiteral("F1"));
+    resize(834, 570);
+    m_menu.build(menuBar());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* boxes = new QHBoxLayout;
+    m_progressBox = new QGroupBox(QStringLiteral("  Progress  "), central);
+    auto* progressLayout = new QVBoxLayout(m_progressBox);
+    m_progressBar = new QProgressBar(m_progressBox);
+    m_progressBar->setRange(0, 100);
+    progressLayout->addWidget(m_progressBar);
+    m_progressBox->setVisible(false);
+    boxes->addWidget(m_progressBox, 1);
+
+    m_breakBox = new QGroupBox(central);
+    auto* breakLayout = new QVBoxLayout(m_breakBox);
+    m_breakButton = new QPushButton(QStringLiteral("Break"), m_breakBox);
+    breakLayout->addWidget(m_breakButton);
+    m_breakBox->setVisible(false);
+    boxes->addWidget(m_breakBox);
+    connect(m_breakButton, &QPushButton::clicked, this, [this] { m_wb.shell.breakClicked(); });
+    layout->addLayout(boxes);
+
+    m_PaCo = new QTabWidget(central);
+    m_PaCo->setObjectName(QStringLiteral("PaCo"));
+    layout->addWidget(m_PaCo, 1);
+    setCentralWidget(central);
+
+    m_ui.attach(this);
+    buildPages();
+    connect(m_PaCo, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < PageCount && m_pages[static_cast<std::size_t>(index)])
+            m_pages[static_cast<std::size_t>(index)]->shown();
+    });
+    wireCommands(m_menu, m_wb, *this);
+    qApp->installEventFilter(this);
+    startUp(args);
+}
+
+TF1::~TF1()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    m_ui.attach(nullptr);
+}
+
+void TF1::buildPages()
+{
+    PageContext ctx{m_wb, m_ui, *this};
+    using Factory = Page* (*)(PageContext&);
+    static const struct {
+        Factory make;
+        const char* caption;
+    } pages[PageCount] = {
+        {makeLatticesPage, "Lattices"}, {makeListPage, "List"},     {makeCommentPage, "Comment"},
+        {makeAlgaddPage, "Algadd"},     {makeSums1Page, "Sums1"},   {makeSums2Page, "Sums2"},
+        {makeGraph1Page, "Graph1"},     {makeGraph2Page, "Graph2"}, {makeConfigPage, "Config"},
+    };
+    for (int i = 0; i < PageCount; ++i) {
+        Page* page = pages[i].make(ctx);
+        m_pages[static_cast<std::size_t>(i)] = page;
+        m_PaCo->addTab(page, QString::fromLatin1(pages[i].caption));
+    }
+}
+
+void TF1::startUp(const QStringList& args)
+{
+    // The parameters exist already (the Workbench defines them); what follows
+    // is the rest of the start-up order: caption, parameters pushed into the
+    // window, and the command line.
+    InitCaption(m_wb);
+    m_wb.cpar.ApplyParameters();
+    std::vector<std::string> argv;
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    ProcessCommandLine(m_wb, argv, startFileReaders());
+}
+
+int TF1::activePage() const
+{
+    return m_PaCo->currentIndex();
+}
+
+void TF1::setActivePage(int index)
+{
+    if (index >= 0 && index < m_PaCo->count())
+        m_PaCo->setCurrentIndex(index);
+}
+
+void TF1::refreshViews(bool fromPageShow)
+{
+    if (Page* lattices = m_pages[LatticesPage])
+        lattices->redrawEditor();
+    if (fromPageShow)
+        return;
+    int active = activePage();
+    if (active >= 0 && active < PageCount && m_pages[static_cast<std::size_t>(active)])
+        m_pages[static_cast<std::size_t>(active)]->refresh();
+}
+
+void TF1::applyGridLayout(const GridLayout& layout)
+{
+    for (Page* page : m_pages)
+        if (page)
+            page->applyGridLayout(layout);
+}
+
+void TF1::showUserWindow()
+{
+    if (!m_userWindow)
+        return;
+    m_userWindow->show();
+    m_userWindow->raise();
+    m_userWindow->activateWindow();
+}
+
+void TF1::showHelp(HelpAt where)
+{
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    QString error;
+    if (!m_help->open(where == HelpAt::Contents ? HelpWindow::Start
+                      : where == HelpAt::Index  ? HelpWindow::Index
+                                                : HelpWindow::Search,
+                      &error))
+        m_wb.shell.msg(error.toStdString());
+}
+
+void TF1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    int active = activePage();
+    if ((active == Graph1Page || active == Graph2Page) && m_pages[static_cast<std::size_t>(active)])
+        m_pages[static_cast<std::size_t>(active)]->windowResized();
+}
+
+bool TF1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A line editor claims Ctrl+A, Ctrl+X and the like for itself; the menu's
+    // short-cuts come first, as they do everywhere else in the window.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QKeySequence seq(key->keyCombination());
+            for (QAction* a : findChildren<QAction*>())
+                if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == seq)
+                    return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace zem::gui

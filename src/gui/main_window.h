@@ -1,0 +1,86 @@
+#pragma once
+// TF1, the main window: the menu, the progress and Break group boxes above
+// the page control PaCo with its nine pages.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+
+#include "core/shell/build_date.h"
+#include "gui/menus.h"
+#include "gui/pages/pages.h"
+
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace zem {
+class Workbench;
+}
+
+namespace zem::gui {
+
+class QtUi;
+class TUF1;
+class HelpWindow;
+
+class TF1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up steps; `args` are the
+    // command-line arguments without the program name.
+    TF1(Workbench& wb, QtUi& ui, const QStringList& args = {});
+    ~TF1() override;
+
+    Workbench& workbench() const { return m_wb; }
+    QtUi& ui() const { return m_ui; }
+    MainMenu& menu() { return m_menu; }
+    const CompilationDateClass& buildDate() const { return m_buildDate; }
+
+    QGroupBox* progressBox() const { return m_progressBox; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QGroupBox* breakBox() const { return m_breakBox; }
+    QPushButton* breakButton() const { return m_breakButton; }
+    QTabWidget* pageControl() const { return m_PaCo; }
+    Page* page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
+
+    int activePage() const;
+    void setActivePage(int index);
+    void refreshViews(bool fromPageShow);
+    void applyGridLayout(const GridLayout& layout);
+
+    // The user-algorithm window, made hidden after the main window.
+    void setUserWindow(TUF1* window) { m_userWindow = window; }
+    TUF1* userWindow() const { return m_userWindow; }
+    // "US": show the user-algorithm window.
+    void showUserWindow();
+
+    // "Contents", "Index", "Search".
+    enum class HelpAt { Contents, Index, Search };
+    void showHelp(HelpAt where);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void startUp(const QStringList& args);
+
+    Workbench& m_wb;
+    QtUi& m_ui;
+    MainMenu m_menu;
+    CompilationDateClass m_buildDate;
+    QGroupBox* m_progressBox = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QGroupBox* m_breakBox = nullptr;
+    QPushButton* m_breakButton = nullptr;
+    QTabWidget* m_PaCo = nullptr;
+    std::array<Page*, PageCount> m_pages{};
+    TUF1* m_userWindow = nullptr;
+    HelpWindow* m_help = nullptr;
+};
+
+}  // namespace zem::gui

@@ -1,0 +1,54 @@
+#pragma once
+// Small builders shared by the Algadd tests.
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "core/algadd/algadd_tables.h"
+#include "core/lattice/lattice_map.h"
+#include "core/shell/workbench.h"
+#include "support/scripted_ui.h"
+
+namespace zem::test {
+
+inline Lk key(std::int32_t n, std::int32_t k1, std::int32_t l = 0, std::int32_t k2 = 0)
+{
+    Lk k;
+    k.coo[LkIndexN] = n;
+    k.coo[1] = k1;
+    k.coo[2] = k2;
+    k.coo[LkIndexL] = l;
+    return k;
+}
+
+// A move of weight p from lattice src by (dk1, dk2) into lattice ldest, step offset 1.
+inline AlgaddEntry move(const cotyp& p, std::int32_t dk1, std::int32_t dk2 = 0, std::int32_t src = 0,
+                        std::int32_t ldest = 0)
+{
+    AlgaddEntry e = make_default_entry();
+    e.p = p;
+    e.coo[1] = dk1;
+    e.coo[2] = dk2;
+    e.coo[LkIndexL] = src;
+    e.ldest = ldest;
+    return e;
+}
+
+inline void set_table(AlgaddTables& aat, int t, std::initializer_list<AlgaddEntry> entries)
+{
+    aat.aa_reset_table(t);
+    int i = 0;
+    for (const auto& e : entries)
+        aat.tables[t][i++] = e;
+}
+
+inline cotyp frac(std::int32_t nu, std::int32_t de) { return cotyp(ratyp(nu, de)); }
+
+struct World {
+    ScriptedUi ui;
+    Workbench wb{ui};
+    Lmap& map() { return wb.store.map; }
+};
+
+}  // namespace zem::test

@@ -1,0 +1,219 @@
+// The main window's wiring: pages, menus, caption, dialogs reaching their
+// commands, progress and Break, the user window.
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/shell/probar.h"
+#include "core/shell/workbench.h"
+#include "gui/main_window.h"
+#include "gui/user_window.h"
+#include "gui_test_ui.h"
+
+namespace zem {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = std::make_unique<gui::TF1>(wb, ui); }
+
+    test::GuiTestUi ui;
+    Workbench wb{ui};
+    std::unique_ptr<gui::TF1> window;
+};
+
+// "text" or "text\tshortcut" per item, "-" per separator, in menu order.
+std::vector<std::string> describe(const QMenu* menu)
+{
+    std::vector<std::string> out;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out.push_back("-");
+            continue;
+        }
+        std::string s = a->text().toStdString();
+        if (!a->shortcut().isEmpty())
+            s += "\t" + a->shortcut().toString(QKeySequence::PortableText).toStdString();
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::string key(const char* text, const char* shortcut)
+{
+    return std::string(text) + "\t" + QKeySequence(QString::fromLatin1(shortcut)).toString().toStdString();
+}
+
+TEST_F(MainWindowTest, NinePagesInOrder)
+{
+    const std::vector<std::string> expected = {"Lattices", "List",   "Comment", "Algadd", "Sums1",
+                                               "Sums2",    "Graph1", "Graph2",  "Config"};
+    std::vector<std::string> titles;
+    for (int i = 0; i < window->pageControl()->count(); ++i)
+        titles.push_back(window->pageControl()->tabText(i).toStdString());
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(window->size(), QSize(834, 570));
+    EXPECT_TRUE(window->progressBox()->isHidden());
+    EXPECT_TRUE(window->breakBox()->isHidden());
+}
+
+TEST_F(MainWindowTest, EveryMenuWithCaptionsShortCutsAndSeparators)
+{
+    gui::MainMenu& m = window->menu();
+    const std::string readTill = "Read till n=" + std::to_string(wb.cpar.kmi("File_in_nelast"));
+    struct Case {
+        const QMenu* menu;
+        std::vector<std::string> items;
+    } cases[] = {
+        {m.file,
+         {key("&Open", "Ctrl+O"), key("Read again", "Ctrl+R"), key("Read indiv.", "Ctrl+I"), readTill,
+          "Read new Cfg", "Reset Cfg", "-", key("Save", "Ctrl+S"), key("Save as", "Shift+Ctrl+S"), "Save Cfg",
+          key("Save Cfg quickly", "Shift+Ctrl+C"), "Del Cfg File", "-", "C. Warnlevel",
+          key("Search Comb", "Ctrl+X"), "Exit"}},
+        {m.util, {key("ActPage", "Ctrl+Y")}},
+        {m.cmd,
+         {"Move All", "Move Part", "Copy Part", "-", "Delete All", "Delete Part", key("Delete all n>0", "Ctrl+D"),
+          "Delete all but last", "dto outside Sums1", "Del nlast", "Del nlast outside S1", "Del smallest of nlast",
+          "dto. for xx percent", "-", "Ch. last b. 0", "Ch. last a. 0", "Choose Last", "Choose Part",
+          "Choose First"}},
+        {m.mod,
+         {"Init n=0 with 1", "Init n=0 with 1_1", key("Init n=0 area", "Ctrl+Q"), "Init For Test",
+          "Set Default Offset", "-", "All to Float", "Invert", "Cross Product"}},
+        {m.alg,
+         {"Start Algadd 0", "Start Algadd 1", "Start Algadd 2", "-", "Change Algadd Nr=", "Start Algadd ",
+          key("DelAndDo Algadd Steps", "Ctrl+A"), "Del after nfirst and do Algadd", "Algadd with del",
+          "AA del outside S1", "AA Tracking Mode", "-"}},
+        {m.help, {"Info", key("Contents", "F1"), "Index", "Search", "State"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.menu, nullptr);
+        EXPECT_EQ(describe(c.menu), c.items) << c.menu->title().toStdString();
+    }
+
+    // The bar: six menus, then the status items as ApplyParameters left them
+    // (no uniform configuration file in the test's folder).
+    std::vector<std::string> bar;
+    for (const QAction* a : window->menuBar()->actions())
+        bar.push_back(a->text().toStdString());
+    EXPECT_EQ(bar, (std::vector<std::string>{"File", "Util", "Cmd", "Mod", "Alg", "Help", "A:0", "S:0", "(C)", "US"}));
+}
+
+TEST_F(MainWindowTest, NoEnabledItemWithoutACommand)
+{
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+        for (const QAction* a : menu->actions()) {
+            if (!a->isSeparator() && a->isEnabled()) {
+                EXPECT_TRUE(gui::MainMenu::wired(a)) << a->text().toStdString();
+            }
+        }
+    }
+    for (const QAction* a : window->menuBar()->actions()) {
+        if (!a->menu() && a->isEnabled()) {
+            EXPECT_TRUE(gui::MainMenu::wired(a)) << a->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(window->menu().fileExit->isEnabled());
+    EXPECT_TRUE(window->menu().utilActPage->isEnabled());
+}
+
+TEST_F(MainWindowTest, CaptionAfterStartUp)
+{
+    EXPECT_EQ(window->windowTitle().toStdString(), "zem (no file specified),  Lattices are empty. ");
+}
+
+TEST_F(MainWindowTest, ActPageAnswerReachesThePageControl)
+{
+    ui.inputs = {"7"};
+    window->menu().utilActPage->trigger();
+    EXPECT_EQ(window->activePage(), 7);
+    EXPECT_EQ(window->pageControl()->tabText(window->activePage()), QStringLiteral("Graph2"));
+    EXPECT_EQ(ui.presets.back(), "0");
+
+    // 9 is out of bounds: a beep, the clamped value offered again, Cancel.
+    ui.inputs = {"9", std::nullopt};
+    const int beeps = ui.beeps;
+    window->menu().utilActPage->trigger();
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    EXPECT_EQ(ui.presets.back(), "8");
+    EXPECT_EQ(window->activePage(), 7);
+}
+
+TEST_F(MainWindowTest, WarnLevelShowsWhenTheFileMenuOpens)
+{
+    ui.inputs = {"3"};
+    window->menu().fileWarnLevel->trigger();
+    EXPECT_EQ(wb.shell.wl(), 3);
+    emit window->menu().file->aboutToShow();
+    EXPECT_EQ(window->menu().fileWarnLevel->text(), QStringLiteral("Change warnl.  3"));
+}
+
+TEST_F(MainWindowTest, StateWithAllShowsTheMemoryReport)
+{
+    ui.answers = {MsgAnswer::All};
+    window->menu().helpState->trigger();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].rfind("Lattice: 0 non-zero points\n", 0), 0u) << ui.messages[0];
+    EXPECT_NE(ui.messages[1].find(" MB are allocatable\nusing RAM and virtual memory on HD"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ProgressAndBreakBoxes)
+{
+    {
+        probar bar(ui, 0, 10, "deleting lattices 6,7,8");
+        EXPECT_FALSE(window->progressBox()->isHidden());
+        EXPECT_EQ(window->progressBox()->title(), QStringLiteral("deleting lattices 6,7,8"));
+        bar.set(3);
+        EXPECT_EQ(window->progressBar()->value(), 3);
+        EXPECT_EQ(window->progressBar()->maximum(), 10);
+    }
+    EXPECT_TRUE(window->progressBox()->isHidden());
+
+    bkc::start(wb.shell);
+    EXPECT_FALSE(window->breakBox()->isHidden());
+    window->breakButton()->click();
+    EXPECT_TRUE(window->breakBox()->isHidden());
+    EXPECT_TRUE(bkc::poll(wb.shell));
+}
+
+TEST_F(MainWindowTest, UserWindowShownClosedAndShownAgain)
+{
+    gui::TUF1 uf1(wb);
+    window->setUserWindow(&uf1);
+    EXPECT_FALSE(uf1.isVisible());
+    window->menu().barUser->trigger();
+    EXPECT_TRUE(uf1.isVisible());
+    EXPECT_EQ(uf1.windowTitle(), QStringLiteral("UF1"));
+    EXPECT_EQ(uf1.pageControl()->tabText(uf1.pageControl()->currentIndex()), QStringLiteral("Algus1"));
+    uf1.startAlgus2()->trigger();
+    EXPECT_EQ(ui.messages.back(), "*** Here you can place code for your algorithm 2 ***");
+    uf1.closeAction()->trigger();
+    EXPECT_FALSE(uf1.isVisible());
+    window->menu().barUser->trigger();
+    EXPECT_TRUE(uf1.isVisible());
+}
+
+TEST(MainWindowExit, ExitEndsTheProcessWithCodeZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gui::QtUi realUi;
+            Workbench wb(realUi);
+            gui::TF1 window(wb, realUi);
+            window.menu().fileExit->trigger();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zem

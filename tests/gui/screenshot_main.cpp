@@ -1,0 +1,56 @@
+// Writes a PNG of the main window with each page in front, and of each menu,
+// into the folder given as the first argument.
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTabWidget>
+
+#include <clocale>
+#include <cstdio>
+
+#include "core/shell/workbench.h"
+#include "gui/main_window.h"
+#include "gui/qt_ui.h"
+#include "gui/user_window.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+
+    zem::gui::QtUi ui;
+    zem::Workbench wb(ui);
+    zem::gui::TF1 f1(wb, ui);
+    zem::gui::TUF1 uf1(wb);
+    f1.setUserWindow(&uf1);
+    f1.show();
+    QApplication::processEvents();
+
+    int written = 0;
+    auto save = [&](QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        const QString path = out + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (w->grab().save(path)) {
+            std::printf("%s\n", qPrintable(path));
+            ++written;
+        }
+    };
+    for (int i = 0; i < f1.pageControl()->count(); ++i) {
+        f1.setActivePage(i);
+        save(&f1, QStringLiteral("page%1-%2").arg(i).arg(f1.pageControl()->tabText(i)));
+    }
+    for (QAction* a : f1.menuBar()->actions())
+        if (QMenu* menu = a->menu()) {
+            emit menu->aboutToShow();
+            menu->popup(f1.mapToGlobal(QPoint(0, 0)));
+            save(menu, QStringLiteral("menu-") + menu->title());
+            menu->hide();
+        }
+    uf1.show();
+    save(&uf1, QStringLiteral("user-window"));
+    return written > 0 ? 0 : 1;
+}

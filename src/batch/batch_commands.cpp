@@ -17,6 +17,7 @@
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/lattice/area_init.h"
 #include "core/lattice/init_commands.h"
 #include "core/numbers/ratyp.h"
 #include "core/shell/defaults.h"
@@ -124,7 +125,13 @@ struct Session {
     }
 
     bool save(const std::string& path) {
-        if (!SaveDataFile(*wb, path, true)) {
+        const int refusals = ui.refusals;
+        const bool ok = SaveDataFile(*wb, path, true);
+        if (ui.refusals > refusals) {
+            fail(path + " was not written: the question was answered No (give --yes to answer Yes)");
+            return false;
+        }
+        if (!ok) {
             fail("writing " + path + " failed; an existing file was left as it was");
             return false;
         }

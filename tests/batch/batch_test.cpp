@@ -110,10 +110,15 @@ TEST_F(BatchTest, MissingOrFaultyFileFails) {
     Result r = run({"info", "nothere.aa1"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot read nothere.aa1: no such file"), std::string::npos) << r.err;
-    std::ofstream(file("bad.aa1")) << "this is not a data file\n";
+    std::ofstream(file("bad.aa1")) << "e_lpd x 176 32\n";
     Result b = run({"info", "bad.aa1"});
     EXPECT_EQ(b.code, 1);
+    EXPECT_NE(b.err.find("Error reading line 1 of bad.aa1:\ne_lpd: lsiz_of_infile is no int"), std::string::npos)
+        << b.err;
     EXPECT_NE(b.err.find("reading bad.aa1 failed"), std::string::npos) << b.err;
+    EXPECT_TRUE(b.out.empty());
+    // At warn level 0 the faulty line is passed over silently.
+    EXPECT_EQ(run({"--warnlevel", "0", "info", "bad.aa1"}).code, 0);
 }
 
 TEST_F(BatchTest, NewInfoAndList) {
@@ -145,9 +150,22 @@ TEST_F(BatchTest, SetRunListTheWalk) {
               "l,n,k1,q\n0,2,-2,1/4\n0,2,2,1/4\n3,2,5,3/4-1i\n");
 }
 
+TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
+    makeWalk("w.aa1");
+    ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);
+    const std::string before = slurp(file("w.aa1"));
+    Result r = run({"run", "w.aa1", "--steps", "40"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("w.aa1 was not written: the question was answered No"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(file("w.aa1")), before);
+    EXPECT_EQ(run({"--yes", "run", "w.aa1", "--steps", "40"}).code, 0);
+    EXPECT_NE(slurp(file("w.aa1")), before);
+}
+
 TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
     makeWalk("long.aa1");
-    const std::string cmd = std::string(ZEM_BATCH_EXE) + " run " + file("long.aa1") + " --steps 100000000";
+    const std::string cmd = std::string(ZEM_BATCH_EXE) + " --yes run " + file("long.aa1") + " --steps 100000000";
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -156,7 +174,7 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
         execl("/bin/sh", "sh", "-c", ("exec " + cmd + " 2>" + quote(file(".err"))).c_str(), (char*)nullptr);
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     kill(pid, SIGINT);
     int st = 0;
     waitpid(pid, &st, 0);

@@ -150,6 +150,11 @@ QAction* MainMenu::action(MenuItem item) const
     case MenuItem::StartAlgadd2: return algStart2;
     case MenuItem::ChangeAlgaddNr: return algChangeNr;
     case MenuItem::StartAlgadd: return algStart;
+    case MenuItem::DelAndDoAlgaddSteps: return algDelAndDo;
+    case MenuItem::DelAfterFirstAndDoAlgadd: return algDelAfterNfirst;
+    case MenuItem::StartDeletingAlgadd: return algWithDel;
+    case MenuItem::StartAlgaddDelOutsideSums1: return algDelOutsideS1;
+    case MenuItem::AATrackingMode: return algTrackingMode;
     }
     return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "core/shell/probar.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/config_page.h"
 #include "gui/user_window.h"
 #include "gui_test_ui.h"
 
@@ -200,6 +201,47 @@ TEST_F(MainWindowTest, UserWindowShownClosedAndShownAgain)
     EXPECT_FALSE(uf1.isVisible());
     window->menu().barUser->trigger();
     EXPECT_TRUE(uf1.isVisible());
+}
+
+TEST_F(MainWindowTest, ConfigEditReachesTheRegistry)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    gui::GridWidget* grid = page->grid();
+    EXPECT_EQ(grid->cell(2, 0), "          keyword");
+    int row = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(2, r) == "Graph_num_precision")
+            row = r;
+    ASSERT_GT(row, 0);
+    const MMI* mmi = wb.cpar.find("Graph_num_precision");
+    ASSERT_NE(mmi, nullptr);
+    ASSERT_NE(mmi->i, 12);
+    ASSERT_LE(mmi->min, 12);
+    ASSERT_GE(mmi->max, 12);
+
+    grid->setFocus();
+    grid->setCurrent(4, row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->editor()->setFocus();
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "12");
+    EXPECT_NE(wb.cpar.kmi("Graph_num_precision"), 12) << "typing alone takes nothing over";
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 12);
+    EXPECT_EQ(grid->cell(4, row), "12");
+
+    // Beyond the upper bound: clamped, with a beep.
+    const int beeps = ui.beeps;
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "9999");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), mmi->max);
+    EXPECT_GT(ui.beeps, beeps);
 }
 
 TEST(MainWindowExit, ExitEndsTheProcessWithCodeZero)

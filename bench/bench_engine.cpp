@@ -1,0 +1,347 @@
+// The Algadd engine against the plain baseline, on the workloads of the
+// speed work, plus the sums and the data file over the area store.
+// Prints one table; every figure is the median of the timed runs after one
+// warm-up run. Each configuration runs in its own child process so that
+// resident memory is measured for that configuration alone.
+//
+// Environment: ZEM_BENCH_RUNS (timed runs, default 5), ZEM_BENCH_QUICK=1
+// (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
+// (a subset of the workloads).
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "baseline/baseline_engine.h"
+#include "core/algadd/algadd_run.h"
+#include "core/algadd/algadd_tables.h"
+#include "core/datafile/data_file_reader.h"
+#include "core/datafile/data_file_writer.h"
+#include "core/graphs/graph1.h"
+#include "core/lattice/area_init.h"
+#include "core/lattice/init_commands.h"
+#include "core/shell/workbench.h"
+#include "core/sums/sums1.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+using namespace zem;
+using Clock = std::chrono::steady_clock;
+
+int envInt(const char* name, int dflt)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : dflt;
+}
+
+bool quick() { return envInt("ZEM_BENCH_QUICK", 0) != 0; }
+
+double residentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+double releasedResident()
+{
+    malloc_trim(0);
+    return residentBytes();
+}
+
+// Four moves along k1 and k2; complex weights (1+i)/4 forwards, (1-i)/4 backwards.
+void setWalkTable(AlgaddTables& aat, bool complexWeights)
+{
+    aat.aa_reset_table(0);
+    const int dims[4] = {1, 1, 2, 2};
+    const int dirs[4] = {1, -1, 1, -1};
+    for (int i = 0; i < 4; ++i) {
+        AlgaddEntry e = aat.default_entry;
+        e.p = complexWeights ? cotyp(1, 4, dirs[i], 4) : cotyp(1, 4, 0, 1);
+        e.ldest = 0;
+        e.coo.fill(0);
+        e.coo[0] = 1;
+        e.coo[dims[i]] = dirs[i];
+        e.coo[LkIndexL] = 0;
+        aat.tables[0][i] = e;
+    }
+    aat.aanr = 0;
+}
+
+struct Workload {
+    std::string name;
+    bool area;
+    bool complexWeights;
+    int steps;
+};
+
+void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
+{
+    wb.cpar.setkmi_1("MaxAllowedMemOccupationInKB", 2147483647);
+    wb.cpar.setkmi_1("Algadd_mem1_DisplayAfterKB", 10000);
+    if (w.area) {
+        wb.cpar.setkmi_1("N0iniarea_maxcoo", quick() ? 63 : 255);
+        wb.cpar.setkmi_1("N0iniarea_dimcount", 2);
+        wb.cpar.setkmi_1("N0iniarea_stepdist", 1);
+        wb.cpar.setkmi_1("N0iniarea_sign_alternation", 4);
+        wb.cpar.setkmi_1("N0iniarea_square_round", 0);
+        ui.answers.push_back(MsgAnswer::Yes);
+        InitArea(wb);
+    } else {
+        InitOne(wb);
+    }
+    setWalkTable(wb.aat, w.complexWeights);
+    ui.messages.clear();  // the confirmation of the area
+}
+
+struct Result {
+    double rate = 0;          // M per second (contributions, points or bytes)
+    double bytesPerPoint = 0;
+    std::uint64_t digest = 0;
+    std::uint64_t points = 0;
+    bool ok = false;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// runOnce returns (units done, seconds) of one run; finish measures the rest.
+Result timed(const std::function<std::pair<double, double>()>& runOnce)
+{
+    const int runs = std::max(1, envInt("ZEM_BENCH_RUNS", 5));
+    runOnce();  // warm-up
+    std::vector<double> rates;
+    for (int i = 0; i < runs; ++i) {
+        const auto [units, secs] = runOnce();
+        rates.push_back(units / secs * 1e-6);
+    }
+    Result r;
+    r.rate = median(rates);
+    r.ok = true;
+    return r;
+}
+
+template <class F>
+double seconds(F&& f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+Result runEngine(const Workload& w, bool baselineEngine, int threads)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    buildStart(wb, ui, w);
+    const Lmap start = wb.store.map;
+    setenv("ZEM_THREADS", std::to_string(threads).c_str(), 1);
+    const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
+    Result r;
+    double rss0 = 0;
+    if (baselineEngine) {
+        const baseline::BMap bstart = baseline::FromLmap(start);
+        baseline::BMap store;
+        r = timed([&] {
+            store.clear();
+            store = bstart;
+            std::uint64_t c = 0;
+            const double s = seconds([&] { c = baseline::RunSteps(store, wb.aat, 0, steps); });
+            return std::make_pair(double(c), s);
+        });
+        store.clear();
+        rss0 = releasedResident();
+        store = bstart;
+        baseline::RunSteps(store, wb.aat, 0, steps);
+        r.bytesPerPoint = (releasedResident() - rss0) / double(store.size());
+        r.digest = baseline::Digest(store);
+        r.points = store.size();
+    } else {
+        // The contributions of the workload are those the baseline counts.
+        baseline::BMap probe = baseline::FromLmap(start);
+        const double contributions = double(baseline::RunSteps(probe, wb.aat, 0, steps));
+        probe.clear();
+        r = timed([&] {
+            wb.store.map.clear();
+            wb.store.map = start;
+            const double s = seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
+            return std::make_pair(contributions, s);
+        });
+        wb.store.map.clear();
+        rss0 = releasedResident();
+        wb.store.map = start;
+        DoAlgadd(wb, 0, 0, "", steps);
+        r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+        r.digest = baseline::Digest(wb.store.map);
+        r.points = wb.store.map.size();
+        if (!ui.messages.empty())
+            std::fprintf(stderr, "%s: message: %s\n", w.name.c_str(), ui.lastMessage().c_str());
+    }
+    return r;
+}
+
+// Sums1 and Graph1 over the area store after its steps: M points per second.
+Result runSums(bool graph)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    const Workload w{"W2r", true, false, 15};
+    buildStart(wb, ui, w);
+    DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
+    const double points = double(wb.store.map.size());
+    Result r = timed([&] {
+        const double s = seconds([&] {
+            if (graph) {
+                G1Par g;
+                Calc_gc_from_lgl(wb, g, 1000, 600);
+            } else {
+                std::string status;
+                SumUpSums1(wb, status);
+            }
+        });
+        return std::make_pair(points, s);
+    });
+    r.points = wb.store.map.size();
+    r.digest = baseline::Digest(wb.store.map);
+    return r;
+}
+
+// Saving and reading the area store: MB of file text per second.
+Result runFile(bool reading)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    const Workload w{"W2r", true, false, 15};
+    buildStart(wb, ui, w);
+    DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
+    const std::uint64_t before = baseline::Digest(wb.store.map);
+    const std::string name = "zem_bench_" + std::to_string(getpid()) + ".aa1";
+    auto save = [&] {
+        ui.answers.assign(4, MsgAnswer::Yes);
+        SaveDataFile(wb, name, true);
+    };
+    save();
+    std::ifstream f(name, std::ios::binary | std::ios::ate);
+    const double bytes = double(f.tellg());
+    Result r = timed([&] {
+        const double s = seconds([&] {
+            if (reading) {
+                wb.fileName = name;
+                ReadDataFile(wb, ReadAllSteps);
+            } else {
+                save();
+            }
+        });
+        return std::make_pair(bytes, s);
+    });
+    r.points = wb.store.map.size();
+    r.digest = baseline::Digest(wb.store.map);
+    if (r.digest != before)
+        std::fprintf(stderr, "F: the store read back differs from the one saved\n");
+    std::remove(name.c_str());
+    return r;
+}
+
+Result inChild(const std::function<Result()>& f)
+{
+    int fd[2];
+    if (pipe(fd) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        Result r = f();
+        (void)!write(fd[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fd[1]);
+    Result r;
+    if (read(fd[0], &r, sizeof r) != ssize_t(sizeof r))
+        r = Result{};
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return r;
+}
+
+bool selected(const std::string& name)
+{
+    const char* only = std::getenv("ZEM_BENCH_ONLY");
+    if (!only || !*only)
+        return true;
+    const std::string list = "," + std::string(only) + ",";
+    return list.find("," + name + ",") != std::string::npos;
+}
+
+void row(const std::string& workload, const std::string& engine, const std::string& threads, const std::string& unit,
+         const Result& r, double base)
+{
+    if (!r.ok) {
+        std::printf("%-4s %-10s %7s  %-9s failed\n", workload.c_str(), engine.c_str(), threads.c_str(), unit.c_str());
+        return;
+    }
+    char ratio[32] = "";
+    if (base > 0)
+        std::snprintf(ratio, sizeof ratio, "%.2fx", r.rate / base);
+    char bpp[32] = "";
+    if (r.bytesPerPoint > 0)
+        std::snprintf(bpp, sizeof bpp, "%.1f", r.bytesPerPoint);
+    std::printf("%-4s %-10s %7s  %-9s %9.2f %8s %9s %10llu  %016llx\n", workload.c_str(), engine.c_str(),
+                threads.c_str(), unit.c_str(), r.rate, ratio, bpp, (unsigned long long)r.points,
+                (unsigned long long)r.digest);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main()
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("Algadd engine benchmark: %d cores, %d timed runs after one warm-up (median)%s\n", cores,
+                std::max(1, envInt("ZEM_BENCH_RUNS", 5)), quick() ? ", QUICK sizes" : "");
+    std::printf("%-4s %-10s %7s  %-9s %9s %8s %9s %10s  %-16s\n", "load", "engine", "threads", "unit", "rate",
+                "ratio", "B/point", "points", "digest");
+    const std::vector<Workload> loads = {
+        {"W1r", false, false, 300}, {"W1c", false, true, 300}, {"W2r", true, false, 15}, {"W2c", true, true, 15}};
+    std::vector<int> threadCounts = {1, 2};
+    if (cores > 2)
+        threadCounts.push_back(cores);
+    for (const Workload& w : loads) {
+        if (!selected(w.name))
+            continue;
+        const Result base = inChild([&] { return runEngine(w, true, 1); });
+        row(w.name, "baseline", "1", "M contr/s", base, base.rate);
+        for (int th : threadCounts) {
+            const Result r = inChild([&] { return runEngine(w, false, th); });
+            row(w.name, "zem", std::to_string(th), "M contr/s", r, base.rate);
+            if (r.ok && base.ok && r.digest != base.digest)
+                std::printf("     DIGEST MISMATCH against the baseline\n");
+        }
+    }
+    if (selected("S1")) {
+        row("S1", "Sums1", "1", "M points/s", inChild([] { return runSums(false); }), 0);
+        row("S1", "Graph1", "1", "M points/s", inChild([] { return runSums(true); }), 0);
+    }
+    if (selected("F")) {
+        row("F", "save", "1", "MB/s", inChild([] { return runFile(false); }), 0);
+        row("F", "read", "1", "MB/s", inChild([] { return runFile(true); }), 0);
+    }
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lattice/init_commands.h"
 #include "core/shell/app_commands.h"
 #include "core/shell/workbench.h"
 #include "gui/help_window.h"
@@ -101,6 +102,7 @@ void TF1::startUp(const QStringList& args)
     // window, and the command line.
     InitCaption(m_wb);
     m_wb.cpar.ApplyParameters();
+    InitStartupReset(m_wb);
     std::vector<std::string> argv;
     for (const QString& a : args)
         argv.push_back(a.toStdString());

@@ -2,16 +2,23 @@
 // line here stays disabled. Areas add their lines in their own block.
 #include "gui/menus.h"
 
+#include <QMenu>
+
 #include "core/algadd/algadd_commands.h"
 #include "core/algadd/memory_control.h"
 #include "core/combsearch/comb_search.h"
 #include "core/config/config_files.h"
 #include "core/datafile/file_commands.h"
+#include "core/lattice/area_init.h"
+#include "core/lattice/conversions.h"
+#include "core/lattice/init_commands.h"
+#include "core/lattice/part_commands.h"
 #include "core/shell/app_commands.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/sums1_page.h"
 
 namespace zem::gui {
 
@@ -49,6 +56,33 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.barConfig, wb, [&wb] { ConfigFileHintMenueClick(wb); });
 
     // Lattices
+    m.on(m.cmdMoveAll, wb, [&wb] { MoveAll(wb); });
+    m.on(m.cmdMovePart, wb, [&wb] { MovePart(wb); });
+    m.on(m.cmdCopyPart, wb, [&wb] { CopyPart(wb); });
+    m.on(m.cmdDeleteAll, wb, [&wb] { DeleteAll(wb); });
+    m.on(m.cmdDeletePart, wb, [&wb] { DeletePart(wb); });
+    m.on(m.cmdDeleteAllN0, wb, [&wb] { DeleteAllNPositive(wb); });
+    m.on(m.cmdDeleteAllButLast, wb, [&wb] { DeleteAllButLast(wb); });
+    m.on(m.cmdDtoOutsideSums1, wb, [&wb] { DeleteOutsideSums1(wb); });
+    m.on(m.cmdDelNlast, wb, [&wb] { DelNlast(wb); });
+    m.on(m.cmdDelNlastOutsideS1, wb, [&wb] { DelNlastOutsideS1(wb); });
+    m.on(m.cmdChLastB0, wb, [&wb] { ChooseLastBefore0(wb); });
+    m.on(m.cmdChLastA0, wb, [&wb] { ChooseLastAfter0(wb); });
+    m.on(m.cmdChooseLast, wb, [&wb] { ChooseLast(wb); });
+    m.on(m.cmdChoosePart, wb, [&wb] { ChoosePart(wb); });
+    m.on(m.cmdChooseFirst, wb, [&wb] { ChooseFirst(wb); });
+    m.on(m.modInit1, wb, [&wb] { InitOne(wb); });
+    m.on(m.modInit1_1, wb, [&wb] { InitOneOne(wb); });
+    m.on(m.modInitArea, wb, [&wb] { InitArea(wb); });
+    m.on(m.modInitForTest, wb, [&wb] { InitForTest(wb); });
+    m.on(m.modSetDefaultOffset, wb, [&wb] { SetDefaultOffset(wb); });
+    m.on(m.modAllToFloat, wb, [&wb] { AllToFloat(wb); });
+    m.on(m.modInvert, wb, [&wb, &m] {
+        Invert(wb);
+        m.modInvert->setChecked(wb.inverted);
+    });
+    QObject::connect(m.mod, &QMenu::aboutToShow, m.mod, [&wb, &m] { m.modInvert->setChecked(wb.inverted); });
+    m.on(m.modCrossProduct, wb, [&wb] { CrossProduct(wb); });
 
     // Algadd
     m.onAlgOpen = [&wb] { AlgClick(wb); };
@@ -68,6 +102,7 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.cmdDelSmallPercent, wb, [&wb] { QuickDelSmallestClick(wb); });
 
     // Sums
+    m.on(m.barSums1, wb, [&w] { Sums1MenuBarClick(w); });
 
     // Search Comb
     m.on(m.fileSearchComb, wb, [&wb] { SearchComb1Click(wb); });

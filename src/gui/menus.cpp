@@ -16,6 +16,7 @@
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/sums1_page.h"
 
 namespace zem::gui {
 
@@ -99,6 +100,7 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.cmdDelSmallPercent, wb, [&wb] { QuickDelSmallestClick(wb); });
 
     // Sums
+    m.on(m.barSums1, wb, [&w] { Sums1MenuBarClick(w); });
 
     // Search Comb
     m.on(m.fileSearchComb, wb, [&wb] { SearchComb1Click(wb); });

@@ -344,7 +344,6 @@ void GridWidget::editorCreated(QLineEdit* editor)
 {
     m_editor = editor;
     editor->installEventFilter(this);
-    editor->setMouseTracking(true);
 }
 
 bool GridWidget::cellAt(const QPoint& viewportPos, int& col, int& row) const
@@ -499,6 +498,10 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
             return handleKey(static_cast<QKeyEvent*>(event));
         return false;
     case QEvent::MouseMove: {
+        // Over the open editor the mouse belongs to the editor: a slight
+        // move while typing must not count as leaving the entry.
+        if (fromEditor)
+            return false;
         auto* e = static_cast<QMouseEvent*>(event);
         int c = -1, r = -1;
         if (!cellAtGlobal(*this, e->globalPosition().toPoint(), c, r))

@@ -78,7 +78,7 @@ private:
     QGroupBox* m_breakBox = nullptr;
     QPushButton* m_breakButton = nullptr;
     QTabWidget* m_PaCo = nullptr;
-    std::array<Page*, PageCount> m_pages{};
+    std::array<Page*, page::Count> m_pages{};
     TUF1* m_userWindow = nullptr;
     HelpWindow* m_help = nullptr;
 };

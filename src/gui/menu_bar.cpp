@@ -84,6 +84,7 @@ void MainMenu::build(QMenuBar* bar)
     mod->addSeparator();
     modAllToFloat = item(mod, "All to Float");
     modInvert = item(mod, "Invert");
+    modInvert->setCheckable(true);
     modCrossProduct = item(mod, "Cross Product");
 
     alg = bar->addMenu(QStringLiteral("Alg"));
@@ -150,6 +151,11 @@ QAction* MainMenu::action(MenuItem item) const
     case MenuItem::StartAlgadd2: return algStart2;
     case MenuItem::ChangeAlgaddNr: return algChangeNr;
     case MenuItem::StartAlgadd: return algStart;
+    case MenuItem::DelAndDoAlgaddSteps: return algDelAndDo;
+    case MenuItem::DelAfterFirstAndDoAlgadd: return algDelAfterNfirst;
+    case MenuItem::StartDeletingAlgadd: return algWithDel;
+    case MenuItem::StartAlgaddDelOutsideSums1: return algDelOutsideS1;
+    case MenuItem::AATrackingMode: return algTrackingMode;
     }
     return nullptr;
 }

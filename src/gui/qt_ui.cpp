@@ -161,6 +161,18 @@ void QtUi::progressHide()
         m_window->progressBox()->setVisible(false);
 }
 
+void QtUi::setProgressGrey(bool grey)
+{
+    m_progressGrey = grey;
+    if (!m_window)
+        return;
+    QGroupBox* box = m_window->progressBox();
+    box->setAutoFillBackground(grey);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, grey ? QColor(Qt::lightGray) : m_window->palette().color(QPalette::Window));
+    box->setPalette(p);
+}
+
 void QtUi::setBreakBoxVisible(bool visible)
 {
     if (m_window)

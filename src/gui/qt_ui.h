@@ -25,6 +25,8 @@ public:
     void progressShow(int lo, int hi, const std::string& caption) override;
     void progressSet(int pos) override;
     void progressHide() override;
+    bool progressGrey() const override { return m_progressGrey; }
+    void setProgressGrey(bool grey) override;
     void setBreakBoxVisible(bool visible) override;
     bool breakBoxVisible() const override;
     void processEvents() override;
@@ -48,6 +50,7 @@ protected:
 
 private:
     TF1* m_window = nullptr;
+    bool m_progressGrey = false;
 };
 
 }  // namespace zem::gui

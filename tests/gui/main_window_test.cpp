@@ -10,13 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/datafile/data_file_writer.h"
+#include "core/lattice/init_commands.h"
 #include "core/shell/probar.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/config_page.h"
 #include "gui/user_window.h"
 #include "gui_test_ui.h"
 
@@ -131,6 +137,41 @@ TEST_F(MainWindowTest, CaptionAfterStartUp)
     EXPECT_EQ(window->windowTitle().toStdString(), "zem (no file specified),  Lattices are empty. ");
 }
 
+TEST(MainWindowStart, TwoArgumentsAreRefused)
+{
+    test::GuiTestUi ui;
+    Workbench wb(ui);
+    gui::TF1 window(wb, ui, {QStringLiteral("a.aa1"), QStringLiteral("b.aa1")});
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front(), "Too many start parameters");
+    EXPECT_TRUE(wb.store.map.empty());
+}
+
+TEST(MainWindowStart, OneArgumentIsReadFromItsFolder)
+{
+    const QString home = QDir::currentPath();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    {
+        // A file with one point, written where the program will look.
+        test::GuiTestUi ui;
+        Workbench wb(ui);
+        InitOne(wb);
+        ASSERT_TRUE(QDir::setCurrent(dir.path() + QStringLiteral("/data")));
+        ASSERT_TRUE(SaveDataFile(wb, "Start.aa1", true));
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    test::GuiTestUi ui;
+    Workbench wb(ui);
+    gui::TF1 window(wb, ui, {QStringLiteral("data/Start.aa1")});
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path() + QStringLiteral("/data")).canonicalPath());
+    EXPECT_EQ(wb.fileName, "Start.aa1");
+    EXPECT_EQ(wb.store.map.size(), 1u);
+    EXPECT_NE(window.windowTitle().toStdString().find("Start.aa1"), std::string::npos) << window.windowTitle().toStdString();
+    QDir::setCurrent(home);
+}
+
 TEST_F(MainWindowTest, ActPageAnswerReachesThePageControl)
 {
     ui.inputs = {"7"};
@@ -200,6 +241,47 @@ TEST_F(MainWindowTest, UserWindowShownClosedAndShownAgain)
     EXPECT_FALSE(uf1.isVisible());
     window->menu().barUser->trigger();
     EXPECT_TRUE(uf1.isVisible());
+}
+
+TEST_F(MainWindowTest, ConfigEditReachesTheRegistry)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    gui::GridWidget* grid = page->grid();
+    EXPECT_EQ(grid->cell(2, 0), "          keyword");
+    int row = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(2, r) == "Graph_num_precision")
+            row = r;
+    ASSERT_GT(row, 0);
+    const MMI* mmi = wb.cpar.find("Graph_num_precision");
+    ASSERT_NE(mmi, nullptr);
+    ASSERT_NE(mmi->i, 12);
+    ASSERT_LE(mmi->min, 12);
+    ASSERT_GE(mmi->max, 12);
+
+    grid->setFocus();
+    grid->setCurrent(4, row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->editor()->setFocus();
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "12");
+    EXPECT_NE(wb.cpar.kmi("Graph_num_precision"), 12) << "typing alone takes nothing over";
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 12);
+    EXPECT_EQ(grid->cell(4, row), "12");
+
+    // Beyond the upper bound: clamped, with a beep.
+    const int beeps = ui.beeps;
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "9999");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), mmi->max);
+    EXPECT_GT(ui.beeps, beeps);
 }
 
 TEST(MainWindowExit, ExitEndsTheProcessWithCodeZero)

@@ -41,18 +41,10 @@ public:
     virtual void applyGridLayout(const GridLayout& layout) { (void)layout; }
 };
 
-enum PageIndex {
-    LatticesPage = 0,
-    ListPage,
-    CommentPage,
-    AlgaddPage,
-    Sums1Page,
-    Sums2Page,
-    Graph1Page,
-    Graph2Page,
-    ConfigPage,
-    PageCount
-};
+// Tab indexes of the pages.
+namespace page {
+enum Index : int { Lattices = 0, List, Comment, Algadd, Sums1, Sums2, Graph1, Graph2, Config, Count };
+}
 
 Page* makeLatticesPage(PageContext& ctx);
 Page* makeListPage(PageContext& ctx);

@@ -1,0 +1,125 @@
+// Saving and reading a data file of 10^6 points.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "core/datafile/data_file_reader.h"
+#include "core/datafile/data_file_writer.h"
+#include "core/shell/workbench.h"
+
+namespace {
+
+using namespace zem;
+
+class QuietUi : public Ui {
+public:
+    void beep() override {}
+    MsgAnswer messageBox(const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Yes; }
+    bool inputLine(const std::string&, const std::string&, std::string&) override { return false; }
+    bool fileDialog(const FileDialogRequest&, std::string&) override { return false; }
+    void progressShow(int, int, const std::string&) override {}
+    void progressSet(int) override {}
+    void progressHide() override {}
+    void setBreakBoxVisible(bool) override {}
+    bool breakBoxVisible() const override { return false; }
+    void processEvents() override {}
+    void setCaption(const std::string&) override {}
+    void setMenuCaption(MenuItem, const std::string&) override {}
+    void setMenuEnabled(MenuItem, bool) override {}
+    void applyGridLayout(const GridLayout&) override {}
+    WindowGeometry windowGeometry() const override { return {}; }
+    void setWindowGeometry(const WindowGeometry&) override {}
+    int activePage() const override { return 0; }
+    void setActivePage(int) override {}
+    void refreshViews(bool) override {}
+    [[noreturn]] void exitProcess(int code) override { std::exit(code); }
+};
+
+constexpr int Points = 1000000;
+
+// A store of 10^6 points over 10 steps of a 100 x 1000 area, half of them
+// exact fractions, half floating values.
+void fill(Workbench& wb)
+{
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<std::int32_t> num(-1000, 1000);
+    std::uniform_real_distribution<double> real(-1.0, 1.0);
+    auto& map = wb.store.map;
+    for (int i = 0; i < Points; ++i) {
+        Lk k;
+        k.coo[0] = i / 100000;
+        k.coo[1] = (i / 1000) % 100;
+        k.coo[2] = i % 1000;
+        cotyp q = (i % 2) ? cotyp(ratyp(num(rng) | 1, 997)) : cotyp(ratyp(real(rng)), ratyp(real(rng)));
+        map.insert_hint(map.end(), k, q);
+    }
+    wb.shell.setWl(0);  // no size question
+}
+
+// A temporary folder for the files, removed at exit.
+struct BenchDir {
+    BenchDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zem_bench_XXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            std::abort();
+        path = tmpl;
+    }
+    ~BenchDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+std::filesystem::path benchDir()
+{
+    static const BenchDir dir;
+    return dir.path;
+}
+
+void BM_SaveDataFile(benchmark::State& state)
+{
+    QuietUi ui;
+    auto wb = std::make_unique<Workbench>(ui);
+    fill(*wb);
+    const std::string name = (benchDir() / "bench.aa1").string();
+    for (auto _ : state) {
+        if (!SaveDataFile(*wb, name, true))
+            state.SkipWithError("save failed");
+    }
+    const auto bytes = std::filesystem::file_size(name);
+    state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
+    state.counters["points"] = Points;
+}
+
+void BM_ReadDataFile(benchmark::State& state)
+{
+    QuietUi ui;
+    auto wb = std::make_unique<Workbench>(ui);
+    const std::string name = (benchDir() / "bench_read.aa1").string();
+    {
+        auto src = std::make_unique<Workbench>(ui);
+        fill(*src);
+        SaveDataFile(*src, name, true);
+    }
+    wb->fileName = name;
+    for (auto _ : state) {
+        if (!ReadDataFile(*wb, ReadAllSteps) || wb->store.map.size() != std::size_t(Points))
+            state.SkipWithError("read failed");
+    }
+    const auto bytes = std::filesystem::file_size(name);
+    state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
+    state.counters["points"] = Points;
+}
+
+BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The Config page: the grid Slconfig of all parameters, driven by the
+// Config-grid presenter of the core.
+
+#include "gui/grid_widget.h"
+#include "gui/pages/pages.h"
+
+namespace zem::gui {
+
+class ConfigPage : public Page, private GridPresenter {
+    Q_OBJECT
+public:
+    explicit ConfigPage(Workbench& wb);
+
+    GridWidget* grid() const { return m_grid; }
+
+    // Showing the page fills the grid from the registry.
+    void shown() override;
+
+private:
+    bool keyPress(GridKey& key) override;
+    bool selectCell(int col, int row) override;
+    void mouseMove(int col, int row, int x, int y) override;
+    void exit() override;
+
+    Workbench& m_wb;
+    GridWidget* m_grid = nullptr;
+};
+
+}  // namespace zem::gui

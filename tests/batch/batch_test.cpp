@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zem_batch_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    Result run(const std::vector<std::string>& args) const {
+        std::string cmd = "cd " + quote(dir.string()) + " && " + quote(ZEM_BATCH_EXE);
+        for (const auto& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " </dev/null";
+        Result r;
+        const int st = std::system(cmd.c_str());
+        r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = slurp(file(".out"));
+        r.err = slurp(file(".err"));
+        return r;
+    }
+
+    // A random walk along k1: p = 1/2 to k1-1 and k1+1.
+    void makeWalk(const std::string& name) {
+        ASSERT_EQ(run({"new", "-o", name}).code, 0);
+        Result r = run({"set", name, "--table", "0", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2",
+                        "dk1=1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+};
+
+TEST_F(BatchTest, HelpVersionAndUsageErrors) {
+    Result h = run({"--help"});
+    EXPECT_EQ(h.code, 0);
+    EXPECT_EQ(h.out.rfind("usage: zem-batch", 0), 0u);
+    Result v = run({"--version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out.rfind("zem-batch ", 0), 0u);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"--bogus", "info", "x"}, "unknown option --bogus"},
+        {{"new"}, "new: -o FILE is required"},
+        {{"new", "-o", "a.aa1", "--init", "cube"}, "--init must be one, one_1, test or area"},
+        {{"new", "-o", "a.aa1", "--set", "NoSuchKey=1"}, "unknown parameter NoSuchKey"},
+        {{"new", "-o", "a.aa1", "--set", "Combtest1_nscnt=500"}, "Combtest1_nscnt=500 is out of range [1..127]"},
+        {{"new", "-o", "a.aa1", "--set", "Combtest1_nscnt"}, "'Combtest1_nscnt' is not KEY=VALUE"},
+        {{"run", "a.aa1"}, "run: --steps N is required"},
+        {{"run", "a.aa1", "--steps", "-3"}, "--steps: '-3' is not an integer"},
+        {{"run", "a.aa1", "--steps", "x"}, "--steps: 'x' is not an integer"},
+        {{"--warnlevel", "9", "info", "a.aa1"}, "--warnlevel: '9' is not an integer in 0..4"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'zem-batch --help'."), std::string::npos);
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(fs::exists(file("a.aa1")));
+}
+
+TEST_F(BatchTest, MissingOrFaultyFileFails) {
+    Result r = run({"info", "nothere.aa1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot read nothere.aa1: no such file"), std::string::npos) << r.err;
+    std::ofstream(file("bad.aa1")) << "e_lpd x 176 32\n";
+    Result b = run({"info", "bad.aa1"});
+    EXPECT_EQ(b.code, 1);
+    EXPECT_NE(b.err.find("Error reading line 1 of bad.aa1:\ne_lpd: lsiz_of_infile is no int"), std::string::npos)
+        << b.err;
+    EXPECT_NE(b.err.find("reading bad.aa1 failed"), std::string::npos) << b.err;
+    EXPECT_TRUE(b.out.empty());
+    // At warn level 0 the faulty line is passed over silently.
+    EXPECT_EQ(run({"--warnlevel", "0", "info", "bad.aa1"}).code, 0);
+}
+
+TEST_F(BatchTest, NewInfoAndList) {
+    Result n = run({"new", "-o", "one.aa1", "--set", "Combtest1_nscnt=9"});
+    ASSERT_EQ(n.code, 0) << n.err;
+    ASSERT_TRUE(fs::exists(file("one.aa1")));
+    EXPECT_NE(slurp(file("one.aa1")).find("Combtest1_nscnt 9 "), std::string::npos);
+    Result i = run({"info", "one.aa1"});
+    ASSERT_EQ(i.code, 0) << i.err;
+    EXPECT_NE(i.out.find("e_dt"), std::string::npos);
+    EXPECT_NE(i.out.find("Lattice"), std::string::npos);
+    Result l = run({"list", "one.aa1", "--csv"});
+    ASSERT_EQ(l.code, 0) << l.err;
+    EXPECT_EQ(l.out, "l,n,k1,q\n0,0,0,1\n");
+}
+
+TEST_F(BatchTest, SetRunListTheWalk) {
+    makeWalk("walk.aa1");
+    Result r = run({"run", "walk.aa1", "--steps", "2", "-o", "walked.aa1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Result l = run({"list", "walked.aa1", "--from", "2"});
+    ASSERT_EQ(l.code, 0) << l.err;
+    EXPECT_EQ(l.out, "l n k1 = q\n0 2 -2 = 1/4\n0 2 0 = 1/2\n0 2 2 = 1/4\n");
+    // The source file is untouched when -o names another file.
+    EXPECT_EQ(run({"list", "walk.aa1", "--csv"}).out, "l,n,k1,q\n0,0,0,1\n");
+    Result p = run({"set", "walked.aa1", "--point", "3 2 5 = 3/4-1i", "--point", "0 2 0 = 0"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(run({"list", "walked.aa1", "--from", "2", "--csv"}).out,
+              "l,n,k1,q\n0,2,-2,1/4\n0,2,2,1/4\n3,2,5,3/4-1i\n");
+}
+
+TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
+    makeWalk("w.aa1");
+    ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);
+    const std::string before = slurp(file("w.aa1"));
+    Result r = run({"run", "w.aa1", "--steps", "40"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("w.aa1 was not written: the question was answered No"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(file("w.aa1")), before);
+    EXPECT_EQ(run({"--yes", "run", "w.aa1", "--steps", "40"}).code, 0);
+    EXPECT_NE(slurp(file("w.aa1")), before);
+}
+
+TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
+    makeWalk("long.aa1");
+    const std::string cmd = std::string(ZEM_BATCH_EXE) + " --yes run " + file("long.aa1") + " --steps 100000000";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int devnull = ::open("/dev/null", 0);
+        dup2(devnull, 0);
+        execl("/bin/sh", "sh", "-c", ("exec " + cmd + " 2>" + quote(file(".err"))).c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGINT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << slurp(file(".err"));
+    EXPECT_NE(slurp(file(".err")).find("run stopped by the user"), std::string::npos);
+    Result i = run({"info", "long.aa1"});
+    EXPECT_EQ(i.code, 0) << i.err;
+    Result l = run({"list", "long.aa1", "--from", "1", "--csv"});
+    EXPECT_EQ(l.code, 0);
+    EXPECT_GT(std::count(l.out.begin(), l.out.end(), '\n'), 3);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/config/config_files.h"
+#include "core/config/menu_hints.h"
+#include "core/datafile/data_file_reader.h"
+#include "core/datafile/data_file_writer.h"
+#include "core/datafile/file_commands.h"
+#include "core/shell/app_commands.h"
+#include "core/shell/workbench.h"
+#include "support/scripted_ui.h"
+
+namespace zem::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string Hint =
+    "The filename\n   zemcfg.aa1\nis reserved as uniform default configuration.\n\nIf this file exists in the "
+    "current directory,\nconfiguration entries marked by \"u\"\nwill be read automatically\nfrom it after after "
+    "every input of another file\nas uniform default.\n\n";
+
+class ConfigFiles : public ::testing::Test {
+protected:
+    ScriptedUi ui;
+    Workbench wb{ui};
+
+    void SetUp() override
+    {
+        m_old = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zem_cfg_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        m_dir = tmpl;
+        std::filesystem::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_old);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    // A uniform file with Graph2_color_mode (individual) 3 and Sums_lt_precision (uniform) 9,
+    // and a data file with 1 and 5 for them.
+    void makeFiles()
+    {
+        ScriptedUi u;
+        Workbench cfg(u);
+        cfg.cpar.setkmi_1("Graph2_color_mode", 3);
+        cfg.cpar.setkmi_1("Sums_lt_precision", 9);
+        ASSERT_TRUE(SaveDataFile(cfg, "zemcfg.aa1", false));
+        Workbench data(u);
+        data.cpar.setkmi_1("Graph2_color_mode", 1);
+        data.cpar.setkmi_1("Sums_lt_precision", 5);
+        Lk k;
+        data.store.map.set_point(k, cotyp(4));
+        ASSERT_TRUE(SaveDataFile(data, "data.aa1", true));
+    }
+    std::pair<int, int> values() const
+    {
+        return {wb.cpar.kmi("Graph2_color_mode"), wb.cpar.kmi("Sums_lt_precision")};
+    }
+
+private:
+    std::filesystem::path m_old, m_dir;
+};
+
+TEST_F(ConfigFiles, WithoutUniformFile)
+{
+    UpdateMenuHints(wb);
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "(C)");
+    EXPECT_FALSE(ui.menuEnabled[MenuItem::DelCfgFile]);
+    EXPECT_EQ(UniformConfigHint(), "");
+    OpenClick(wb);
+    ASSERT_EQ(ui.shownFileDialogs.size(), 1u);
+    EXPECT_EQ(ui.shownFileDialogs[0].title, "Open File and read it");
+    ResetConfigClick(wb);
+    EXPECT_EQ(ui.lastMessage(), "Do you want to set all program parameters\nto default values?");
+    ConfigFileHintMenueClick(wb);
+    EXPECT_EQ(ui.lastMessage(), "File for uniform configuration\n(zemcfg.aa1) is not existent.");
+    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::Ok);
+}
+
+TEST_F(ConfigFiles, SaveCfgQuicklyCreatesTheFile)
+{
+    const int beeps = ui.beeps;
+    SaveCfgQuicklyClick(wb);
+    EXPECT_TRUE(std::filesystem::exists("zemcfg.aa1"));
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "C");
+    EXPECT_TRUE(ui.menuEnabled[MenuItem::DelCfgFile]);
+    EXPECT_TRUE(ui.messages.empty());
+    ConfigFileHintMenueClick(wb);
+    EXPECT_EQ(ui.lastMessage(), "File for uniform configuration\n(zemcfg.aa1) exists.");
+    EXPECT_EQ(ui.beeps, beeps) << "a plain box does not beep";
+    EXPECT_EQ(UniformConfigHint(), "(uniform config from zemcfg.aa1)");
+    const std::string text = [] {
+        std::ifstream in("zemcfg.aa1");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_THAT(text, HasSubstr("\n;this file = zemcfg.aa1\n"));
+    EXPECT_THAT(text, HasSubstr("\n; Lattices are empty. \n;Lattice not saved\n"));
+}
+
+TEST_F(ConfigFiles, SaveCfgAsks)
+{
+    ui.answers = {MsgAnswer::No};
+    SaveCfgClick(wb);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              Hint + "Do you want to save current configuration as\nuniform default in   zemcfg.aa1?");
+    EXPECT_FALSE(std::filesystem::exists("zemcfg.aa1"));
+    ui.answers = {MsgAnswer::Yes};
+    SaveCfgClick(wb);
+    EXPECT_TRUE(std::filesystem::exists("zemcfg.aa1"));
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "C");
+}
+
+TEST_F(ConfigFiles, DelCfgFile)
+{
+    SaveCfgQuicklyClick(wb);
+    ui.answers = {MsgAnswer::No};
+    DelCfgFileClick(wb);
+    EXPECT_EQ(ui.lastMessage(), Hint + "Do you want to delete this file, so that complete\nconfiguration saved in "
+                                       "individual files is used?");
+    EXPECT_TRUE(std::filesystem::exists("zemcfg.aa1"));
+    ui.answers = {MsgAnswer::Yes};
+    DelCfgFileClick(wb);
+    EXPECT_FALSE(std::filesystem::exists("zemcfg.aa1"));
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "(C)");
+    EXPECT_FALSE(ui.menuEnabled[MenuItem::DelCfgFile]);
+    // Deleting a file that is gone is silent.
+    const auto shown = ui.messages.size();
+    ui.answers = {MsgAnswer::Yes};
+    DelCfgFileClick(wb);
+    EXPECT_EQ(ui.messages.size(), shown + 1);
+}
+
+TEST_F(ConfigFiles, OpenAppliesUniformParametersOnly)
+{
+    makeFiles();
+    ui.files = {std::string("data.aa1")};
+    OpenClick(wb);
+    EXPECT_EQ(ui.shownFileDialogs[0].title, "Open File and read it(uniform config from zemcfg.aa1)");
+    EXPECT_EQ(ui.shownFileDialogs[0].filter, "aa1 files (*.aa1)|*.aa1");
+    EXPECT_EQ(ui.shownFileDialogs[0].defaultExt, "aa1");
+    EXPECT_EQ(ui.shownFileDialogs[0].initialName, "a.aa1");
+    EXPECT_FALSE(ui.shownFileDialogs[0].save);
+    EXPECT_EQ(values(), std::make_pair(1, 9));
+    EXPECT_EQ(wb.fileName, "data.aa1");
+    EXPECT_TRUE(wb.file_was_read);
+    EXPECT_EQ(wb.store.map.size(), 1u);
+    EXPECT_THAT(ui.caption(), HasSubstr("data.aa1 :  "));
+
+    ui.files = {std::string("data.aa1")};
+    Read_individualClick(wb);
+    EXPECT_EQ(ui.shownFileDialogs[1].title, "Read File, use its individual cfg");
+    EXPECT_EQ(values(), std::make_pair(1, 5));
+}
+
+TEST_F(ConfigFiles, RefreshOnlyOnceWithUniformFile)
+{
+    makeFiles();
+    wb.fileName = "data.aa1";
+    ui.refreshes = 0;
+    ReadWithUniformConfig(wb, ReadAllSteps);
+    EXPECT_EQ(ui.refreshes, 1);
+    EXPECT_FALSE(wb.cpar.suppress_refresh);
+}
+
+TEST_F(ConfigFiles, StartUpWithoutArgumentTakesAllParameters)
+{
+    makeFiles();
+    ProcessCommandLine(wb, {}, DataFileStartReaders());
+    EXPECT_EQ(values(), std::make_pair(3, 9));
+    EXPECT_EQ(wb.fileName, "a.aa1");
+    EXPECT_FALSE(wb.file_was_read) << "\"Save\" must still ask for a name";
+}
+
+TEST_F(ConfigFiles, StartUpWithFile)
+{
+    makeFiles();
+    std::filesystem::create_directory("sub");
+    std::filesystem::rename("data.aa1", "sub/Data.aa1");
+    std::filesystem::copy_file("zemcfg.aa1", "sub/zemcfg.aa1");
+    ui.refreshes = 0;
+    ProcessCommandLine(wb, {"sub/Data.aa1"}, DataFileStartReaders());
+    EXPECT_EQ(std::filesystem::current_path().filename(), "sub");
+    EXPECT_EQ(wb.fileName, "Data.aa1");
+    EXPECT_EQ(values(), std::make_pair(1, 9));
+    EXPECT_EQ(wb.store.map.size(), 1u);
+    EXPECT_EQ(ui.refreshes, 1);
+    EXPECT_TRUE(wb.file_was_read);
+}
+
+TEST_F(ConfigFiles, ResetCfg)
+{
+    makeFiles();
+    // Before any data file was read every parameter of the file applies.
+    ui.answers = {MsgAnswer::Yes};
+    ResetConfigClick(wb);
+    EXPECT_EQ(ui.lastMessage(), "Do you want to set all program parameters\nto default values contained in zemcfg.aa1?");
+    EXPECT_EQ(values(), std::make_pair(3, 9));
+    // After a data file only the uniform ones.
+    wb.fileName = "data.aa1";
+    ReadWithUniformConfig(wb, ReadAllSteps);
+    ui.answers = {MsgAnswer::Yes};
+    ResetConfigClick(wb);
+    EXPECT_EQ(values(), std::make_pair(0, 9));
+    // No only applies the current values again.
+    wb.cpar.setkmi_1("Graph2_color_mode", 2);
+    wb.store.view.xdim = 7;
+    ui.answers = {MsgAnswer::No};
+    ResetConfigClick(wb);
+    EXPECT_EQ(values(), std::make_pair(2, 9));
+    EXPECT_EQ(wb.store.view.xdim, 1) << "the parameters were applied";
+    EXPECT_EQ(wb.store.map.size(), 1u) << "data are not touched";
+}
+
+TEST_F(ConfigFiles, ReadNewCfgTakesUniformParametersAndSaveUsesTheFile)
+{
+    makeFiles();
+    wb.file_was_read = true;  // as after reading some data file
+    wb.comment = "kept";
+    ui.files = {std::string("data.aa1")};
+    ReadNewCfgClick(wb);
+    EXPECT_EQ(ui.shownFileDialogs[0].title, "Read uniform configuration only, ignore zemcfg.aa1");
+    EXPECT_EQ(values(), std::make_pair(0, 5));
+    EXPECT_TRUE(wb.store.map.empty());
+    EXPECT_EQ(wb.comment, "kept");
+    // "Save" now writes into data.aa1 without a dialog.
+    Save1Click(wb);
+    EXPECT_EQ(ui.shownFileDialogs.size(), 1u);
+    std::ifstream in("data.aa1");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_THAT(text, HasSubstr("\"kept\n"));
+}
+
+}  // namespace
+}  // namespace zem::test

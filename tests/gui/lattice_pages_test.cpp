@@ -1,0 +1,160 @@
+// The Lattices, List and Comment pages: keys typed into the grids reach the
+// store, menu commands reach the pages and the caption.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/shell/workbench.h"
+#include "gui/main_window.h"
+#include "gui/pages/lattices_page.h"
+#include "gui/pages/list_page.h"
+#include "gui_test_ui.h"
+
+namespace zem {
+namespace {
+
+class LatticePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<gui::TF1>(wb, ui);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        lattices = dynamic_cast<gui::LatticesPageWidget*>(window->page(gui::page::Lattices));
+        list = dynamic_cast<gui::ListPageWidget*>(window->page(gui::page::List));
+        ASSERT_NE(lattices, nullptr);
+        ASSERT_NE(list, nullptr);
+    }
+
+    std::string caption() const { return window->windowTitle().toStdString(); }
+
+    test::GuiTestUi ui;
+    Workbench wb{ui};
+    std::unique_ptr<gui::TF1> window;
+    gui::LatticesPageWidget* lattices = nullptr;
+    gui::ListPageWidget* list = nullptr;
+};
+
+Lk at(int n, int k1)
+{
+    Lk k;
+    k.coo[0] = n;
+    k.coo[1] = k1;
+    return k;
+}
+
+TEST_F(LatticePagesTest, TypingIntoSlqAndEnterStoresThePoint)
+{
+    gui::GridWidget* slq = lattices->slq();
+    EXPECT_EQ(slq->colCount(), wb.cpar.kmi("Slq_ColCount"));
+    EXPECT_EQ(slq->rowCount(), wb.cpar.kmi("Slq_RowCount"));
+    slq->setFocus();
+    slq->setCurrent(3, 2);  // k1 = 2, n = 1
+    ASSERT_NE(slq->editor(), nullptr);
+    slq->editor()->selectAll();
+    QTest::keyClicks(slq->editor(), "2/4");
+    QTest::keyClick(slq->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.store.map.get_point(at(1, 2)).to_text(), "1/2");
+    EXPECT_EQ(slq->cell(3, 2), "1/2");
+    EXPECT_EQ(slq->editor()->text().toStdString(), "1/2");
+    EXPECT_NE(caption().find("nlast = 1"), std::string::npos) << caption();
+
+    // A key outside the quantity characters beeps; p steps by one.
+    const int beeps = ui.beeps;
+    QTest::keyClick(slq->editor(), Qt::Key_Q);
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    QTest::keyClick(slq->editor(), Qt::Key_P);
+    EXPECT_EQ(wb.store.map.get_point(at(1, 2)).to_text(), "3/2");
+}
+
+TEST_F(LatticePagesTest, SldimXKeySwapsTheDimensions)
+{
+    gui::GridWidget* sldim = lattices->sldim();
+    sldim->setFocus();
+    sldim->setCurrent(1, 1);  // n, the y dimension
+    ASSERT_NE(sldim->editor(), nullptr);
+    QTest::keyClick(sldim->editor(), Qt::Key_X);
+    EXPECT_EQ(wb.store.view.xdim, 0);
+    EXPECT_EQ(wb.store.view.ydim, 1);
+    EXPECT_EQ(lattices->slq()->cell(0, 0), "-y=k1  x=n");
+}
+
+TEST_F(LatticePagesTest, CmdItemWithDialogChangesStoreAndCaption)
+{
+    for (int n = 0; n <= 5; ++n)
+        wb.store.map.set_point(at(n, 0), cotyp(n + 1));
+    ui.inputs = {"1,4"};
+    window->menu().cmdDeletePart->trigger();
+    EXPECT_EQ(wb.store.map.size(), 2u);
+    EXPECT_NE(caption().find("nlast = 5"), std::string::npos) << caption();
+    EXPECT_NE(caption().find("= 2e)"), std::string::npos) << caption();
+    EXPECT_EQ(lattices->slq()->cell(1, 6), "6");
+    EXPECT_EQ(lattices->slq()->cell(1, 2), "0");
+}
+
+TEST_F(LatticePagesTest, ModItemsReachTheStoreAndTheInvertMark)
+{
+    window->menu().modInitForTest->trigger();
+    EXPECT_EQ(wb.store.map.size(), 60u);
+    EXPECT_EQ(lattices->slq()->cell(5, 4), "3+2i");  // n = 3, k1 = 4
+
+    ui.answers = {MsgAnswer::Yes};
+    window->menu().modInvert->trigger();
+    EXPECT_TRUE(wb.inverted);
+    EXPECT_TRUE(window->menu().modInvert->isChecked());
+    EXPECT_EQ(lattices->quantityLabel()->text().toStdString(), "   nonzero quantities inverted   ");
+    ui.answers = {MsgAnswer::Yes};
+    window->menu().modInvert->trigger();
+    EXPECT_FALSE(window->menu().modInvert->isChecked());
+    EXPECT_EQ(lattices->quantityLabel()->text().toStdString(), "quantities");
+    EXPECT_EQ(lattices->slq()->cell(5, 4), "3+2i");
+}
+
+TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)
+{
+    for (int n = 0; n < 100; ++n)
+        wb.store.map.set_point(at(n, 0), cotyp(n + 1));
+    window->pageControl()->setCurrentIndex(gui::page::List);
+    gui::GridWidget* g = list->grid();
+    EXPECT_EQ(g->colCount(), 34);
+    EXPECT_EQ(g->rowCount(), list->list().visibleRows() + 1);
+    EXPECT_GT(list->list().visibleRows(), 3);
+    EXPECT_EQ(g->cell(0, 1), "1");
+    EXPECT_EQ(g->cell(1, 1), "1");
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->cell(0, 1), "2");
+    QTest::keyClick(g, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(list->list().startNumber(), 100u - list->list().visibleRows() + 2);
+
+    // A change of the store while the list is in front redraws it with recount.
+    ui.inputs = {"0,9"};
+    window->menu().cmdDeletePart->trigger();
+    EXPECT_EQ(list->list().startNumber(), 90u - list->list().visibleRows() + 2);
+}
+
+TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
+{
+    window->pageControl()->setCurrentIndex(gui::page::Comment);
+    auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Comment"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, "abc");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "def");
+    EXPECT_EQ(wb.comment, "abc\ndef");
+
+    window->pageControl()->setCurrentIndex(gui::page::Lattices);
+    wb.comment = "read from a file";
+    window->pageControl()->setCurrentIndex(gui::page::Comment);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "read from a file");
+}
+
+}  // namespace
+}  // namespace zem

@@ -84,6 +84,7 @@ void MainMenu::build(QMenuBar* bar)
     mod->addSeparator();
     modAllToFloat = item(mod, "All to Float");
     modInvert = item(mod, "Invert");
+    modInvert->setCheckable(true);
     modCrossProduct = item(mod, "Cross Product");
 
     alg = bar->addMenu(QStringLiteral("Alg"));

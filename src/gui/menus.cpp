@@ -2,6 +2,8 @@
 // line here stays disabled. Areas add their lines in their own block.
 #include "gui/menus.h"
 
+#include <QMenu>
+
 #include "core/algadd/algadd_commands.h"
 #include "core/algadd/memory_control.h"
 #include "core/combsearch/comb_search.h"
@@ -75,11 +77,11 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.modInitForTest, wb, [&wb] { InitForTest(wb); });
     m.on(m.modSetDefaultOffset, wb, [&wb] { SetDefaultOffset(wb); });
     m.on(m.modAllToFloat, wb, [&wb] { AllToFloat(wb); });
-    m.modInvert->setCheckable(true);
     m.on(m.modInvert, wb, [&wb, &m] {
         Invert(wb);
         m.modInvert->setChecked(wb.inverted);
     });
+    QObject::connect(m.mod, &QMenu::aboutToShow, m.mod, [&wb, &m] { m.modInvert->setChecked(wb.inverted); });
     m.on(m.modCrossProduct, wb, [&wb] { CrossProduct(wb); });
 
     // Algadd

@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/datafile/data_file_writer.h"
+#include "core/lattice/init_commands.h"
 #include "core/shell/probar.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
@@ -130,6 +135,41 @@ TEST_F(MainWindowTest, NoEnabledItemWithoutACommand)
 TEST_F(MainWindowTest, CaptionAfterStartUp)
 {
     EXPECT_EQ(window->windowTitle().toStdString(), "zem (no file specified),  Lattices are empty. ");
+}
+
+TEST(MainWindowStart, TwoArgumentsAreRefused)
+{
+    test::GuiTestUi ui;
+    Workbench wb(ui);
+    gui::TF1 window(wb, ui, {QStringLiteral("a.aa1"), QStringLiteral("b.aa1")});
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front(), "Too many start parameters");
+    EXPECT_TRUE(wb.store.map.empty());
+}
+
+TEST(MainWindowStart, OneArgumentIsReadFromItsFolder)
+{
+    const QString home = QDir::currentPath();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    {
+        // A file with one point, written where the program will look.
+        test::GuiTestUi ui;
+        Workbench wb(ui);
+        InitOne(wb);
+        ASSERT_TRUE(QDir::setCurrent(dir.path() + QStringLiteral("/data")));
+        ASSERT_TRUE(SaveDataFile(wb, "Start.aa1", true));
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    test::GuiTestUi ui;
+    Workbench wb(ui);
+    gui::TF1 window(wb, ui, {QStringLiteral("data/Start.aa1")});
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path() + QStringLiteral("/data")).canonicalPath());
+    EXPECT_EQ(wb.fileName, "Start.aa1");
+    EXPECT_EQ(wb.store.map.size(), 1u);
+    EXPECT_NE(window.windowTitle().toStdString().find("Start.aa1"), std::string::npos) << window.windowTitle().toStdString();
+    QDir::setCurrent(home);
 }
 
 TEST_F(MainWindowTest, ActPageAnswerReachesThePageControl)

@@ -4,6 +4,7 @@
 
 #include "core/algadd/vlk.h"
 #include "core/lattice/lattice_map.h"
+#include "core/lattice/memory_stop.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/info.h"
 #include "core/shell/num_text.h"
@@ -113,8 +114,7 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     if (mc.mode != AlgaddPlain)
         mc.used = double(map.size()) * sizeof_entry;
     if (mc.used > mc.maxmem) {
-        wb.shell.msg(LatticeReport(wb.store.map)
-                     + "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB");
+        wb.shell.msg(MemoryStopText(wb.store.map));
         return true;
     }
     return false;

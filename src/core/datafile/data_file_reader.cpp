@@ -495,6 +495,9 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast)
             for (int t = 0; t < Algadd_TableCount; ++t)
                 wb.aat.aa_compact_table(t);
         }
+        // The tables were replaced (or compacted): the page shows them anew.
+        if (wb.aat.page_refresh)
+            wb.aat.page_refresh();
         ui.setActivePage(wb.cpar.kmi("F1_Initial_Active_Page"));
         RefreshViews(wb);
     }

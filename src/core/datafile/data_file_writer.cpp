@@ -353,6 +353,9 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
     writeComment(out, wb.comment);
     wb.cpar.WriteParameterLines(out);
     writeAlgadd(wb, out);
+    // A compaction may have changed the tables the page shows.
+    if (wb.aat.page_refresh)
+        wb.aat.page_refresh();
 
     WriteLkLine(out, c.tag_lkoffset, wb.store.view.offset.coo);
     out << '\n';
@@ -388,9 +391,6 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full)
     const std::string failure = writeAtomically(wb, name, full, date);
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;
-    // A compaction may have changed the Algadd tables.
-    if (wb.cpar.kmi("Algadd_del_p0_entries") != 0)
-        wb.ui().refreshViews(false);
     RefreshCaption(wb);
     if (!failure.empty()) {
         wb.shell.msg(failure);

@@ -22,16 +22,39 @@ void erase_target_rows(Lmap& map, std::int32_t a, std::int32_t b, std::int32_t c
     }
 }
 
-// Insert the points of rows a..b of `from` into `to`, shifted by d. The
-// target rows are empty, so nothing is combined.
-void insert_shifted(Lmap& to, const Lmap& from, std::int32_t a, std::int32_t b, std::int64_t d)
+using Points = std::vector<Lmap::value_type>;
+
+Points rows_of(const Lmap& map, std::int32_t a, std::int32_t b)
 {
-    auto it = from.lower_bound([&] { Lk k = Lk_min(); k.coo[LkIndexN] = a; return k; }());
+    Points out;
+    Lk from = Lk_min();
+    from.coo[LkIndexN] = a;
+    for (auto it = map.lower_bound(from); it != map.end() && it->first.coo[LkIndexN] <= b; ++it)
+        out.push_back(*it);
+    return out;
+}
+
+// Insert the points shifted by d. The target rows are empty, so nothing is
+// combined.
+void insert_shifted(Lmap& to, const Points& points, std::int64_t d)
+{
     auto hint = to.end();
-    for (; it != from.end() && it->first.coo[LkIndexN] <= b; ++it) {
-        Lk k = it->first;
+    for (const auto& [key, q] : points) {
+        Lk k = key;
         k.coo[LkIndexN] = wrap_add(k.coo[LkIndexN], d);
-        hint = to.insert_hint(hint, k, it->second);
+        hint = to.insert_hint(hint, k, q);
+        ++hint;
+    }
+}
+
+// The same from a whole map taken over.
+void insert_shifted(Lmap& to, const Lmap& from, std::int64_t d)
+{
+    auto hint = to.end();
+    for (const auto& [key, q] : from) {
+        Lk k = key;
+        k.coo[LkIndexN] = wrap_add(k.coo[LkIndexN], d);
+        hint = to.insert_hint(hint, k, q);
         ++hint;
     }
 }
@@ -52,26 +75,28 @@ void ShiftAllRows(Lmap& map, std::int32_t d)
 {
     Lmap copy;
     copy.swap(map);
-    insert_shifted(map, copy, std::int32_t(kMin), std::int32_t(kMax), d);
+    insert_shifted(map, copy, d);
 }
 
+// Moves and copies take only the source rows aside: they are all that the
+// emptied target rows could destroy.
 void MoveRows(Lmap& map, std::int32_t a, std::int32_t b, std::int32_t c)
 {
     if (a > b)
         return;
-    const Lmap copy = map;
+    const Points source = rows_of(map, a, b);
     erase_rows(map, a, b);
     erase_target_rows(map, a, b, c);
-    insert_shifted(map, copy, a, b, std::int64_t(c) - a);
+    insert_shifted(map, source, std::int64_t(c) - a);
 }
 
 void CopyRows(Lmap& map, std::int32_t a, std::int32_t b, std::int32_t c)
 {
     if (a > b)
         return;
-    const Lmap copy = map;
+    const Points source = rows_of(map, a, b);
     erase_target_rows(map, a, b, c);
-    insert_shifted(map, copy, a, b, std::int64_t(c) - a);
+    insert_shifted(map, source, std::int64_t(c) - a);
 }
 
 void ChooseRows(Lmap& map, std::int32_t a, std::int32_t b, std::int32_t c)
@@ -82,7 +107,7 @@ void ChooseRows(Lmap& map, std::int32_t a, std::int32_t b, std::int32_t c)
     erase_rows_clipped(map, std::int64_t(b) + 1, kMax);
     Lmap copy;
     copy.swap(map);
-    insert_shifted(map, copy, a, b, std::int64_t(c) - a);
+    insert_shifted(map, copy, std::int64_t(c) - a);
 }
 
 void ChooseLastRows(Lmap& map, std::int32_t last, std::int32_t a, std::int32_t b)
@@ -94,7 +119,7 @@ void ChooseLastRows(Lmap& map, std::int32_t last, std::int32_t a, std::int32_t b
     erase_rows_clipped(map, kMin, first - 1);
     Lmap copy;
     copy.swap(map);
-    insert_shifted(map, copy, std::int32_t(first < kMin ? kMin : first), last, std::int64_t(b) - first);
+    insert_shifted(map, copy, std::int64_t(b) - first);
 }
 
 void KeepRowsWithinRanges(Lmap& map, std::int32_t lo, std::int32_t hi, const RangeTable& table)

@@ -84,6 +84,8 @@ Sums1PageWidget::Sums1PageWidget(PageContext& ctx) : m_ctx(ctx)
 
     m_presenter = std::make_unique<Sums1Presenter>(ctx.wb, *m_slds1, *m_slsums1, static_cast<Sums1PageView&>(*this));
     m_presenter->setup();
+    m_slds1->setDefaultRowHeight(20);
+    m_slsums1->setDefaultRowHeight(20);
     m_slds1->setDefaultColWidth(64);
     m_slds1->setColWidth(0, 96);
     m_slds1->setMinimumWidth(5 * 64 + 60);

@@ -11,6 +11,7 @@ Sums2PageWidget::Sums2PageWidget(PageContext& ctx)
 {
     m_grid = new SumsResultGrid(this);
     m_grid->setObjectName(QStringLiteral("Slsums2"));
+    m_grid->setDefaultRowHeight(20);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label_behind_Slsums2"));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

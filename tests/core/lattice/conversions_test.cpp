@@ -94,6 +94,19 @@ TEST(Conversions, InvertNoChangesNeitherStoreNorMark)
     EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{kToInverted, kToRegular}));
 }
 
+TEST(Conversions, InvertNeverStoresAZero)
+{
+    Lmap map;
+    // |q|^2 overflows to infinity, so 1/q underflows to 0 in both parts.
+    map.set_point(at(0, 0), cotyp(ratyp(1e300), ratyp(1e300)));
+    map.set_point(at(1, 0), cotyp(4));
+    InvertMap(map);
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.get_point(at(1, 0)).to_text(), "1/4");
+    for (const auto& [k, q] : map)
+        EXPECT_FALSE(q.is_zero());
+}
+
 const std::string kCrossCaption = "Cross product";
 
 TEST(Conversions, CrossProductOfUnitVectorsAtOneKey)

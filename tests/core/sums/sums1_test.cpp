@@ -221,6 +221,14 @@ TEST_F(Sums1Fixture, ProgressAndCaptionEveryEPoints)
     EXPECT_EQ(ui.captions.back().rfind("lattice point", 0), std::string::npos);  // restored afterwards
 }
 
+TEST(SumsText, HugePrecisionShowsTextUnchanged)
+{
+    const cotyp third(1, 3, -2, 7);
+    EXPECT_EQ(SumsValueText(third, {false, 2147483647}), "1/3-2/7i");
+    EXPECT_EQ(SumsValueText(third, {false, 0}), "1/3-0.3i");  // parts of up to 3 characters stay
+    EXPECT_EQ(SumsValueText(cotyp(ratyp(0.25)), {true, 2147483647}), "0.25");
+}
+
 TEST(Sums1Count, LargeCountsTurnFloatingLikeRepeatedAddition)
 {
     EXPECT_TRUE(CountQuantity(2147483646).re().isrational());

@@ -84,6 +84,19 @@ TEST_F(ConfigFiles, WithoutUniformFile)
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::Ok);
 }
 
+TEST_F(ConfigFiles, FolderOfThatNameCountsAsAbsent)
+{
+    std::filesystem::create_directory("zemcfg.aa1");
+    EXPECT_FALSE(UniformConfigExists());
+    ApplyUniformConfigFile(wb);
+    EXPECT_TRUE(ui.messages.empty());
+    // Saving over it fails with a message and leaves the folder.
+    SaveCfgQuicklyClick(wb);
+    EXPECT_THAT(ui.lastMessage(), HasSubstr("zemcfg.aa1"));
+    EXPECT_TRUE(std::filesystem::is_directory("zemcfg.aa1"));
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "(C)");
+}
+
 TEST_F(ConfigFiles, SaveCfgQuicklyCreatesTheFile)
 {
     const int beeps = ui.beeps;

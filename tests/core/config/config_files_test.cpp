@@ -173,6 +173,20 @@ TEST_F(ConfigFiles, OpenAppliesUniformParametersOnly)
     EXPECT_EQ(values(), std::make_pair(1, 5));
 }
 
+TEST_F(ConfigFiles, AbortedOpenStillAppliesTheUniformFile)
+{
+    makeFiles();
+    std::ofstream("bad.aa1") << "Graph2_color_mode 1 0 3 0\nSums_lt_precision 5 0 2147483647 1\ne_lpd 1 176 31\n";
+    ui.files = {std::string("bad.aa1")};
+    ui.answers = {MsgAnswer::Abort};
+    OpenClick(wb);
+    EXPECT_THAT(ui.lastMessage(), HasSubstr("Error reading line 3 of bad.aa1:\ne_lpd mdim = 31"));
+    // The default init, then the whole uniform file, since no data file was read.
+    EXPECT_EQ(values(), std::make_pair(3, 9));
+    EXPECT_FALSE(wb.file_was_read);
+    EXPECT_EQ(wb.fileName, "bad.aa1");
+}
+
 TEST_F(ConfigFiles, RefreshOnlyOnceWithUniformFile)
 {
     makeFiles();

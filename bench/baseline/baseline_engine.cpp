@@ -173,13 +173,18 @@ std::uint64_t RunSteps(BMap& store, const AlgaddTables& aat, int t, int steps)
 {
     if (store.empty())
         return 0;
+    return RunStepsFrom(store, aat, t, store.rbegin()->first.coo[0], steps);
+}
+
+std::uint64_t RunStepsFrom(BMap& store, const AlgaddTables& aat, int t, std::int32_t n0, int steps)
+{
     const int count = aat.aa_used_entries(t);
     const auto& tab = aat.tables[t];
     std::vector<bco> weights;
     for (int i = 0; i < count; ++i)
         weights.emplace_back(tab[i].p);
     std::uint64_t contributions = 0;
-    std::int32_t n = store.rbegin()->first.coo[0];
+    std::int32_t n = n0;
     for (int s = 0; s < steps; ++s, ++n) {
         BMap new_row_map;
         Lk first = Lk_min();

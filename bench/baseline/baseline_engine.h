@@ -59,6 +59,8 @@ BMap FromLmap(const Lmap& map);
 // them without barriers or deletions. Returns the contributions made
 // (source points times applicable entries).
 std::uint64_t RunSteps(BMap& store, const AlgaddTables& aat, int t, int steps);
+// The same from step n0 on (the run counts its steps from the nlast it started with).
+std::uint64_t RunStepsFrom(BMap& store, const AlgaddTables& aat, int t, std::int32_t n0, int steps);
 
 std::uint64_t Digest(const BMap& map);
 // The same digest of the program's store.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,10 @@
 #include "core/shell/defaults.h"
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
+#include "core/sums/sums1.h"
+#include "core/sums/sums2.h"
+#include "core/views/memory_grid.h"
+#include "core/views/sums_results_grid.h"
 
 namespace zem::batch {
 
@@ -37,6 +42,8 @@ std::string UsageText() {
            "      [--range T BOX.COORD=VALUE ...] [--point \"l n k1 ... = q\"] [-o OUT]\n"
            "  info FILE\n"
            "  run FILE --steps N [--table T] [--mode plain|del|outside-s1|tracking] [-o OUT]\n"
+           "  sums1 FILE [--table T] [--csv]\n"
+           "  sums2 FILE [--csv]\n"
            "  list FILE [--from N] [--csv]\n"
            "  comb FILE --elements A --order B [-o OUT]\n"
            "\n"
@@ -411,6 +418,79 @@ int cmdList(Session& s, Words& w) {
     return ExitOk;
 }
 
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string csvCell(const std::string& s) {
+    const std::string t = trimmed(s);
+    if (t.find_first_of(",\"\n") == std::string::npos) return t;
+    std::string q = "\"";
+    for (char c : t) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// The grid as the page shows it: columns padded to their widest cell, or CSV.
+void printGrid(std::ostream& out, const Grid& g, bool csv) {
+    std::vector<std::size_t> width(static_cast<std::size_t>(g.colCount()), 0);
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) width[c] = std::max(width[c], g.cell(c, r).size());
+    for (int r = 0; r < g.rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < g.colCount(); ++c) {
+            const std::string cell = g.cell(c, r);
+            if (csv) {
+                line += (c ? "," : "") + csvCell(cell);
+            } else {
+                line += (c ? "  " : "") + cell;
+                if (c + 1 < g.colCount()) line.append(width[c] - cell.size(), ' ');
+            }
+        }
+        if (!csv) line = line.substr(0, line.find_last_not_of(' ') + 1);
+        out << line << "\n";
+    }
+}
+
+SumsTextStyle sumsStyle(const Workbench& wb) {
+    return {wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(wb.cpar.kmi("Sums_lt_precision"))};
+}
+
+int cmdSums(Session& s, Words& w, bool sums1) {
+    const std::string name = sums1 ? "sums1" : "sums2";
+    if (w.done()) throw UsageError{name + ": FILE is required"};
+    const std::string path = w.take();
+    bool csv = false;
+    int table = -1;
+    while (!w.done()) {
+        const std::string o = w.take();
+        if (o == "--csv")
+            csv = true;
+        else if (o == "--table" && sums1)
+            table = intValue(o, w.value(o), 0, Sums1TableCount - 1);
+        else
+            throw UsageError{name + ": unknown argument " + o};
+    }
+    if (!s.load(path)) return ExitFailed;
+    Workbench& wb = *s.wb;
+    std::string status;
+    MemoryGrid grid;
+    if (sums1) {
+        if (table >= 0) wb.s1.index = table;
+        if (!SumUpSums1(wb, status)) return s.fail(trimmed(status));
+        ShowSums1Results(grid, wb.s1.results, sumsStyle(wb));
+    } else {
+        if (!CountSums2(wb, status)) return s.fail(trimmed(status));
+        ShowSums2Results(grid, wb.s2, sumsStyle(wb));
+    }
+    printGrid(s.out, grid, csv);
+    return ExitOk;
+}
+
+int cmdSums1(Session& s, Words& w) { return cmdSums(s, w, true); }
+int cmdSums2(Session& s, Words& w) { return cmdSums(s, w, false); }
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -445,7 +525,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 return ExitOk;
             }
         static const std::map<std::string, int (*)(Session&, Words&)> commands = {
-            {"new", cmdNew}, {"set", cmdSet}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb}};
+            {"new", cmdNew}, {"set", cmdSet}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb},
+            {"sums1", cmdSums1}, {"sums2", cmdSums2}};
         auto it = commands.find(cmd);
         if (it == commands.end()) throw UsageError{"unknown command " + cmd};
         Session s(out, err, yes, wl);

@@ -47,7 +47,11 @@ QString HelpWindow::helpFilePath()
 
 bool HelpWindow::open(Place place, QString* error)
 {
-    const QString path = helpFilePath();
+    return openFile(helpFilePath(), place, error);
+}
+
+bool HelpWindow::openFile(const QString& path, Place place, QString* error)
+{
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         if (error)

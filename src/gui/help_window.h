@@ -25,6 +25,8 @@ public:
     // Shows the file at its start, at its index, or with the search field
     // focused. False (and the reason in `error`) when it cannot be read.
     bool open(Place place, QString* error);
+    // The same for a given file.
+    bool openFile(const QString& path, Place place, QString* error);
 
     QTextBrowser* browser() const { return m_browser; }
     QLineEdit* searchField() const { return m_search; }

@@ -150,6 +150,23 @@ TEST_F(BatchTest, SetRunListTheWalk) {
               "l,n,k1,q\n0,2,-2,1/4\n0,2,2,1/4\n3,2,5,3/4-1i\n");
 }
 
+TEST_F(BatchTest, SumsOfTheWalk) {
+    makeWalk("w.aa1");
+    ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=2", "r1max.n=2"}).code, 0);
+    ASSERT_EQ(run({"run", "w.aa1", "--steps", "2"}).code, 0);
+    Result t = run({"sums1", "w.aa1"});
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_NE(t.out.find("s   : cnt             3                0                6\n"), std::string::npos) << t.out;
+    Result c = run({"sums1", "w.aa1", "--csv"});
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.out.rfind(",Sum 1,Sum 2,Sum total\ns   : cnt,3,0,6\ns   : Sum  q,1,,3\n", 0), 0u);
+    Result s2 = run({"sums2", "w.aa1", "--csv"});
+    ASSERT_EQ(s2.code, 0) << s2.err;
+    EXPECT_NE(s2.out.find("all n: cnt,6\n"), std::string::npos) << s2.out;
+    Result bad = run({"sums1", "w.aa1", "--table", "32"});
+    EXPECT_EQ(bad.code, 2);
+}
+
 TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);

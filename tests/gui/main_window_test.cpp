@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,25 @@ TEST_F(MainWindowTest, ConfigEditReachesTheRegistry)
     QTest::keyClick(grid->editor(), Qt::Key_Return);
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), mmi->max);
     EXPECT_GT(ui.beeps, beeps);
+}
+
+TEST_F(MainWindowTest, MenuShortCutsWinOverTheCellEditor)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    page->grid()->setFocus();
+    page->grid()->setCurrent(4, 1);
+    ASSERT_NE(page->grid()->editor(), nullptr);
+    page->grid()->editor()->setFocus();
+
+    // Ctrl+X would cut in a line editor; here it is "Search Comb".
+    QSignalSpy spy(window->menu().fileSearchComb, &QAction::triggered);
+    QTest::keyClick(page->grid()->editor(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST(MainWindowExit, ExitEndsTheProcessWithCodeZero)

@@ -9,6 +9,7 @@
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/barriers.h"
 #include "core/algadd/memory_control.h"
+#include "core/algadd/step_engine.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/dialogs.h"
 #include "core/shell/probar.h"
@@ -41,13 +42,6 @@ void check_float_flags()
         throw FloatMathError{"floating point division by zero"};
     if (std::fetestexcept(FE_INVALID))
         throw FloatMathError{"invalid floating point operation"};
-}
-
-Lk first_key_of_step(std::int32_t n)
-{
-    Lk k = Lk_min();
-    k.coo[LkIndexN] = n;
-    return k;
 }
 
 // Existing keys keep their stored quantity. Both maps are walked in key
@@ -118,9 +112,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
         while (n < target && !stop) {
             const auto n32 = static_cast<std::int32_t>(n);
             std::feclearexcept(FE_ALL_EXCEPT);
-            const AlgaddPlan plan(wb.aat, t, count);
-            for (auto it = store.lower_bound(first_key_of_step(n32)); it != store.end(); ++it)
-                plan.add(it->first, it->second, new_row_map);
+            algadd_step(store, wb.aat, t, count, n32, new_row_map);
             apply_barriers(obarr, new_row_map, n32);
             // Before the merge, so no infinite or NaN quantity reaches the store.
             check_float_flags();

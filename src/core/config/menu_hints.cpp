@@ -1,5 +1,6 @@
 #include "core/config/menu_hints.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/shell/defaults.h"
@@ -14,6 +15,10 @@ std::string UniformConfigFileName()
 
 bool UniformConfigExists()
 {
+    // A folder of that name opens on Linux but cannot be read: it counts as absent.
+    std::error_code ec;
+    if (std::filesystem::is_directory(UniformConfigFileName(), ec))
+        return false;
     std::ifstream in(UniformConfigFileName());
     return in.is_open();
 }

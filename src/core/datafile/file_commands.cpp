@@ -129,8 +129,7 @@ bool ReadStartFile(Workbench& wb, const std::string& fileName)
 {
     wb.fileName = fileName;
     // The uniform configuration follows at once: refresh only after it.
-    std::error_code ec;
-    const bool uniformFollows = std::filesystem::is_regular_file(UniformConfigFileName(), ec);
+    const bool uniformFollows = UniformConfigExists();
     wb.cpar.suppress_refresh = uniformFollows;
     const bool ok = ReadDataFile(wb, ReadAllSteps);
     wb.cpar.suppress_refresh = false;

@@ -109,7 +109,10 @@ void AlgaddPagePresenter::commit()
     AlgaddEntry& e = m_wb.aat.tables[m_wb.aat.aanr][c - 1];
     const std::string text = m_grid.editorText();
     bool ok = false;
-    if (r == RowP) {
+    if (r == RowDn) {
+        // Keys never reach this row, but a paste could: the step offset stays.
+        ok = text == cellText(e, r);
+    } else if (r == RowP) {
         cotyp q;
         ok = q.from_text(text);
         if (ok)

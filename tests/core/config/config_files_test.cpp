@@ -84,6 +84,19 @@ TEST_F(ConfigFiles, WithoutUniformFile)
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::Ok);
 }
 
+TEST_F(ConfigFiles, FolderOfThatNameCountsAsAbsent)
+{
+    std::filesystem::create_directory("zemcfg.aa1");
+    EXPECT_FALSE(UniformConfigExists());
+    ApplyUniformConfigFile(wb);
+    EXPECT_TRUE(ui.messages.empty());
+    // Saving over it fails with a message and leaves the folder.
+    SaveCfgQuicklyClick(wb);
+    EXPECT_THAT(ui.lastMessage(), HasSubstr("zemcfg.aa1"));
+    EXPECT_TRUE(std::filesystem::is_directory("zemcfg.aa1"));
+    EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "(C)");
+}
+
 TEST_F(ConfigFiles, SaveCfgQuicklyCreatesTheFile)
 {
     const int beeps = ui.beeps;
@@ -158,6 +171,20 @@ TEST_F(ConfigFiles, OpenAppliesUniformParametersOnly)
     Read_individualClick(wb);
     EXPECT_EQ(ui.shownFileDialogs[1].title, "Read File, use its individual cfg");
     EXPECT_EQ(values(), std::make_pair(1, 5));
+}
+
+TEST_F(ConfigFiles, AbortedOpenStillAppliesTheUniformFile)
+{
+    makeFiles();
+    std::ofstream("bad.aa1") << "Graph2_color_mode 1 0 3 0\nSums_lt_precision 5 0 2147483647 1\ne_lpd 1 176 31\n";
+    ui.files = {std::string("bad.aa1")};
+    ui.answers = {MsgAnswer::Abort};
+    OpenClick(wb);
+    EXPECT_THAT(ui.lastMessage(), HasSubstr("Error reading line 3 of bad.aa1:\ne_lpd mdim = 31"));
+    // The default init, then the whole uniform file, since no data file was read.
+    EXPECT_EQ(values(), std::make_pair(3, 9));
+    EXPECT_FALSE(wb.file_was_read);
+    EXPECT_EQ(wb.fileName, "bad.aa1");
 }
 
 TEST_F(ConfigFiles, RefreshOnlyOnceWithUniformFile)

@@ -114,6 +114,32 @@ TEST_F(Writer, SmallFullFileLayout)
     EXPECT_EQ(text(true, "x.aa1"), expected);
 }
 
+TEST_F(Writer, ConfigurationFileLayout)
+{
+    wb.store.map.set_point(key(0, 0, 0), cotyp(1));
+    wb.comment = "c";
+    wb.g2at.states[4] = -128;
+    const std::string expected =
+        "e_dt 17.12.2026 12:05:30 = T.M.J h:m:s\n"
+        ";this file = zemcfg.aa1\n"
+        "\n"
+        ";lattice_point_count sizeof_entry MaxDimCount :\n"
+        "e_lpd 1 176 32\n"
+        "e_xdim_ydim 1 0\n"
+        "e_aa_imm_p 0 255\n"
+        "\n"
+        "e_g2at 1 0 0 0 -128 " + zeros(93) + "2 \n" +
+        "\n"
+        ";the following lines contain the comment (Length=1)\n"
+        "\"c\n"
+        "\n" +
+        block(wb) +
+        "e_lkoffset " + zeros(32) + "\n" +
+        "\n"
+        ";Lattice not saved\n";
+    EXPECT_EQ(text(false, "zemcfg.aa1"), expected);
+}
+
 TEST_F(Writer, ConfigurationFileOfEmptyStore)
 {
     const std::string t = text(false, "zemcfg.aa1");

@@ -44,6 +44,26 @@ TEST(RangeTable, BoundsAreInclusive)
     }
 }
 
+TEST(RangeTable, KeyAsBothBoundsIsInsideAndEveryCoordinateCounts)
+{
+    Lk k;
+    for (int i = 0; i < MaxDimCount; ++i)
+        k.coo[i] = 3 * i - 40;
+    RangeTable t = DefaultRangeTable();
+    t.r2min = k.coo;
+    t.r2max = k.coo;
+    EXPECT_TRUE(WithinRange(k, t, 1));
+    EXPECT_FALSE(WithinRange(k, t, 0));
+    for (int i = 0; i < MaxDimCount; ++i) {
+        for (int d : {-1, 1}) {
+            Lk off = k;
+            off.coo[i] += d;
+            EXPECT_FALSE(WithinRange(off, t, 1)) << "coordinate " << i << " by " << d;
+            EXPECT_FALSE(WithinRanges(off, t));
+        }
+    }
+}
+
 TEST(RangeTable, UnboundedRangeContainsEveryKey)
 {
     RangeTable t;

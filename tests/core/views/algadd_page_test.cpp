@@ -145,6 +145,11 @@ TEST_F(AlgaddPage, StepOffsetRowOnlyBeeps)
     }
     EXPECT_EQ(entry(3).coo[0], 1);
     EXPECT_EQ(grid.cell(4, P::RowDn), "1");
+    // Text that got into the editor another way (a paste) is not stored.
+    grid.setEditorText("5");
+    go(5, P::RowDn);
+    EXPECT_EQ(entry(3).coo[0], 1);
+    EXPECT_EQ(grid.cell(4, P::RowDn), "1");
 }
 
 TEST_F(AlgaddPage, AllowedKeysGoToTheEditor)
@@ -436,8 +441,9 @@ TEST_F(AlgaddPage, SelectionOfEntries)
         EXPECT_EQ(wb.aat.imm_selected_p.min, c.min) << c.input;
         EXPECT_EQ(wb.aat.imm_selected_p.max, c.max) << c.input;
         EXPECT_EQ(ui.messages.size() - shown, c.message ? 1u : 0u) << c.input;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(ui.lastMessage(), "Selection ignored because min>max");
+        }
     }
     EXPECT_EQ(ui.shownInputs.back().caption, "Select p");
     EXPECT_EQ(view.selectCaption, "Select p (curr.: 300...255)");

@@ -1,0 +1,380 @@
+#include "core/algadd/step_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cfenv>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "core/algadd/algadd_tables.h"
+#include "core/lattice/lattice_map.h"
+#include "core/shell/shell.h"
+
+namespace zem {
+
+namespace {
+
+std::atomic<int> g_threads{0};
+
+constexpr int Coords = MaxDimCount - 1;  // n, k1..k30: the coordinates that are moved
+
+struct Move {
+    std::int32_t entry;  // table index: the order among one source's contributions
+    std::int32_t ldest;
+    std::array<std::int32_t, Coords> offset;
+    cotyp p;
+};
+
+struct Source {
+    const Lk* key;
+    const cotyp* q;
+    std::uint32_t pos;  // position in key order among all sources
+};
+
+// The sources of one lattice and the entries that apply to it.
+struct Group {
+    std::int32_t l = 0;
+    std::vector<int> moves;
+    std::vector<Source> items;  // in key order
+    std::array<std::int32_t, Coords> lo{}, hi{};
+};
+
+inline void shifted(const Lk& s, const Move& m, Lk& d)
+{
+    // Offsets wrap around in 32 bits.
+    for (int j = 0; j < Coords; ++j)
+        d.coo[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.coo[j])
+                                             + static_cast<std::uint32_t>(m.offset[j]));
+    d.coo[LkIndexL] = m.ldest;
+}
+
+inline int compareLk(const Lk& a, const Lk& b)
+{
+    for (int i = 0; i < MaxDimCount; ++i) {
+        if (a.coo[i] != b.coo[i])
+            return a.coo[i] < b.coo[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+inline bool sameLk(const Lk& a, const Lk& b) { return std::memcmp(a.coo.data(), b.coo.data(), sizeof a.coo) == 0; }
+
+// The destinations of one entry over the sources of its group, in key order.
+// Without wrap-around the shift keeps the sources' order; otherwise the
+// stream carries its own sorted order.
+struct Stream {
+    const Group* group = nullptr;
+    const Move* move = nullptr;
+    bool ownOrder = false;
+    std::vector<std::uint32_t> order;  // indices into group->items when ownOrder
+
+    std::size_t size() const { return group->items.size(); }
+    const Source& at(std::size_t i) const { return group->items[ownOrder ? order[i] : i]; }
+    void key(std::size_t i, Lk& d) const { shifted(*at(i).key, *move, d); }
+
+    // First index whose destination is not below k.
+    std::size_t lowerBound(const Lk& k) const
+    {
+        std::size_t lo = 0, hi = size();
+        Lk d;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            key(mid, d);
+            if (compareLk(d, k) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+};
+
+bool wraps(const Group& g, const Move& m)
+{
+    for (int j = 0; j < Coords; ++j) {
+        const std::int64_t o = m.offset[j];
+        if (o == 0)
+            continue;
+        if (std::int64_t(g.lo[j]) + o < INT32_MIN || std::int64_t(g.hi[j]) + o > INT32_MAX)
+            return true;
+    }
+    return false;
+}
+
+struct Head {
+    Lk key;
+    std::uint32_t src;
+    std::int32_t entry;
+    std::uint32_t stream;
+    std::size_t pos;
+    std::size_t end;
+};
+
+// Destination order, then source order, then entry order.
+inline bool before(const Head& a, const Head& b)
+{
+    const int c = compareLk(a.key, b.key);
+    if (c != 0)
+        return c < 0;
+    if (a.src != b.src)
+        return a.src < b.src;
+    return a.entry < b.entry;
+}
+
+using Out = std::vector<std::pair<Lk, cotyp>>;
+
+// The destinations in [from, to) of every stream: k-way merge, then the sum
+// per destination in the order of the heads.
+void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_t>& from,
+                const std::vector<std::size_t>& to, Out& out)
+{
+    std::vector<Head> heap;
+    heap.reserve(streams.size());
+    std::size_t total = 0;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        if (from[s] >= to[s])
+            continue;
+        total += to[s] - from[s];
+        Head h;
+        streams[s].key(from[s], h.key);
+        h.src = streams[s].at(from[s]).pos;
+        h.entry = streams[s].move->entry;
+        h.stream = std::uint32_t(s);
+        h.pos = from[s];
+        h.end = to[s];
+        heap.push_back(h);
+    }
+    out.reserve(total / 2 + 16);
+    auto cmp = [](const Head& a, const Head& b) { return before(b, a); };  // min-heap
+    std::make_heap(heap.begin(), heap.end(), cmp);
+
+    Lk cur;
+    bool have = false;
+    bool present = false;
+    cotyp acc;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), cmp);
+        Head& h = heap.back();
+        const Stream& st = streams[h.stream];
+        const cotyp c = st.move->p * *st.at(h.pos).q;
+        if (!have || !sameLk(h.key, cur)) {
+            if (have && present)
+                out.emplace_back(cur, acc);
+            cur = h.key;
+            have = true;
+            present = false;
+        }
+        if (present) {
+            acc += c;
+            if (acc.is_zero())
+                present = false;
+        } else if (!c.is_zero()) {
+            acc = c;
+            present = true;
+        }
+        if (++h.pos < h.end) {
+            st.key(h.pos, h.key);
+            h.src = st.at(h.pos).pos;
+            std::push_heap(heap.begin(), heap.end(), cmp);
+        } else {
+            heap.pop_back();
+        }
+    }
+    if (have && present)
+        out.emplace_back(cur, acc);
+}
+
+}  // namespace
+
+int algadd_threads()
+{
+    const int set = g_threads.load();
+    if (set > 0)
+        return set;
+    if (const char* env = std::getenv("ZEM_THREADS")) {
+        const int v = std::atoi(env);
+        if (v > 0)
+            return v;
+    }
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void set_algadd_threads(int n) { g_threads.store(n > 0 ? n : 0); }
+
+void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
+                 int threads)
+{
+    const bool automatic = threads <= 0;
+    if (automatic)
+        threads = algadd_threads();
+
+    // The applicable entries, grouped by the source lattice.
+    std::vector<Move> moves;
+    std::vector<Group> groups;  // sorted by l
+    const auto& tab = aat.tables[t];
+    count = std::clamp(count, 0, Algadd_EntryCount);
+    moves.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const AlgaddEntry& e = tab[i];
+        if (e.p.is_zero())
+            continue;
+        Move m;
+        m.entry = i;
+        m.ldest = e.ldest;
+        for (int j = 0; j < Coords; ++j)
+            m.offset[j] = e.coo[j];
+        m.p = e.p;
+        moves.push_back(m);
+        const std::int32_t l = e.coo[LkIndexL];
+        auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+        if (g == groups.end() || g->l != l) {
+            g = groups.insert(g, Group{});
+            g->l = l;
+        }
+        g->moves.push_back(int(moves.size() - 1));
+    }
+
+    // The sources: every point from the first key of step n to the end.
+    Lk first = Lk_min();
+    first.coo[LkIndexN] = n;
+    std::uint32_t pos = 0;
+    Group* last = nullptr;
+    for (auto it = store.lower_bound(first); it != store.end(); ++it, ++pos) {
+        // The store never holds a zero, so a zero here is a floating underflow.
+        if (it->second.is_zero())
+            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+        const std::int32_t l = it->first.coo[LkIndexL];
+        if (!last || last->l != l) {
+            auto g = std::lower_bound(groups.begin(), groups.end(), l,
+                                      [](const Group& a, std::int32_t v) { return a.l < v; });
+            last = g != groups.end() && g->l == l ? &*g : nullptr;
+            if (!last)
+                continue;
+        }
+        const Lk& k = it->first;
+        if (last->items.empty()) {
+            for (int j = 0; j < Coords; ++j)
+                last->lo[j] = last->hi[j] = k.coo[j];
+        } else {
+            for (int j = 0; j < Coords; ++j) {
+                last->lo[j] = std::min(last->lo[j], k.coo[j]);
+                last->hi[j] = std::max(last->hi[j], k.coo[j]);
+            }
+        }
+        last->items.push_back(Source{&k, &it->second, pos});
+    }
+
+    std::vector<Stream> streams;
+    std::size_t contributions = 0;
+    for (const Group& g : groups) {
+        if (g.items.empty())
+            continue;
+        for (int mi : g.moves) {
+            Stream s;
+            s.group = &g;
+            s.move = &moves[std::size_t(mi)];
+            if (wraps(g, *s.move)) {
+                // Destinations distinct within one entry; sort them once.
+                s.order.resize(g.items.size());
+                for (std::uint32_t i = 0; i < s.order.size(); ++i)
+                    s.order[i] = i;
+                const Move& m = *s.move;
+                std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    Lk da, db;
+                    shifted(*g.items[a].key, m, da);
+                    shifted(*g.items[b].key, m, db);
+                    return compareLk(da, db) < 0;
+                });
+                s.ownOrder = true;
+            }
+            contributions += g.items.size();
+            streams.push_back(std::move(s));
+        }
+    }
+    if (streams.empty())
+        return;
+
+    // Few contributions are not worth a thread.
+    constexpr std::size_t PerThread = 1 << 14;
+    if (automatic)
+        threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, contributions / PerThread)));
+
+    // Split keys from evenly spaced samples of every stream.
+    std::vector<Lk> splits;
+    if (threads > 1) {
+        std::vector<Lk> samples;
+        const std::size_t per = std::size_t(threads) * 8;
+        for (const Stream& s : streams) {
+            for (std::size_t k = 1; k < per; ++k) {
+                Lk d;
+                s.key(k * s.size() / per, d);
+                samples.push_back(d);
+            }
+        }
+        std::sort(samples.begin(), samples.end(), LkLess());
+        for (int r = 1; r < threads; ++r) {
+            const Lk& k = samples[std::size_t(r) * samples.size() / std::size_t(threads)];
+            if (splits.empty() || compareLk(splits.back(), k) < 0)
+                splits.push_back(k);
+        }
+    }
+    const std::size_t ranges = splits.size() + 1;
+
+    // Stream positions of each range's bounds.
+    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(streams.size()));
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        bounds[0][s] = 0;
+        bounds[ranges][s] = streams[s].size();
+        for (std::size_t r = 1; r < ranges; ++r)
+            bounds[r][s] = streams[s].lowerBound(splits[r - 1]);
+    }
+
+    std::vector<Out> outs(ranges);
+    if (ranges == 1) {
+        mergeRange(streams, bounds[0], bounds[1], outs[0]);
+    } else {
+        std::vector<std::exception_ptr> errors(ranges);
+        std::vector<int> flags(ranges, 0);
+        auto work = [&](std::size_t r) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            try {
+                mergeRange(streams, bounds[r], bounds[r + 1], outs[r]);
+            } catch (...) {
+                errors[r] = std::current_exception();
+            }
+            flags[r] = std::fetestexcept(FE_ALL_EXCEPT);
+        };
+        std::vector<std::thread> pool;
+        pool.reserve(ranges - 1);
+        for (std::size_t r = 1; r < ranges; ++r)
+            pool.emplace_back(work, r);
+        // The caller's own range keeps its flags where they are.
+        try {
+            mergeRange(streams, bounds[0], bounds[1], outs[0]);
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+        for (auto& th : pool)
+            th.join();
+        int raised = 0;
+        for (std::size_t r = 1; r < ranges; ++r)
+            raised |= flags[r];
+        if (raised)
+            std::feraiseexcept(raised);
+        for (auto& e : errors)
+            if (e)
+                std::rethrow_exception(e);
+    }
+
+    for (Out& o : outs) {
+        for (auto& [key, q] : o)
+            new_row_map.insert_hint(new_row_map.end(), key, q);
+        Out().swap(o);
+    }
+}
+
+}  // namespace zem

@@ -1,0 +1,304 @@
+// The fast step against the one-source-at-a-time step and against the plain
+// baseline engine, over random small tables and stores.
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "baseline/baseline_engine.h"
+#include "core/algadd/algadd_run.h"
+#include "core/algadd/algadd_step.h"
+#include "core/algadd/algadd_tables.h"
+#include "core/algadd/barriers.h"
+#include "core/algadd/memory_control.h"
+#include "core/algadd/step_engine.h"
+#include "core/lattice/lattice_map.h"
+#include "core/shell/workbench.h"
+#include "support/scripted_ui.h"
+
+namespace zem {
+namespace {
+
+constexpr std::int32_t I32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t I32Min = std::numeric_limits<std::int32_t>::min();
+
+struct Gen {
+    explicit Gen(unsigned seed) : rng(seed) {}
+    std::mt19937 rng;
+    int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    bool chance(int percent) { return range(1, 100) <= percent; }
+
+    ratyp part()
+    {
+        switch (range(0, 9)) {
+        case 0: return ratyp(0);
+        case 1: return ratyp(std::uniform_real_distribution<double>(-2, 2)(rng));
+        case 2: return ratyp(range(-(1 << 30), 1 << 30), range(1, 1 << 30));  // soon floating
+        default: {
+            int nu = range(-6, 6);
+            return ratyp(nu == 0 ? 1 : nu, range(1, 6));
+        }
+        }
+    }
+    cotyp quantity()
+    {
+        cotyp q(part(), chance(40) ? part() : ratyp(0));
+        return q.is_zero() ? cotyp(1, range(1, 4), 0, 1) : q;
+    }
+};
+
+enum class Keys { Small, Wrap };
+
+void randomStore(Gen& g, Lmap& map, Keys keys, int points, int kspan)
+{
+    for (int i = 0; i < points; ++i) {
+        Lk k;
+        k.coo[0] = g.range(0, 2);
+        if (keys == Keys::Wrap) {
+            const std::int32_t edge[] = {I32Max - 1, I32Max, I32Min, I32Min + 1, 0};
+            k.coo[1] = edge[g.range(0, 4)];
+            k.coo[0] = g.chance(20) ? I32Max - 1 : k.coo[0];
+        } else {
+            k.coo[1] = g.range(-kspan, kspan);
+        }
+        k.coo[2] = g.range(-kspan, kspan);
+        k.coo[3] = g.range(0, 1);
+        k.coo[LkIndexL] = g.range(0, 2);
+        map.set_point(k, g.quantity());
+    }
+}
+
+void randomTable(Gen& g, AlgaddTables& aat, int t, Keys keys)
+{
+    aat.aa_reset_table(t);
+    const int count = g.range(1, 12);
+    for (int i = 0; i < count; ++i) {
+        AlgaddEntry e = aat.default_entry;
+        e.p = g.chance(10) ? cotyp(ratyp(0.0), ratyp(0.0)) : g.quantity();
+        if (i > 0 && g.chance(25)) {
+            // The negated weight of the previous entry onto the same destination.
+            e = aat.tables[t][i - 1];
+            e.p = cotyp(0) - e.p;
+        } else {
+            const int steps[] = {1, 1, 1, 1, 0, 2, -1};
+            e.coo[0] = steps[g.range(0, 6)];
+            e.coo[1] = keys == Keys::Wrap ? g.range(-2, 2) : g.range(-1, 1);
+            e.coo[2] = g.range(-1, 1);
+            e.coo[3] = g.range(0, 1);
+            e.coo[LkIndexL] = g.range(0, 3);
+            e.ldest = g.range(0, 2);
+        }
+        aat.tables[t][i] = e;
+    }
+}
+
+// Key and every bit of both parts, one line per point.
+std::string dump(const Lmap& map)
+{
+    std::ostringstream out;
+    auto part = [&](const ratyp& r) {
+        if (r.isrational())
+            out << r.nu() << '/' << r.de();
+        else
+            out << std::hexfloat << r.fl() << std::defaultfloat;
+        out << ' ';
+    };
+    for (const auto& [k, q] : map) {
+        for (int i = 0; i < MaxDimCount; ++i)
+            if (k.coo[i] != 0 || i == 0 || i == LkIndexL)
+                out << i << ':' << k.coo[i] << ' ';
+        out << "= ";
+        part(q.re());
+        part(q.im());
+        out << '\n';
+    }
+    return out.str();
+}
+
+void sequentialStep(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& out)
+{
+    Lk first = Lk_min();
+    first.coo[0] = n;
+    for (auto it = store.lower_bound(first); it != store.end(); ++it)
+        AddLpairToLmap_1(it->first, it->second, count, t, aat, out);
+}
+
+TEST(StepEngine, MatchesOneSourceAtATime)
+{
+    for (Keys keys : {Keys::Small, Keys::Wrap}) {
+        for (unsigned seed = 1; seed <= 60; ++seed) {
+            Gen g(seed);
+            AlgaddTables aat;
+            Lmap store;
+            randomStore(g, store, keys, g.range(1, 200), g.range(1, 4));
+            randomTable(g, aat, 3, keys);
+            const int count = aat.aa_used_entries(3);
+            for (std::int32_t n : {0, 1, 2}) {
+                Lmap want;
+                sequentialStep(store, aat, 3, count, n, want);
+                for (int threads : {1, 2, 3, 8}) {
+                    Lmap got;
+                    algadd_step(store, aat, 3, count, n, got, threads);
+                    ASSERT_EQ(dump(got), dump(want)) << "seed " << seed << " n " << n << " threads " << threads
+                                                     << (keys == Keys::Wrap ? " wrap" : "");
+                }
+            }
+        }
+    }
+}
+
+TEST(StepEngine, AutomaticThreadsOnALargeStep)
+{
+    // Large enough to be split by the automatic choice as well.
+    Gen g(7);
+    AlgaddTables aat;
+    Lmap store;
+    randomStore(g, store, Keys::Small, 40000, 60);
+    randomTable(g, aat, 0, Keys::Small);
+    const int count = aat.aa_used_entries(0);
+    Lmap want, got;
+    sequentialStep(store, aat, 0, count, 0, want);
+    set_algadd_threads(5);
+    algadd_step(store, aat, 0, count, 0, got);
+    set_algadd_threads(0);
+    EXPECT_EQ(dump(got), dump(want));
+}
+
+TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
+{
+    AlgaddTables aat;
+    aat.tables[0][0].p = cotyp(1);
+    Lmap store;
+    Lk k;
+    store.set_point(k, cotyp(1));
+    k.coo[1] = 1;
+    store.access(k) = cotyp(ratyp(0.0), ratyp(0));
+    Lmap out;
+    try {
+        algadd_step(store, aat, 0, 1, 0, out, 2);
+        FAIL() << "no error";
+    } catch (const w_exception& e) {
+        EXPECT_STREQ(e.what(), "AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+    }
+}
+
+TEST(StepEngine, FloatingOverflowOfAWorkerReachesTheCaller)
+{
+    AlgaddTables aat;
+    AlgaddEntry e = aat.default_entry;
+    e.p = cotyp(ratyp(1e300), ratyp(0));
+    aat.tables[0][0] = e;
+    Lmap store;
+    for (int i = 0; i < 64; ++i) {
+        Lk k;
+        k.coo[1] = i;
+        // Only the last point overflows, so only the last range sees it.
+        store.set_point(k, i == 63 ? cotyp(ratyp(1e300), ratyp(0)) : cotyp(1));
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    Lmap out;
+    algadd_step(store, aat, 0, 1, 0, out, 4);
+    EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST(StepEngine, ThreadCountFromOverrideEnvironmentOrCores)
+{
+    set_algadd_threads(0);
+    setenv("ZEM_THREADS", "3", 1);
+    EXPECT_EQ(algadd_threads(), 3);
+    set_algadd_threads(6);
+    EXPECT_EQ(algadd_threads(), 6);
+    set_algadd_threads(0);
+    setenv("ZEM_THREADS", "x", 1);
+    EXPECT_GE(algadd_threads(), 1);
+    unsetenv("ZEM_THREADS");
+}
+
+// The run as it was made before the fast step: one source at a time.
+void referenceRun(Workbench& wb, int t, int mode, int steps)
+{
+    Lmap& store = wb.store.map;
+    std::int32_t n0 = 0;
+    ASSERT_TRUE(nlast(store, n0));
+    const Obarr obarr = make_obarr(wb.cpar);
+    const int count = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
+    MemControl mc = make_mem_control(wb.cpar, mode);
+    for (std::int32_t n = n0; n < n0 + steps; ++n) {
+        Lmap fresh;
+        sequentialStep(store, wb.aat, t, count, n, fresh);
+        apply_barriers(obarr, fresh, n);
+        for (const auto& [k, q] : fresh)
+            if (store.find(k) == store.end())
+                store.set_point(k, q);
+        if (after_step_control(wb, mc, t, n, {}))
+            break;
+        update_display_threshold(mc);
+    }
+}
+
+struct RunCase {
+    int mode;
+    bool barriers;
+    int points;
+};
+
+TEST(StepEngine, RunEqualsReferenceRunInEveryMode)
+{
+    const RunCase cases[] = {{0, false, 150}, {0, true, 150}, {1, false, 150}, {2, true, 150},
+                             {3, false, 1500}, {3, true, 1500}};
+    for (const RunCase& c : cases) {
+        for (unsigned seed = 1; seed <= 25; ++seed) {
+            test::ScriptedUi ui1, ui2;
+            Workbench a(ui1), b(ui2);
+            for (Workbench* wb : {&a, &b}) {
+                Gen g(seed);
+                randomStore(g, wb->store.map, Keys::Small, c.points, c.points > 1000 ? 12 : 3);
+                randomTable(g, wb->aat, 1, Keys::Small);
+                wb->cpar.setkmi_1("Algadd_TM_DelSmallestAfterKB", 100);
+                wb->cpar.setkmi_1("DelSmallPercent_Default", 30);
+                if (c.barriers) {
+                    wb->cpar.setkmi_1("Obarr0_ldest1", 1);
+                    wb->cpar.setkmi_1("Obarr1_ldest2", 2);
+                    wb->cpar.setkmi_1("Obarr1_k1", g.range(-1, 1));
+                    wb->cpar.setkmi_1("Obarr1_k1_of_add_ldest2", 0);
+                    wb->cpar.setkmi_1("Obarr1_multp_ldest2", 50);
+                }
+                RangeTable& r = wb->s1.current();
+                r.r1min[1] = -1;
+                r.r1max[1] = 1;
+                r.r1max[0] = RangeUnboundedMax;
+                r.r1max[LkIndexL] = 1;
+            }
+            DoAlgadd(a, 1, c.mode, "", 4);
+            referenceRun(b, 1, c.mode, 4);
+            ASSERT_EQ(ui1.messageTexts(), ui2.messageTexts()) << "seed " << seed << " mode " << c.mode;
+            ASSERT_EQ(dump(a.store.map), dump(b.store.map)) << "seed " << seed << " mode " << c.mode;
+        }
+    }
+}
+
+TEST(StepEngine, RunEqualsTheBaselineEngine)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        test::ScriptedUi ui;
+        Workbench wb(ui);
+        Gen g(seed);
+        randomStore(g, wb.store.map, Keys::Small, g.range(1, 300), 3);
+        randomTable(g, wb.aat, 2, Keys::Small);
+        baseline::BMap base = baseline::FromLmap(wb.store.map);
+        std::int32_t n0 = 0;
+        nlast(wb.store.map, n0);
+        baseline::RunStepsFrom(base, wb.aat, 2, n0, 5);
+        DoAlgadd(wb, 2, 0, "", 5);
+        EXPECT_EQ(baseline::Digest(wb.store.map), baseline::Digest(base)) << "seed " << seed;
+        EXPECT_EQ(wb.store.map.size(), base.size()) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace zem

@@ -168,6 +168,17 @@ void TF1::resizeEvent(QResizeEvent* event)
         m_pages[static_cast<std::size_t>(active)]->windowResized();
 }
 
+void TF1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The page in front at start-up gets its show as every later one does.
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        if (Page* p = page(activePage()))
+            p->shown();
+    }
+}
+
 void TF1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program normally, even while the

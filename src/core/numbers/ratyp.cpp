@@ -85,63 +85,46 @@ void ratyp::normalize() {
     m_de = static_cast<std::int32_t>(de);
 }
 
-ratyp& ratyp::operator+=(const ratyp& r) {
-    if (!m_isrational) {
-        m_fl += r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        m_fl = to_double() + r.m_fl;
-        m_isrational = false;
-        return *this;
-    }
-    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+// a/b +- c/d reduced by the partial gcds, without a final full gcd.
+static bool addExact(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, bool subtract,
+                     std::int32_t& nu, std::int32_t& de) {
     Bounded k;
     const std::int32_t g = gcd(b, d);
     const std::int32_t b1 = b / g;
-    const std::int32_t t = k.mul(c, b1);
-    std::int32_t nu = k.add(k.mul(a, d / g), t);
+    std::int32_t t = k.mul(c, b1);
+    if (subtract) t = -t;
+    nu = k.add(k.mul(a, d / g), t);
     const std::int32_t h = gcd(nu, g);
     nu /= h;
-    const std::int32_t de = k.mul(b1, d / h);
-    if (k.overflow) {
+    de = k.mul(b1, d / h);
+    return !k.overflow;
+}
+
+ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
+    const double sign = subtract ? -1.0 : 1.0;
+    if (!m_isrational) {
+        m_fl += sign * r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        m_fl = to_double() + sign * r.m_fl;
         m_isrational = false;
-        m_fl = double(a) / double(b) + double(c) / double(d);
-    } else {
+        return *this;
+    }
+    std::int32_t nu = 0, de = 1;
+    if (addExact(m_nu, m_de, r.m_nu, r.m_de, subtract, nu, de)) {
         m_nu = nu;
         m_de = de;
+    } else {
+        m_isrational = false;
+        m_fl = double(m_nu) / double(m_de) + sign * (double(r.m_nu) / double(r.m_de));
     }
     return *this;
 }
 
-ratyp& ratyp::operator-=(const ratyp& r) {
-    if (!m_isrational) {
-        m_fl -= r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        m_fl = to_double() - r.m_fl;
-        m_isrational = false;
-        return *this;
-    }
-    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
-    Bounded k;
-    const std::int32_t g = gcd(b, d);
-    const std::int32_t b1 = b / g;
-    const std::int32_t t = -k.mul(c, b1);
-    std::int32_t nu = k.add(k.mul(a, d / g), t);
-    const std::int32_t h = gcd(nu, g);
-    nu /= h;
-    const std::int32_t de = k.mul(b1, d / h);
-    if (k.overflow) {
-        m_isrational = false;
-        m_fl = double(a) / double(b) - double(c) / double(d);
-    } else {
-        m_nu = nu;
-        m_de = de;
-    }
-    return *this;
-}
+ratyp& ratyp::operator+=(const ratyp& r) { return addSub(r, false); }
+
+ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
 
 ratyp& ratyp::operator*=(const ratyp& r) {
     if (!m_isrational) {

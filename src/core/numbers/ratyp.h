@@ -62,6 +62,7 @@ public:
 
 private:
     void normalize();
+    ratyp& addSub(const ratyp& r, bool subtract);
 
     std::int32_t m_nu = 0;
     std::int32_t m_de = 1;

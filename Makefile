@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FILE ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test asan bench screenshot clean
+.PHONY: all deps configure build run test asan test-asan fuzz bench screenshot clean
 
 all: build
 
@@ -28,6 +28,16 @@ test: build
 asan:
 	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_FLAGS="-DZEM_SANITIZE=ON -DZEM_BENCH=OFF"
 
+test-asan: asan
+
+# Every fuzz target for FUZZ_SECONDS each (or FUZZ_LIMIT=runs=N), clang + ASan + UBSan.
+FUZZ_SECONDS ?= 60
+FUZZ_LIMIT ?= $(FUZZ_SECONDS)
+FUZZ_TARGETS ?=
+fuzz: deps
+	./fuzz/run.sh build build-fuzz
+	./fuzz/run.sh run build-fuzz $(FUZZ_LIMIT) $(FUZZ_TARGETS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -35,4 +45,4 @@ screenshot: build
 	./scripts/screenshot $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -577,13 +577,21 @@ void GridWidget::placeCorner()
 
 void GridWidget::onFocusChanged(QWidget* old, QWidget* now)
 {
-    if (m_settingCurrent || !m_presenter || !old || !now)
+    if (m_settingCurrent || !m_presenter || !old)
         return;
     const bool wasInside = old == this || isAncestorOf(old);
+    if (!wasInside)
+        return;
+    // A move to another control of this window is an exit, and so is a
+    // focus that vanished with the page while the window stays active; a
+    // dialog or a menu opened by the grid's own command is not.
+    if (!now) {
+        if (QApplication::activeWindow() == window())
+            m_presenter->exit();
+        return;
+    }
     const bool isInside = now == this || isAncestorOf(now);
-    // Only a move to another control of this window is an exit; a dialog
-    // or a menu opened by the grid's own command is not.
-    if (wasInside && !isInside && now->window() == window())
+    if (!isInside && now->window() == window())
         m_presenter->exit();
 }
 

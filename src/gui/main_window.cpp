@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -165,6 +166,26 @@ void TF1::resizeEvent(QResizeEvent* event)
     int active = activePage();
     if ((active == page::Graph1 || active == page::Graph2) && m_pages[static_cast<std::size_t>(active)])
         m_pages[static_cast<std::size_t>(active)]->windowResized();
+}
+
+void TF1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The page in front at start-up gets its show as every later one does.
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        if (Page* p = page(activePage()))
+            p->shown();
+    }
+}
+
+void TF1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program normally, even while the
+    // user window or the help window is still open.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 bool TF1::eventFilter(QObject* watched, QEvent* event)

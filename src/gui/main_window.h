@@ -63,6 +63,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,6 +83,7 @@ private:
     std::array<Page*, page::Count> m_pages{};
     TUF1* m_userWindow = nullptr;
     HelpWindow* m_help = nullptr;
+    bool m_firstShowDone = false;
 };
 
 }  // namespace zem::gui

@@ -285,6 +285,31 @@ TEST_F(MainWindowTest, ConfigEditReachesTheRegistry)
     EXPECT_GT(ui.beeps, beeps);
 }
 
+TEST_F(MainWindowTest, ConfigEntryIsTakenOverWhenThePageIsLeft)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    gui::GridWidget* grid = page->grid();
+    int row = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(2, r) == "Graph_num_precision")
+            row = r;
+    ASSERT_GT(row, 0);
+    grid->setFocus();
+    grid->setCurrent(4, row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->editor()->setFocus();
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "11");
+    ASSERT_NE(wb.cpar.kmi("Graph_num_precision"), 11);
+    window->setActivePage(gui::page::Lattices);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
+}
+
 TEST_F(MainWindowTest, MenuShortCutsWinOverTheCellEditor)
 {
     window->show();

@@ -6,10 +6,13 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
 
+#include "core/shell/dialogs.h"
+#include "core/shell/info.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
@@ -52,5 +55,21 @@ int main(int argc, char** argv)
         }
     uf1.show();
     save(&uf1, QStringLiteral("user-window"));
+
+    // The dialogs: each is grabbed as soon as it is up, then closed.
+    auto grabDialog = [&](const QString& name) {
+        QTimer::singleShot(200, [&, name] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                save(w, name);
+                w->close();
+            }
+        });
+    };
+    grabDialog(QStringLiteral("dialog-state"));
+    zem::ShowState(wb, [] { return 0.0; });
+    grabDialog(QStringLiteral("dialog-warnlevel"));
+    zem::ChangeWarnLevel(wb.shell);
+    grabDialog(QStringLiteral("dialog-confirm"));
+    wb.shell.confirm("Do you want to continue?");
     return written > 0 ? 0 : 1;
 }

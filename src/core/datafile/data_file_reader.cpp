@@ -39,17 +39,6 @@ bool isWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-void trim(std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isStrippedChar(s[b]))
-        ++b;
-    while (e > b && isStrippedChar(s[e - 1]))
-        --e;
-    if (b != 0 || e != s.size())
-        s = s.substr(b, e - b);
-}
-
 // The next integer word of `rest`; false when the word is missing or not a
 // 32-bit decimal integer.
 bool nextInt(std::string& rest, std::int32_t& v)
@@ -88,7 +77,7 @@ bool wordToInt(std::string_view w, std::int32_t& v)
     return r.ec == std::errc() && r.ptr == last;
 }
 
-std::string entry_lattice(Workbench& wb, int& status, std::int32_t nelast, const std::string& rest)
+std::string entry_lattice(Workbench& wb, int& status, std::int32_t nelast, std::string_view rest)
 {
     if (nelast == ReadConfigOnly) {
         status = LinePointBeyondLimit;
@@ -361,24 +350,30 @@ std::string ParseDataLine(Workbench& wb, std::int32_t& lsiz_of_infile, int& stat
                           std::string line)
 {
     status = LineOther;
-    trim(line);
-    if (line.empty())
+    std::string_view v(line);
+    while (!v.empty() && isStrippedChar(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && isStrippedChar(v.back()))
+        v.remove_suffix(1);
+    if (v.empty())
         return {};
     const cparclass& c = wb.cpar;
-    if (line.compare(0, c.comment_char.size(), c.comment_char) == 0)
+    if (v.substr(0, c.comment_char.size()) == c.comment_char)
         return {};
-    if (line[0] == '"') {
+    if (v.front() == '"') {
         if (nelast == ReadConfigOnly)
             return {};
-        wb.comment.append(line, 1, std::string::npos);
+        wb.comment.append(v.substr(1));
         wb.comment += '\n';
         return {};
     }
+    // Point lines make up nearly all of a file: no copies for them.
+    const std::string_view tagL(c.tag_l);
+    if (v.substr(0, tagL.size()) == tagL && (v.size() == tagL.size() || v[tagL.size()] == ' '))
+        return entry_lattice(wb, status, nelast, v.substr(tagL.size()));
 
-    const std::string keyword = NextToken(line);
-    std::string& rest = line;
-    if (keyword == c.tag_l)
-        return entry_lattice(wb, status, nelast, rest);
+    std::string rest(v);
+    const std::string keyword = NextToken(rest);
     if (nelast == ReadConfigOnly)
         return wb.cpar.ApplyConfigLine(keyword, rest, !wb.file_was_read);
 

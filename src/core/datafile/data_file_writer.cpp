@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -170,17 +171,23 @@ void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
     out << ";in the table order: l, n=coo[0], coo[1] ... coo[" << 30 << "] quantity\n";
 
-    std::string line;
-    line.reserve(512);
+    // One point line: the tag, 32 integers of at most 11 characters with
+    // their blanks, then the quantity text.
+    std::vector<char> buf(wb.cpar.tag_l.size() + 1 + MaxDimCount * 12 + 64);
     const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
     std::int64_t i = 0;
     for (const auto& [key, q] : map) {
-        line.assign(wb.cpar.tag_l);
-        line += ' ';
-        appendCoo(line, key.coo);
-        line += q.to_text();
-        line += '\n';
-        out.write(line.data(), std::streamsize(line.size()));
+        char* p = buf.data();
+        p = std::copy(wb.cpar.tag_l.begin(), wb.cpar.tag_l.end(), p);
+        *p++ = ' ';
+        for (int j = 0; j < MaxDimCount; ++j) {
+            p = std::to_chars(p, p + 12, key.coo[sl_icoo(j)]).ptr;
+            *p++ = ' ';
+        }
+        out.write(buf.data(), p - buf.data());
+        const std::string qt = q.to_text();
+        out.write(qt.data(), std::streamsize(qt.size()));
+        out.put('\n');
         ++i;
         if (i % k == 0) {
             wb.ui().setCaption("lattice point " + dec(i) + of);

@@ -89,7 +89,11 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
         probar bar(wb.ui(), 0, clamp_count(p0), "calculating cross products");
         const Lmap walk = map;
         int i = 0;
-        for (const auto& [key, u] : walk) {
+        for (const auto& point : walk) {
+            // Named references, not a structured binding: the lambdas below
+            // capture them, which clang 14 (the fuzz build) refuses.
+            const Lk& key = point.first;
+            const cotyp& u = point.second;
             const std::int32_t l = key.coo[LkIndexL];
             if (l >= 0 && l <= 2) {
                 Lk vkey = key;

@@ -340,7 +340,8 @@ std::string upperExponent(std::string s) {
 std::string double_to_text(double x) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-    if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+    // "-0" would read back as the exact 0 and lose the sign bit.
+    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0";
     // Shortest round-trip digits in scientific form: "d.ddde[+-]XX".
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);

@@ -146,10 +146,20 @@ TEST(Ratyp, FromText) {
             expectFloat(r, c.fl);
     }
     for (const char* bad : {"1/0", "1/", "/2", "a", "", "5abc", " 5", "1.5/2", "inf", "nan", "0x10", "--1", "+-1",
-                            "1/2/3", "1e400"}) {
+                            "1/2/3", "1e400", "1e999", "-", "+", "/", "1 /2", "INF", "-nan", "\xc3\xa9", "1\xff",
+                            "2147483648/2", "1/-2147483649"}) {
         ratyp r;
         EXPECT_FALSE(r.from_text(bad)) << bad;
     }
+}
+
+TEST(Ratyp, VeryLongTextsDoNotThrow) {
+    ratyp r;
+    EXPECT_FALSE(r.from_text(std::string(100000, '9') + "x"));
+    EXPECT_TRUE(r.from_text(std::string(5000, '0') + "5"));
+    EXPECT_TRUE(r == 5);
+    EXPECT_TRUE(r.from_text("0." + std::string(3000, '0') + "1e3000"));
+    EXPECT_EQ(r.to_double(), 0.1);
 }
 
 TEST(Ratyp, FloatingTextRoundTrips) {

@@ -1,0 +1,98 @@
+// The File menu's data-file and configuration items reach their commands.
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/lattice/init_commands.h"
+#include "core/shell/workbench.h"
+#include "gui/main_window.h"
+#include "gui_test_ui.h"
+
+namespace zem {
+namespace {
+
+// The scripted Ui with a scripted file dialog as well.
+class FileUi : public test::GuiTestUi {
+public:
+    std::deque<std::optional<std::string>> files;
+    std::vector<FileDialogRequest> requests;
+
+    bool fileDialog(const FileDialogRequest& r, std::string& path) override
+    {
+        requests.push_back(r);
+        if (files.empty() || !files.front())
+            return false;
+        path = *files.front();
+        files.pop_front();
+        return true;
+    }
+};
+
+class FileMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        window = std::make_unique<gui::TF1>(wb, ui);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(m_home);
+    }
+
+    FileUi ui;
+    Workbench wb{ui};
+    std::unique_ptr<gui::TF1> window;
+
+private:
+    QString m_home;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileMenuTest, SaveCfgQuicklyUpdatesTheHints)
+{
+    EXPECT_EQ(window->menu().barConfig->text().toStdString(), "(C)");
+    EXPECT_FALSE(window->menu().fileDelCfgFile->isEnabled());
+    window->menu().fileSaveCfgQuickly->trigger();
+    EXPECT_TRUE(std::filesystem::exists("zemcfg.aa1"));
+    EXPECT_EQ(window->menu().barConfig->text().toStdString(), "C");
+    EXPECT_TRUE(window->menu().fileDelCfgFile->isEnabled());
+}
+
+TEST_F(FileMenuTest, SaveAsThenOpenRestoresTheStore)
+{
+    InitOne(wb);
+    ui.files = {(std::filesystem::current_path() / "menu.aa1").string()};
+    window->menu().fileSaveAs->trigger();
+    ASSERT_TRUE(std::filesystem::exists("menu.aa1"));
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_TRUE(ui.requests[0].save);
+
+    wb.store.map.clear();
+    ui.files = {std::string("menu.aa1")};
+    window->menu().fileOpen->trigger();
+    EXPECT_EQ(ui.requests.back().title, "Open File and read it");
+    EXPECT_EQ(wb.store.map.size(), 1u);
+    EXPECT_NE(window->windowTitle().toStdString().find("menu.aa1 :  "), std::string::npos)
+        << window->windowTitle().toStdString();
+}
+
+TEST_F(FileMenuTest, ReadTillCaptionFollowsTheParameter)
+{
+    std::ofstream("till.aa1") << "File_in_nelast 4 -2147483647 2147483647 1\n";
+    ui.files = {std::string("till.aa1")};
+    window->menu().fileReadIndiv->trigger();
+    EXPECT_EQ(window->menu().fileReadTill->text().toStdString(), "Read till n=4");
+}
+
+}  // namespace
+}  // namespace zem

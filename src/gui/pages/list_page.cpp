@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/shell/workbench.h"
+#include "gui/pages/sl_drawcell.h"
 
 namespace zem::gui {
 
@@ -40,6 +41,7 @@ ListPageWidget::ListPageWidget(PageContext& ctx)
     m_grid = new GridWidget(this);
     m_grid->setObjectName(QStringLiteral("Sllist"));
     m_grid->setEditable(false);
+    m_grid->setItemDelegate(new SlDrawcellDelegate(m_grid, false));
     // The window scrolls through the store by key, not the grid by rows.
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_grid);

@@ -1,0 +1,122 @@
+#include "gui/pages/graph_image_view.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zem::gui {
+
+GraphImageView::GraphImageView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize GraphImageView::physicalSize(const QSize& logical) const
+{
+    const qreal dpr = devicePixelRatioF();
+    return QSize(int(logical.width() * dpr), int(logical.height() * dpr));
+}
+
+render::QImageCanvas& GraphImageView::prepareCanvas()
+{
+    m_canvas.setFontScale(devicePixelRatioF());
+    return m_canvas;
+}
+
+void GraphImageView::drawn()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QImage& img = m_canvas.image();
+    resize(QSize(int(img.width() / dpr), int(img.height() / dpr)));
+    update();
+}
+
+bool GraphImageView::saveTo(const QString& path)
+{
+    return m_canvas.image().save(path);
+}
+
+void GraphImageView::copyToClipboard()
+{
+    if (QClipboard* cb = QGuiApplication::clipboard())
+        cb->setImage(m_canvas.image());
+}
+
+void GraphImageView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QImage img = m_canvas.image();  // shared copy
+    if (img.isNull()) {
+        p.fillRect(rect(), palette().window());
+        return;
+    }
+    img.setDevicePixelRatio(devicePixelRatioF());
+    p.drawImage(QPoint(0, 0), img);
+}
+
+void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* save = menu.addAction(tr("Save image as..."));
+    QAction* copy = menu.addAction(tr("Copy image"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copy) {
+        copyToClipboard();
+    } else if (chosen == save) {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save image as"), QStringLiteral("graph.png"),
+                                                          tr("PNG images (*.png)"));
+        if (path.isEmpty())
+            return;
+        QString file = path;
+        if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            file += QStringLiteral(".png");
+        if (!saveTo(file))
+            QMessageBox::warning(this, tr("Save image"), tr("The image could not be written to\n%1").arg(file));
+    }
+}
+
+void GraphImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+GraphArea::GraphArea(const QString& imageName, const QString& labelName, QWidget* parent)
+    : QWidget(parent), m_view(new GraphImageView(this)), m_status(new QLabel(this))
+{
+    m_view->setObjectName(imageName);
+    m_status->setObjectName(labelName);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setWordWrap(true);
+    setMinimumSize(1, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    showImage(false);
+}
+
+void GraphArea::showImage(bool image)
+{
+    m_view->setVisible(image);
+    m_status->setVisible(!image);
+}
+
+void GraphArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_status->setGeometry(rect());
+    emit resized();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace zem::gui

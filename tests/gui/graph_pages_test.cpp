@@ -1,0 +1,193 @@
+// The Graph pages: a small store gives a drawn picture, an empty one the
+// status label; the controls reach the core; a saved picture has the pixels
+// shown.
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/shell/workbench.h"
+#include "gui/main_window.h"
+#include "gui/pages/graph1_page.h"
+#include "gui/pages/graph2_page.h"
+#include "gui_test_ui.h"
+
+namespace zem {
+namespace {
+
+bool hasColourOtherThan(const QImage& img, QRgb background)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xffffff) != (background & 0xffffff))
+                return true;
+    return false;
+}
+
+int distinctColours(const QImage& img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+class GraphPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<gui::TF1>(wb, ui);
+        window->resize(834, 570);
+        window->show();
+        g1 = dynamic_cast<gui::Graph1PageWidget*>(window->page(gui::page::Graph1));
+        g2 = dynamic_cast<gui::Graph2PageWidget*>(window->page(gui::page::Graph2));
+        ASSERT_NE(g1, nullptr);
+        ASSERT_NE(g2, nullptr);
+    }
+    void fill()
+    {
+        RangeTable& t = wb.s1.current();
+        t.r1min[0] = RangeUnboundedMin;
+        t.r1max[0] = RangeUnboundedMax;
+        for (int n = 0; n <= 4; ++n)
+            for (int k1 = -n; k1 <= n; ++k1) {
+                Lk k;
+                k.coo[0] = n;
+                k.coo[1] = k1;
+                wb.store.map.set_point(k, cotyp(k1 + n + 1));
+            }
+    }
+
+    test::GuiTestUi ui;
+    Workbench wb{ui};
+    std::unique_ptr<gui::TF1> window;
+    gui::Graph1PageWidget* g1 = nullptr;
+    gui::Graph2PageWidget* g2 = nullptr;
+};
+
+TEST_F(GraphPagesTest, Graph1DrawsTheStore)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    ASSERT_TRUE(g1->image()->isVisible()) << g1->area()->status()->text().toStdString();
+    EXPECT_FALSE(g1->area()->status()->isVisible());
+    const QImage img = g1->image()->canvas().image();
+    EXPECT_GT(img.width(), 300);
+    EXPECT_GT(img.height(), 100);
+    EXPECT_TRUE(hasColourOtherThan(img, qRgb(255, 255, 255)));
+    EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=25");
+    EXPECT_EQ(g1->label("Label_g1_x1")->text().toStdString(), "x=k1");
+    EXPECT_EQ(g1->checkBox(0, g1_qre)->text().toStdString(), "Re(q)");
+    EXPECT_TRUE(g1->checkBox(0, g1_qre)->isChecked());
+}
+
+TEST_F(GraphPagesTest, Graph1ShowsTheStatusForAnEmptyStore)
+{
+    window->setActivePage(gui::page::Graph1);
+    EXPECT_FALSE(g1->image()->isVisible());
+    EXPECT_TRUE(g1->area()->status()->isVisible());
+    EXPECT_EQ(g1->area()->status()->text().toStdString(), " Lattices are empty. ");
+}
+
+TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    QTest::mouseClick(g1->checkBox(1, g1_qa), Qt::LeftButton);
+    EXPECT_TRUE(wb.graphs.g1_checked[1][g1_qa]);
+    EXPECT_EQ(wb.cpar.kmi("Graph1_CB1qa_checked"), 1);
+    // Range 2 is empty: only Range 1's curve is drawn, Label_g1_oplot offers the pair.
+    EXPECT_TRUE(g1->oplotLabel()->isVisible());
+    EXPECT_EQ(g1->oplotLabel()->text().toStdString(), "T");
+    QTest::mouseClick(g1->oplotLabel(), Qt::LeftButton);
+    EXPECT_EQ(g1->oplotLabel()->text().toStdString(), "o");
+    EXPECT_TRUE(wb.graphs.g1_oplot);
+}
+
+TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    const int before = g1->image()->canvas().width();
+    window->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_GT(g1->image()->canvas().width(), before);
+}
+
+TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("g1.png"));
+    ASSERT_TRUE(g1->image()->saveTo(path));
+    QImage back(path);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), g1->image()->canvas().image());
+}
+
+TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)
+{
+    fill();
+    wb.cpar.setkmi_1("Graph2_color_mode", 1);
+    window->setActivePage(gui::page::Graph2);
+    ASSERT_TRUE(g2->image()->isVisible()) << g2->area()->status()->text().toStdString();
+    EXPECT_FALSE(g2->area()->status()->isVisible());
+    const QImage img = g2->image()->canvas().image();
+    EXPECT_GT(distinctColours(img), 4);
+    EXPECT_TRUE(g2->legendLabel(20)->isVisible());
+    EXPECT_EQ(g2->legendLabel(20)->text().toStdString(), "9");
+    EXPECT_FALSE(g2->list()->isVisible());
+    EXPECT_EQ(g2->label("Label_g2_distribution")->text().toStdString(), "^c         q->");
+    EXPECT_EQ(g2->label("Label_g2_cnt")->text().toStdString(), "cnt=25");
+    EXPECT_EQ(g2->label("Label_g2_y")->text().toStdString(), "y=n");
+    EXPECT_EQ(g2->nyButton()->text().toStdString(), "set ny:0");
+    EXPECT_TRUE(g2->radio(0)->isChecked());
+}
+
+TEST_F(GraphPagesTest, Graph2ShowsTheStatusForAnEmptyStore)
+{
+    window->setActivePage(gui::page::Graph2);
+    EXPECT_FALSE(g2->image()->isVisible());
+    EXPECT_FALSE(g2->nyButton()->isVisible());
+    EXPECT_TRUE(g2->area()->status()->isVisible());
+    EXPECT_EQ(g2->area()->status()->text().toStdString(), " Lattices are empty. ");
+}
+
+TEST_F(GraphPagesTest, Graph2RadioButtonsAndCurves)
+{
+    fill();
+    window->setActivePage(gui::page::Graph2);
+    QTest::mouseClick(g2->radio(4), Qt::LeftButton);
+    EXPECT_EQ(wb.graphs.g2_rb, 4);
+    EXPECT_EQ(wb.cpar.kmi("Graph2_RB_re_im_qa_qq_cntAt_12"), 4);
+    // ny = 3 by the button's dialog: the list and the curves replace the map.
+    ui.inputs.push_back("3");
+    QTest::mouseClick(g2->nyButton(), Qt::LeftButton);
+    EXPECT_EQ(wb.cpar.kmi("Graph2a_ny"), 3);
+    EXPECT_TRUE(g2->list()->isVisible());
+    EXPECT_FALSE(g2->legendLabel(0)->isVisible());
+    EXPECT_EQ(g2->list()->cell(1, 1), "b4");
+    EXPECT_EQ(g2->list()->cell(1, 3), "r0");
+    EXPECT_EQ(g2->nyButton()->text().toStdString(), "set ny:3");
+    const QImage img = g2->image()->canvas().image();
+    bool blue = false;
+    for (int y = 0; y < img.height() && !blue; ++y)
+        for (int x = 0; x < img.width() && !blue; ++x)
+            blue = (img.pixel(x, y) & 0xffffff) == 0x0000ff;
+    EXPECT_TRUE(blue);
+    g2->listClicked(1);
+    EXPECT_EQ(wb.g2at.states[0], 0);
+    EXPECT_EQ(g2->list()->cell(1, 1), "4");
+}
+
+}  // namespace
+}  // namespace zem

@@ -84,76 +84,63 @@ void ratyp::normalize() {
     m_u.q.de = static_cast<std::int32_t>(de);
 }
 
-// a/b + s*c/d for s = +1 or -1, with the partial gcds of the bounded steps:
-// g = gcd(b, d), nu = a*(d/g) + s*c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h).
-// The products are formed in 64 bits and tested against the bounds, which
-// is the same as testing by division before multiplying.
-#define ZEM_RATYP_ADD(SIGN, OPFL)                                                     \
-    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;      \
-    if (b == d) {                                                                      \
-        const std::int64_t t = SIGN c;                                                 \
-        if (addOverflows(a, t)) {                                                      \
-            set_float(double(a) / double(b) OPFL double(c) / double(d));               \
-            return *this;                                                              \
-        }                                                                              \
-        const std::int64_t nu = a + t;                                                 \
-        if (b == 1) {                                                                  \
-            m_u.q.nu = static_cast<std::int32_t>(nu);                                  \
-            return *this;                                                              \
-        }                                                                              \
-        const std::int64_t h = gcd(nu, b);                                             \
-        m_u.q.nu = static_cast<std::int32_t>(nu / h);                                  \
-        m_u.q.de = static_cast<std::int32_t>(b / h);                                   \
-        return *this;                                                                  \
-    }                                                                                  \
-    const std::int64_t g = (b == 1 || d == 1) ? 1 : gcd(b, d);                         \
-    const std::int64_t b1 = b / g;                                                     \
-    const std::int64_t cb = c * b1;                                                    \
-    const std::int64_t ad = a * (d / g);                                               \
-    bool overflow = !inBounds(cb) || !inBounds(ad);                                    \
-    const std::int64_t t = SIGN cb;                                                    \
-    overflow = overflow || addOverflows(ad, t);                                        \
-    std::int64_t nu = ad + t;                                                          \
-    std::int64_t de = 0;                                                               \
-    if (!overflow) {                                                                   \
-        const std::int64_t h = gcd(nu, g);                                             \
-        nu /= h;                                                                       \
-        de = b1 * (d / h);                                                             \
-        overflow = !inBounds(de);                                                      \
-    }                                                                                  \
-    if (overflow) {                                                                    \
-        set_float(double(a) / double(b) OPFL double(c) / double(d));                   \
-    } else {                                                                           \
-        m_u.q.nu = static_cast<std::int32_t>(nu);                                      \
-        m_u.q.de = static_cast<std::int32_t>(de);                                      \
-    }                                                                                  \
+// a/b +- c/d with the partial gcds of the bounded steps: g = gcd(b, d),
+// nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
+// gcd. The products are formed in 64 bits and tested against the bounds,
+// which is the same as testing by division before multiplying.
+ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
+    const double sign = subtract ? -1.0 : 1.0;
+    if (!m_isrational) {
+        m_u.fl += sign * r.to_double();
+        return *this;
+    }
+    if (!r.m_isrational) {
+        set_float(to_double() + sign * r.m_u.fl);
+        return *this;
+    }
+    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
+    auto fallback = [&] { set_float(double(a) / double(b) + sign * (double(c) / double(d))); };
+    if (b == d) {
+        const std::int64_t t = subtract ? -c : c;
+        if (addOverflows(a, t)) {
+            fallback();
+            return *this;
+        }
+        const std::int64_t nu = a + t;
+        if (b == 1) {
+            m_u.q.nu = static_cast<std::int32_t>(nu);
+            return *this;
+        }
+        const std::int64_t h = gcd(nu, b);
+        m_u.q.nu = static_cast<std::int32_t>(nu / h);
+        m_u.q.de = static_cast<std::int32_t>(b / h);
+        return *this;
+    }
+    const std::int64_t g = (b == 1 || d == 1) ? 1 : gcd(b, d);
+    const std::int64_t b1 = b / g;
+    const std::int64_t cb = c * b1;
+    const std::int64_t ad = a * (d / g);
+    const std::int64_t t = subtract ? -cb : cb;
+    if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, t)) {
+        fallback();
+        return *this;
+    }
+    std::int64_t nu = ad + t;
+    const std::int64_t h = gcd(nu, g);
+    nu /= h;
+    const std::int64_t de = b1 * (d / h);
+    if (!inBounds(de)) {
+        fallback();
+        return *this;
+    }
+    m_u.q.nu = static_cast<std::int32_t>(nu);
+    m_u.q.de = static_cast<std::int32_t>(de);
     return *this;
-
-ratyp& ratyp::operator+=(const ratyp& r) {
-    if (!m_isrational) {
-        m_u.fl += r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        set_float(to_double() + r.m_u.fl);
-        return *this;
-    }
-    ZEM_RATYP_ADD(+, +)
 }
 
-ratyp& ratyp::operator-=(const ratyp& r) {
-    if (!m_isrational) {
-        m_u.fl -= r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        set_float(to_double() - r.m_u.fl);
-        return *this;
-    }
-    ZEM_RATYP_ADD(-, -)
-}
+ratyp& ratyp::operator+=(const ratyp& r) { return addSub(r, false); }
 
-#undef ZEM_RATYP_ADD
+ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
 
 ratyp& ratyp::operator*=(const ratyp& r) {
     if (!m_isrational) {

@@ -70,6 +70,7 @@ private:
         m_u.fl = x;
         m_isrational = false;
     }
+    ratyp& addSub(const ratyp& r, bool subtract);
 
     // 16 bytes: the exact fraction and the double share their storage, the
     // flag says which one holds the value.

@@ -24,6 +24,14 @@
 #include "core/shell/defaults.h"
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
+#ifdef ZEM_BATCH_RENDER
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "core/graphs/graph1.h"
+#include "core/graphs/graph2.h"
+#include "render/qimage_canvas.h"
+#endif
 #include "core/sums/sums1.h"
 #include "core/sums/sums2.h"
 #include "core/views/memory_grid.h"
@@ -46,6 +54,8 @@ std::string UsageText() {
            "  sums2 FILE [--csv]\n"
            "  list FILE [--from N] [--csv]\n"
            "  comb FILE --elements A --order B [-o OUT]\n"
+           "  graph1 FILE -o OUT.png [--size WxH]\n"
+           "  graph2 FILE -o OUT.png [--size WxH] [--legend LEGEND.png]\n"
            "\n"
            "options:\n"
            "  --yes          answer Yes to every question (default: No)\n"
@@ -491,6 +501,93 @@ int cmdSums(Session& s, Words& w, bool sums1) {
 int cmdSums1(Session& s, Words& w) { return cmdSums(s, w, true); }
 int cmdSums2(Session& s, Words& w) { return cmdSums(s, w, false); }
 
+#ifdef ZEM_BATCH_RENDER
+// Fonts need the application object; the offscreen platform needs no display.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    // Qt's own notes (runtime folder, fonts) are not the user's business.
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs((text.toStdString() + "\n").c_str(), stderr);
+}
+
+void ensureGuiApplication() {
+    qInstallMessageHandler(quietQt);
+    static int argc = 1;
+    static char name[] = "zem-batch";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+void parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    std::int32_t a = 0, b = 0;
+    if (x == std::string::npos || !parse_int32(text.substr(0, x), a) || !parse_int32(text.substr(x + 1), b) ||
+        a < 16 || b < 16 || a > 10000 || b > 10000)
+        throw UsageError{"--size: '" + text + "' is not WIDTHxHEIGHT within 16..10000"};
+    w = a;
+    h = b;
+}
+
+bool savePng(Session& s, const QImage& image, const std::string& path) {
+    // Same folder, then rename: a reader never sees half a picture.
+    const std::string tmp = path + ".part";
+    if (!image.save(QString::fromStdString(tmp), "PNG")) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        s.fail("cannot write " + path);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        s.fail("cannot write " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+int cmdGraph(Session& s, Words& w, bool graph1) {
+    const std::string name = graph1 ? "graph1" : "graph2";
+    if (w.done()) throw UsageError{name + ": FILE is required"};
+    const std::string path = w.take();
+    std::string out, legend;
+    int width = 640, height = 480;
+    while (!w.done()) {
+        const std::string o = w.take();
+        if (o == "-o")
+            out = w.value(o);
+        else if (o == "--size")
+            parseSize(w.value(o), width, height);
+        else if (o == "--legend" && !graph1)
+            legend = w.value(o);
+        else
+            throw UsageError{name + ": unknown argument " + o};
+    }
+    if (out.empty()) throw UsageError{name + ": -o OUT.png is required"};
+    if (!s.load(path)) return ExitFailed;
+    ensureGuiApplication();
+    Workbench& wb = *s.wb;
+    render::QImageCanvas image(width, height);
+    if (graph1) {
+        G1Par g;
+        Graph1Refresh(wb, g, image, width, height, true);
+        if (!g.labels.imageVisible) return s.fail(trimmed(g.labels.behind));
+    } else {
+        // The colour legend has the size the page gives it.
+        render::QImageCanvas cld(40, 80);
+        MemoryGrid list;
+        G2Labels labels;
+        Graph2Refresh(wb, labels, image, cld, list, width, height, false);
+        if (!labels.imageVisible()) return s.fail(trimmed(labels.status));
+        if (!legend.empty() && !savePng(s, cld.image(), legend)) return ExitFailed;
+    }
+    return savePng(s, image.image(), out) ? ExitOk : ExitFailed;
+}
+
+int cmdGraph1(Session& s, Words& w) { return cmdGraph(s, w, true); }
+int cmdGraph2(Session& s, Words& w) { return cmdGraph(s, w, false); }
+#endif
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -527,6 +624,15 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         static const std::map<std::string, int (*)(Session&, Words&)> commands = {
             {"new", cmdNew}, {"set", cmdSet}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb},
             {"sums1", cmdSums1}, {"sums2", cmdSums2}};
+#ifdef ZEM_BATCH_RENDER
+        static const std::map<std::string, int (*)(Session&, Words&)> pictures = {{"graph1", cmdGraph1},
+                                                                                  {"graph2", cmdGraph2}};
+        if (auto p = pictures.find(cmd); p != pictures.end()) {
+            Session s(out, err, yes, wl);
+            Words w(std::move(rest));
+            return p->second(s, w);
+        }
+#endif
         auto it = commands.find(cmd);
         if (it == commands.end()) throw UsageError{"unknown command " + cmd};
         Session s(out, err, yes, wl);

@@ -14,6 +14,17 @@
 #include <thread>
 #include <vector>
 
+#ifdef ZEM_BATCH_RENDER
+#include <QGuiApplication>
+#include <QImage>
+
+#include "core/datafile/data_file_reader.h"
+#include "core/graphs/graph1.h"
+#include "core/shell/workbench.h"
+#include "render/qimage_canvas.h"
+#include "support/scripted_ui.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,5 +215,50 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
     EXPECT_EQ(l.code, 0);
     EXPECT_GT(std::count(l.out.begin(), l.out.end(), '\n'), 3);
 }
+
+#ifdef ZEM_BATCH_RENDER
+TEST_F(BatchTest, Graph1PictureIsWhatThePageDraws) {
+    makeWalk("g.aa1");
+    ASSERT_EQ(run({"set", "g.aa1", "--range", "0", "r1min.n=4", "r1max.n=4"}).code, 0);
+    ASSERT_EQ(run({"run", "g.aa1", "--steps", "4"}).code, 0);
+    Result r = run({"graph1", "g.aa1", "-o", "g.png", "--size", "320x200"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(argc, argv);
+    zem::test::ScriptedUi ui;
+    zem::Workbench wb(ui);
+    wb.fileName = file("g.aa1");
+    ASSERT_TRUE(zem::ReadDataFile(wb, zem::ReadAllSteps));
+    zem::render::QImageCanvas canvas(320, 200);
+    zem::G1Par g;
+    zem::Graph1Refresh(wb, g, canvas, 320, 200, true);
+    const QImage expected = canvas.image().convertToFormat(QImage::Format_RGB32);
+    const QImage got = QImage(QString::fromStdString(file("g.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(got.size(), QSize(320, 200));
+    EXPECT_TRUE(got == expected);
+    // Not a blank picture: the curve of step 4 has colour in it.
+    int coloured = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) coloured += got.pixel(x, y) != got.pixel(0, 0);
+    EXPECT_GT(coloured, 100);
+
+    Result empty = run({"new", "-o", "e.aa1"});
+    ASSERT_EQ(empty.code, 0);
+    ASSERT_EQ(run({"set", "e.aa1", "--point", "0 0 0 = 0"}).code, 0);
+    Result none = run({"graph1", "e.aa1", "-o", "e.png"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_FALSE(fs::exists(file("e.png")));
+    EXPECT_EQ(run({"graph1", "g.aa1", "-o", "x.png", "--size", "10x10"}).code, 2);
+    Result g2 = run({"graph2", "g.aa1", "-o", "g2.png", "--legend", "l.png", "--size", "200x100"});
+    ASSERT_EQ(g2.code, 0) << g2.err;
+    EXPECT_EQ(QImage(QString::fromStdString(file("g2.png"))).size(), QSize(200, 100));
+    EXPECT_FALSE(QImage(QString::fromStdString(file("l.png"))).isNull());
+}
+#endif
 
 }  // namespace

@@ -156,6 +156,9 @@ bool GridWidget::isEditableCell(int col, int row) const
 void GridWidget::styleFixedCell(int col, int row)
 {
     int r = row - rowShift(), c = col - colShift();
+    // Header cells are drawn by the headers; an item there would be orphaned.
+    if (r < 0 || c < 0)
+        return;
     QTableWidgetItem* it = item(r, c);
     if (!it) {
         it = new QTableWidgetItem;

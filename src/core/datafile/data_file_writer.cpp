@@ -199,7 +199,7 @@ void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
 // A stream buffer on a file descriptor that remembers the first failure.
 class FdBuf : public std::streambuf {
 public:
-    explicit FdBuf(int fd) : m_fd(fd), m_buf(1 << 20)
+    FdBuf(SaveOutput& output, int fd) : m_output(output), m_fd(fd), m_buf(1 << 20)
     {
         setp(m_buf.data(), m_buf.data() + m_buf.size());
     }
@@ -226,11 +226,16 @@ private:
         const char* p = pbase();
         std::size_t left = std::size_t(pptr() - pbase());
         while (left > 0 && m_error == 0) {
-            const ssize_t w = ::write(m_fd, p, left);
+            const ssize_t w = m_output.write(m_fd, p, left);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
                 m_error = errno;
+                break;
+            }
+            if (w == 0) {
+                // No progress and no reason: retrying would spin for ever.
+                m_error = EIO;
                 break;
             }
             p += w;
@@ -240,6 +245,7 @@ private:
         return m_error == 0;
     }
 
+    SaveOutput& m_output;
     int m_fd;
     std::vector<char> m_buf;
     int m_error = 0;
@@ -253,7 +259,8 @@ std::string failureText(const std::string& name, const std::string& what, int er
 
 // Writes the file through a temporary file beside it. Empty on success,
 // else the message for the user.
-std::string writeAtomically(Workbench& wb, const std::string& name, bool full, const std::string& date)
+std::string writeAtomically(Workbench& wb, const std::string& name, bool full, const std::string& date,
+                            SaveOutput& output)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -268,13 +275,10 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
         return failureText(name, "the name is a folder", EISDIR);
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> path(tmpl.begin(), tmpl.end());
-    path.push_back('\0');
-    const int fd = ::mkstemp(path.data());
+    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = output.createTemp(tmp);
     if (fd < 0)
         return failureText(name, "cannot create a file in its folder", errno);
-    const std::string tmp(path.data());
 
     // New files get the usual permissions; a replaced file keeps its own.
     struct stat st {};
@@ -291,7 +295,7 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
     int err = 0;
     std::string what;
     {
-        FdBuf buf(fd);
+        FdBuf buf(output, fd);
         std::ostream out(&buf);
         WriteDataFile(wb, out, name, full, date);
         out.flush();
@@ -300,15 +304,15 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
             what = "write error";
         }
     }
-    if (err == 0 && ::fsync(fd) != 0) {
+    if (err == 0 && output.flush(fd) != 0) {
         err = errno;
         what = "write error";
     }
-    if (::close(fd) != 0 && err == 0) {
+    if (output.close(fd) != 0 && err == 0) {
         err = errno;
         what = "write error";
     }
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (err == 0 && output.rename(tmp, target.string()) != 0) {
         err = errno;
         what = "cannot replace the file";
     }
@@ -377,7 +381,7 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
         out << c.comment_char << "Lattice not saved\n";
 }
 
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full)
+bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
 {
     StoreWindowGeometry(wb.cpar, wb.ui());
 
@@ -395,7 +399,7 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full)
     if (full)
         wb.caption_prefix = name + " <= " + date;
 
-    const std::string failure = writeAtomically(wb, name, full, date);
+    const std::string failure = writeAtomically(wb, name, full, date, output);
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;
     RefreshCaption(wb);

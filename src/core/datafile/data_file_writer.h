@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/datafile/save_output.h"
 #include "core/lattice/lk.h"
 
 namespace zem {
@@ -24,7 +25,8 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
 // Saves into `name`. The text goes to a temporary file beside the target,
 // which replaces the target only when everything is written and flushed, so
 // a failed save never destroys the previous file; the failure is reported.
-// False when the user declined the size warning or the save failed.
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full);
+// False when the user declined the size warning or the save failed. All
+// file-system calls go through `output`.
+bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output = SystemSaveOutput());
 
 }  // namespace zem

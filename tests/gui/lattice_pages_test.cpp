@@ -139,6 +139,35 @@ TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)
     EXPECT_EQ(list->list().startNumber(), 90u - list->list().visibleRows() + 2);
 }
 
+TEST_F(LatticePagesTest, MouseMoveAfterTypingCommitsTheCell)
+{
+    gui::GridWidget* slq = lattices->slq();
+    slq->setFocus();
+    slq->setCurrent(2, 1);  // k1 = 1, n = 0
+    ASSERT_NE(slq->editor(), nullptr);
+    slq->editor()->selectAll();
+    QTest::keyClicks(slq->editor(), "-3");
+    EXPECT_TRUE(wb.store.map.empty());
+    QTest::mouseMove(slq->viewport(), QPoint(40, 40));
+    QTest::mouseMove(slq->viewport(), QPoint(60, 45));
+    EXPECT_EQ(wb.store.map.get_point(at(0, 1)), cotyp(-3));
+}
+
+TEST_F(LatticePagesTest, RightClickOnTheListAsksForTheStartStep)
+{
+    for (int n = 0; n < 10; ++n)
+        for (int k = 0; k < 10; ++k)
+            wb.store.map.set_point(at(n, k), cotyp(10 * n + k + 1));
+    window->pageControl()->setCurrentIndex(gui::page::List);
+    gui::GridWidget* g = list->grid();
+    ui.inputs = {"3"};
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, QPoint(30, 10));
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(g->cell(0, 1), "31");
+    EXPECT_EQ(g->cell(3, 1), "3");
+    EXPECT_EQ(g->cell(1, 1), "31");
+}
+
 TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
 {
     window->pageControl()->setCurrentIndex(gui::page::Comment);

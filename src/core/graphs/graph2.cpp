@@ -315,11 +315,15 @@ void SetColourLimits(Workbench& wb, G2Par& g)
         set_linear_fclimit(g.cs, g.vmin, g.vmax);
         return;
     }
-    // The used pixels, column by column.
+    // The used pixels' values; runs of equal values (boxes, empty margins)
+    // go in once, which leaves the set of distinct values as it is.
     std::vector<double> used;
-    used.reserve(std::size_t(g.hpixcount) * g.vpixcount);
     for (int ix = 0; ix < g.hpixcount; ++ix)
-        used.insert(used.end(), &g.val(ix, 0), &g.val(ix, 0) + g.vpixcount);
+        for (int iy = 0; iy < g.vpixcount; ++iy) {
+            const double v = g.val(ix, iy);
+            if (used.empty() || used.back() != v)
+                used.push_back(v);
+        }
     Set_equally_distributed_fclimit(wb.shell, g.cs, used.data(), used.size());
 }
 

@@ -34,24 +34,13 @@ Points rows_of(const Lmap& map, std::int32_t a, std::int32_t b)
     return out;
 }
 
-// Insert the points shifted by d. The target rows are empty, so nothing is
-// combined.
-void insert_shifted(Lmap& to, const Points& points, std::int64_t d)
+// Insert the points (of a vector or a whole map) shifted by d. The target
+// rows are empty, so nothing is combined.
+template <class Points_>
+void insert_shifted(Lmap& to, const Points_& points, std::int64_t d)
 {
     auto hint = to.end();
     for (const auto& [key, q] : points) {
-        Lk k = key;
-        k.coo[LkIndexN] = wrap_add(k.coo[LkIndexN], d);
-        hint = to.insert_hint(hint, k, q);
-        ++hint;
-    }
-}
-
-// The same from a whole map taken over.
-void insert_shifted(Lmap& to, const Lmap& from, std::int64_t d)
-{
-    auto hint = to.end();
-    for (const auto& [key, q] : from) {
         Lk k = key;
         k.coo[LkIndexN] = wrap_add(k.coo[LkIndexN], d);
         hint = to.insert_hint(hint, k, q);
@@ -128,17 +117,13 @@ void KeepRowsWithinRanges(Lmap& map, std::int32_t lo, std::int32_t hi, const Ran
         return;
     Lk from = Lk_min();
     from.coo[LkIndexN] = lo;
-    std::vector<Lmap::value_type> kept;
+    Points kept;
     for (auto it = map.lower_bound(from); it != map.end() && it->first.coo[LkIndexN] <= hi; ++it) {
         if (WithinRanges(it->first, table))
             kept.push_back(*it);
     }
     erase_rows(map, lo, hi);
-    auto hint = map.end();
-    for (const auto& [key, q] : kept) {
-        hint = map.insert_hint(hint, key, q);
-        ++hint;
-    }
+    insert_shifted(map, kept, 0);
 }
 
 }  // namespace zem

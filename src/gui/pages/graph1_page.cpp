@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/shell/workbench.h"
@@ -75,6 +76,18 @@ Graph1PageWidget::Graph1PageWidget(PageContext& ctx) : m_wb(ctx.wb)
     });
 }
 
+void Graph1PageWidget::settle()
+{
+    // The progress box and the first layout pass can resize the area while
+    // a picture is drawn; draw again for the size that stays.
+    if (m_area->size() == m_drawnFor)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_busy && m_area->size() != m_drawnFor)
+            redraw(true);
+    });
+}
+
 QLabel* Graph1PageWidget::label(const char* name) const
 {
     return findChild<QLabel*>(QString::fromLatin1(name));
@@ -97,6 +110,7 @@ void Graph1PageWidget::redraw(bool recalculate)
     m_area->view()->drawn();
     showLabels();
     m_busy = false;
+    settle();
 }
 
 void Graph1PageWidget::showLabels()

@@ -35,6 +35,7 @@ private:
     void boxClicked(int r, int curve, bool on);
     void oplotClicked();
     void showLabels();
+    void settle();
 
     Workbench& m_wb;
     G1Par m_g;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/shell/workbench.h"
@@ -113,6 +114,7 @@ Graph2PageWidget::Graph2PageWidget(PageContext& ctx) : m_wb(ctx.wb)
     m_list->setFixed(1, 1);
     m_list->setPresenter(this);
     m_list->setDefaultColWidth(34);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);  // drawn without highlighting
     m_list->viewport()->installEventFilter(this);
     leftLayout->addWidget(m_list, 1);
     leftLayout->addStretch(0);
@@ -126,6 +128,18 @@ Graph2PageWidget::Graph2PageWidget(PageContext& ctx) : m_wb(ctx.wb)
             redraw(false);
     });
     showLabels();
+}
+
+void Graph2PageWidget::settle()
+{
+    // The progress box and the first layout pass can resize the area while
+    // a picture is drawn; draw again for the size that stays.
+    if (m_area->size() == m_drawnFor)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_busy && m_area->size() != m_drawnFor)
+            redraw(false);
+    });
 }
 
 QLabel* Graph2PageWidget::label(const char* name) const
@@ -150,6 +164,7 @@ void Graph2PageWidget::redraw(bool fromRadioButton)
     m_cld->setFixedSize(cld_width, cld_height);
     showLabels();
     m_busy = false;
+    settle();
 }
 
 void Graph2PageWidget::showLabels()
@@ -181,6 +196,10 @@ void Graph2PageWidget::showLabels()
     m_distribution->setText(qs(L.distribution));
     m_distribution->setVisible(L.legendVisible);
     m_list->setVisible(L.listVisible);
+    if (L.listVisible && m_list->colCount() == 2) {
+        m_list->setColWidth(0, 22);
+        m_list->setColWidth(1, legend_width - 26);
+    }
     m_cnt->setVisible(L.imageVisible());
     m_nyButton->setVisible(L.imageVisible());
     m_area->status()->setText(qs(L.status));

@@ -46,6 +46,7 @@ protected:
 private:
     void redraw(bool fromRadioButton);
     void showLabels();
+    void settle();
     // GridPresenter (Slg2a)
     void doubleClick(int col, int row) override;
     void rightClick(int col, int row, int globalX, int globalY) override;

@@ -117,7 +117,7 @@ void GridWidget::setSize(int cols, int rows)
             setVerticalHeaderItem(r, headerItem(QString()));
     for (int c = 0; c < m_cols; ++c)
         for (int r = 0; r < m_rows; ++r)
-            if ((c < m_fixedCols && c >= colShift()) || (r < m_fixedRows && r >= rowShift()))
+            if (c >= colShift() && r >= rowShift() && (c < m_fixedCols || r < m_fixedRows))
                 styleFixedCell(c, r);
     m_col = std::clamp(m_col, std::min(m_fixedCols, std::max(m_cols - 1, 0)), std::max(m_cols - 1, 0));
     m_row = std::clamp(m_row, std::min(m_fixedRows, std::max(m_rows - 1, 0)), std::max(m_rows - 1, 0));
@@ -156,6 +156,8 @@ bool GridWidget::isEditableCell(int col, int row) const
 void GridWidget::styleFixedCell(int col, int row)
 {
     int r = row - rowShift(), c = col - colShift();
+    if (r < 0 || c < 0 || r >= QTableWidget::rowCount() || c >= columnCount())
+        return;
     QTableWidgetItem* it = item(r, c);
     if (!it) {
         it = new QTableWidgetItem;
@@ -192,13 +194,18 @@ void GridWidget::setCell(int col, int row, const std::string& text)
         if (m_fixedCols > 0 && col == 0) {
             m_corner = text;
             placeCorner();
+        } else if (QTableWidgetItem* it = horizontalHeaderItem(col - colShift())) {
+            it->setText(qs(text));
         } else {
             setHorizontalHeaderItem(col - colShift(), headerItem(qs(text)));
         }
         return;
     }
     if (m_fixedCols > 0 && col == 0) {
-        setVerticalHeaderItem(row - rowShift(), headerItem(qs(text)));
+        if (QTableWidgetItem* it = verticalHeaderItem(row - rowShift()))
+            it->setText(qs(text));
+        else
+            setVerticalHeaderItem(row - rowShift(), headerItem(qs(text)));
         return;
     }
     int r = row - rowShift(), c = col - colShift();

@@ -33,6 +33,10 @@ int main(int argc, char** argv)
     f1.show();
     QApplication::processEvents();
 
+    // Some points, so the pages have something to show.
+    if (f1.menu().modInitForTest->isEnabled())
+        f1.menu().modInitForTest->trigger();
+
     int written = 0;
     auto save = [&](QWidget* w, const QString& name) {
         QApplication::processEvents();

@@ -11,6 +11,7 @@ namespace zem {
 namespace {
 
 static_assert(nu_min_int < 0, "nu_min_int<0 necessary");
+static_assert(sizeof(std::int32_t) * 2 == sizeof(double), "fraction and double share 8 bytes");
 
 // gcd of |a| and |b|, never negative; 64-bit so that |smallest int32| fits.
 std::int64_t gcd64(std::int64_t a, std::int64_t b) {
@@ -24,50 +25,49 @@ std::int64_t gcd64(std::int64_t a, std::int64_t b) {
     return a;
 }
 
-std::int32_t gcd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(gcd64(a, b));
+inline std::uint32_t mag(std::int64_t x) { return static_cast<std::uint32_t>(x < 0 ? -x : x); }
+
+// Binary gcd with the shortcuts that the lattices meet most: a unit, equal
+// values, powers of two. Same result as Euclid.
+inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
+    if (a == 1 || b == 1) return 1;
+    if (a == 0) return b;
+    if (b == 0 || a == b) return a;
+    const int shift = __builtin_ctz(a | b);
+    a >>= __builtin_ctz(a);
+    do {
+        b >>= __builtin_ctz(b);
+        if (a > b) {
+            const std::uint32_t t = a;
+            a = b;
+            b = t;
+        }
+        b -= a;
+    } while (b != 0);
+    return a << shift;
 }
 
-// The overflow flag of one operation; each exact operation owns one.
-struct Bounded {
-    bool overflow = false;
+inline std::int64_t gcd(std::int64_t a, std::int64_t b) { return ugcd(mag(a), mag(b)); }
 
-    std::int32_t add(std::int32_t a, std::int32_t b) {
-        if (a >= 1 && b > 0 && a > nu_max_int - b) return fail();
-        if (a <= 0 && b < 0 && a < nu_min_int - b) return fail();
-        return a + b;
-    }
+inline bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
 
-    std::int32_t mul(std::int32_t a, std::int32_t b) {
-        if (b == 0) return 0;
-        if (a > 0) {
-            if (b > 0 ? a > nu_max_int / b : b < nu_min_int / a) return fail();
-        } else {
-            if (b > 0 ? a < nu_min_int / b : a < nu_max_int / b) return fail();
-        }
-        return a * b;
-    }
-
-private:
-    std::int32_t fail() {
-        overflow = true;
-        return 1;
-    }
-};
-
-bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
+// The bounded sum's overflow rule, which is not symmetric: a sum equal to
+// the largest int32 passes when a <= 0 (after a negated product).
+inline bool addOverflows(std::int64_t a, std::int64_t b) {
+    return (a >= 1 && b > 0 && a > nu_max_int - b) || (a <= 0 && b < 0 && a < nu_min_int - b);
+}
 
 }  // namespace
 
-ratyp::ratyp(std::int32_t nu, std::int32_t de) : m_nu(nu), m_de(de) { normalize(); }
+ratyp::ratyp(std::int32_t nu, std::int32_t de) : m_u(nu, de) { normalize(); }
 
 void ratyp::normalize() {
-    if (m_de == 0) throw ratyp_error();
-    if (m_nu == 0) {
-        m_de = 1;
+    if (m_u.q.de == 0) throw ratyp_error();
+    if (m_u.q.nu == 0) {
+        m_u.q.de = 1;
         return;
     }
-    std::int64_t nu = m_nu, de = m_de;
+    std::int64_t nu = m_u.q.nu, de = m_u.q.de;
     const std::int64_t g = gcd64(nu, de);
     nu /= g;
     de /= g;
@@ -77,48 +77,64 @@ void ratyp::normalize() {
     }
     if (!inBounds(nu) || !inBounds(de)) {
         // Only the extreme int32 values get here; keep the value as a double.
-        m_isrational = false;
-        m_fl = double(nu) / double(de);
+        set_float(double(nu) / double(de));
         return;
     }
-    m_nu = static_cast<std::int32_t>(nu);
-    m_de = static_cast<std::int32_t>(de);
+    m_u.q.nu = static_cast<std::int32_t>(nu);
+    m_u.q.de = static_cast<std::int32_t>(de);
 }
 
-// a/b +- c/d reduced by the partial gcds, without a final full gcd.
-static bool addExact(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, bool subtract,
-                     std::int32_t& nu, std::int32_t& de) {
-    Bounded k;
-    const std::int32_t g = gcd(b, d);
-    const std::int32_t b1 = b / g;
-    std::int32_t t = k.mul(c, b1);
-    if (subtract) t = -t;
-    nu = k.add(k.mul(a, d / g), t);
-    const std::int32_t h = gcd(nu, g);
-    nu /= h;
-    de = k.mul(b1, d / h);
-    return !k.overflow;
-}
-
+// a/b +- c/d with the partial gcds of the bounded steps: g = gcd(b, d),
+// nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
+// gcd. The products are formed in 64 bits and tested against the bounds,
+// which is the same as testing by division before multiplying.
 ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     const double sign = subtract ? -1.0 : 1.0;
     if (!m_isrational) {
-        m_fl += sign * r.to_double();
+        m_u.fl += sign * r.to_double();
         return *this;
     }
     if (!r.m_isrational) {
-        m_fl = to_double() + sign * r.m_fl;
-        m_isrational = false;
+        set_float(to_double() + sign * r.m_u.fl);
         return *this;
     }
-    std::int32_t nu = 0, de = 1;
-    if (addExact(m_nu, m_de, r.m_nu, r.m_de, subtract, nu, de)) {
-        m_nu = nu;
-        m_de = de;
-    } else {
-        m_isrational = false;
-        m_fl = double(m_nu) / double(m_de) + sign * (double(r.m_nu) / double(r.m_de));
+    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
+    auto fallback = [&] { set_float(double(a) / double(b) + sign * (double(c) / double(d))); };
+    if (b == d) {
+        const std::int64_t t = subtract ? -c : c;
+        if (addOverflows(a, t)) {
+            fallback();
+            return *this;
+        }
+        const std::int64_t nu = a + t;
+        if (b == 1) {
+            m_u.q.nu = static_cast<std::int32_t>(nu);
+            return *this;
+        }
+        const std::int64_t h = gcd(nu, b);
+        m_u.q.nu = static_cast<std::int32_t>(nu / h);
+        m_u.q.de = static_cast<std::int32_t>(b / h);
+        return *this;
     }
+    const std::int64_t g = (b == 1 || d == 1) ? 1 : gcd(b, d);
+    const std::int64_t b1 = b / g;
+    const std::int64_t cb = c * b1;
+    const std::int64_t ad = a * (d / g);
+    const std::int64_t t = subtract ? -cb : cb;
+    if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, t)) {
+        fallback();
+        return *this;
+    }
+    std::int64_t nu = ad + t;
+    const std::int64_t h = gcd(nu, g);
+    nu /= h;
+    const std::int64_t de = b1 * (d / h);
+    if (!inBounds(de)) {
+        fallback();
+        return *this;
+    }
+    m_u.q.nu = static_cast<std::int32_t>(nu);
+    m_u.q.de = static_cast<std::int32_t>(de);
     return *this;
 }
 
@@ -128,73 +144,71 @@ ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
 
 ratyp& ratyp::operator*=(const ratyp& r) {
     if (!m_isrational) {
-        m_fl *= r.to_double();
+        m_u.fl *= r.to_double();
         return *this;
     }
     if (!r.m_isrational) {
-        m_fl = to_double() * r.m_fl;
-        m_isrational = false;
+        set_float(to_double() * r.m_u.fl);
         return *this;
     }
-    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
-    Bounded k;
-    const std::int32_t g1 = gcd(a, d), g2 = gcd(c, b);
-    const std::int32_t nu = k.mul(a / g1, c / g2);
-    const std::int32_t de = k.mul(b / g2, d / g1);
-    if (k.overflow) {
-        m_isrational = false;
-        m_fl = (double(a) / double(b)) * (double(c) / double(d));
+    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
+    // A zero factor gives 0/1 without overflow whatever the other one is.
+    if (a == 0) return *this;
+    if (c == 0) {
+        m_u.q.nu = 0;
+        m_u.q.de = 1;
+        return *this;
+    }
+    const std::int64_t g1 = d == 1 ? 1 : gcd(a, d), g2 = b == 1 ? 1 : gcd(c, b);
+    const std::int64_t nu = (a / g1) * (c / g2);
+    const std::int64_t de = (b / g2) * (d / g1);
+    if (!inBounds(nu) || !inBounds(de)) {
+        set_float((double(a) / double(b)) * (double(c) / double(d)));
     } else {
-        m_nu = nu;
-        m_de = de;
+        m_u.q.nu = static_cast<std::int32_t>(nu);
+        m_u.q.de = static_cast<std::int32_t>(de);
     }
     return *this;
 }
 
 ratyp& ratyp::operator/=(const ratyp& r) {
     // An exact zero divisor is an error whatever form the left side has.
-    if (r.m_isrational && r.m_nu == 0) throw ratyp_error();
+    if (r.m_isrational && r.m_u.q.nu == 0) throw ratyp_error();
     if (!m_isrational) {
-        m_fl /= r.to_double();
+        m_u.fl /= r.to_double();
         return *this;
     }
     if (!r.m_isrational) {
-        m_fl = to_double() / r.m_fl;
-        m_isrational = false;
+        set_float(to_double() / r.m_u.fl);
         return *this;
     }
-    const std::int32_t a = m_nu, b = m_de, c = r.m_nu, d = r.m_de;
+    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
     if (a == 0) return *this;
-    Bounded k;
-    const std::int32_t g1 = gcd(a, c), g2 = gcd(d, b);
-    std::int32_t nu = k.mul(a / g1, d / g2);
-    std::int32_t de = k.mul(b / g2, c / g1);
-    if (k.overflow) {
-        m_isrational = false;
-        m_fl = (double(a) / double(b)) / (double(c) / double(d));
+    const std::int64_t g1 = gcd(a, c), g2 = gcd(d, b);
+    std::int64_t nu = (a / g1) * (d / g2);
+    std::int64_t de = (b / g2) * (c / g1);
+    if (!inBounds(nu) || !inBounds(de)) {
+        set_float((double(a) / double(b)) / (double(c) / double(d)));
         return *this;
     }
     if (de < 0) {
         nu = -nu;
         de = -de;
     }
-    m_nu = nu;
-    m_de = de;
+    m_u.q.nu = static_cast<std::int32_t>(nu);
+    m_u.q.de = static_cast<std::int32_t>(de);
     return *this;
 }
 
 ratyp& ratyp::operator++() {
     if (!m_isrational) {
-        m_fl += 1.0;
+        m_u.fl += 1.0;
         return *this;
     }
-    Bounded k;
-    const std::int32_t nu = k.add(m_nu, m_de);
-    if (k.overflow) {
-        m_isrational = false;
-        m_fl = double(m_nu) / double(m_de) + 1.0;
+    if (addOverflows(m_u.q.nu, m_u.q.de)) {
+        set_float(double(m_u.q.nu) / double(m_u.q.de) + 1.0);
     } else {
-        m_nu = nu;
+        m_u.q.nu += m_u.q.de;
     }
     return *this;
 }
@@ -206,51 +220,51 @@ ratyp ratyp::operator++(int) {
 }
 
 ratyp ratyp::operator-() const {
-    if (!m_isrational) return ratyp(-m_fl);
+    if (!m_isrational) return ratyp(-m_u.fl);
     // The bounds are not symmetric: -nu_min_int is one beyond nu_max_int.
-    if (m_nu < -nu_max_int) return ratyp(-double(m_nu) / double(m_de));
+    if (m_u.q.nu < -nu_max_int) return ratyp(-double(m_u.q.nu) / double(m_u.q.de));
     ratyp r;
-    r.m_nu = -m_nu;
-    r.m_de = m_de;
+    r.m_u.q.nu = -m_u.q.nu;
+    r.m_u.q.de = m_u.q.de;
     return r;
 }
 
 bool operator<(const ratyp& x, const ratyp& y) {
     if (x.m_isrational && y.m_isrational) {
-        if (x.m_nu < 0 && y.m_nu >= 0) return true;
-        if (x.m_nu >= 0 && y.m_nu <= 0) return false;
-        const std::int32_t g1 = gcd(x.m_nu, y.m_nu), g2 = gcd(y.m_de, x.m_de);
-        Bounded k;
-        const std::int32_t l = k.mul(x.m_nu / g1, y.m_de / g2);
-        const std::int32_t r = k.mul(x.m_de / g2, y.m_nu / g1);
-        if (!k.overflow) return l < r;
+        const std::int64_t xn = x.m_u.q.nu, xd = x.m_u.q.de, yn = y.m_u.q.nu, yd = y.m_u.q.de;
+        if (xn < 0 && yn >= 0) return true;
+        if (xn >= 0 && yn <= 0) return false;
+        const std::int64_t g1 = gcd(xn, yn), g2 = gcd(yd, xd);
+        const std::int64_t l = (xn / g1) * (yd / g2);
+        const std::int64_t r = (xd / g2) * (yn / g1);
+        if (inBounds(l) && inBounds(r)) return l < r;
     }
     return x.to_double() < y.to_double();
 }
 
 bool operator<(const ratyp& x, std::int32_t i) {
-    if (!x.m_isrational) return x.m_fl < i;
-    if (x.m_nu < 0 && i >= 0) return true;
-    if (x.m_nu >= 0 && i <= 0) return false;
-    return double(x.m_nu) / double(x.m_de) < i;
+    if (!x.m_isrational) return x.m_u.fl < i;
+    if (x.m_u.q.nu < 0 && i >= 0) return true;
+    if (x.m_u.q.nu >= 0 && i <= 0) return false;
+    return double(x.m_u.q.nu) / double(x.m_u.q.de) < i;
 }
 
 bool operator==(const ratyp& x, const ratyp& y) {
-    if (x.m_isrational && y.m_isrational) return x.m_nu == y.m_nu && x.m_de == y.m_de;
+    if (x.m_isrational && y.m_isrational) return x.m_u.q.nu == y.m_u.q.nu && x.m_u.q.de == y.m_u.q.de;
     return x.to_double() == y.to_double();
 }
 
 bool operator==(const ratyp& x, std::int32_t i) {
-    if (x.m_isrational) return x.m_de == 1 && x.m_nu == i;
-    return x.m_fl == i;
+    if (x.m_isrational) return x.m_u.q.de == 1 && x.m_u.q.nu == i;
+    return x.m_u.fl == i;
 }
 
 std::string ratyp::to_text() const {
-    if (!m_isrational) return double_to_text(m_fl);
-    std::string s = std::to_string(m_nu);
-    if (m_de != 1) {
+    if (!m_isrational) return double_to_text(m_u.fl);
+    std::string s = std::to_string(m_u.q.nu);
+    if (m_u.q.de != 1) {
         s += '/';
-        s += std::to_string(m_de);
+        s += std::to_string(m_u.q.de);
     }
     return s;
 }
@@ -270,30 +284,30 @@ bool ratyp::from_text(std::string_view s) {
         if (de == 0) return false;
         if (!inBounds(nu) || !inBounds(de)) {
             // Beyond the exact bounds: hold it as an overflowing step would.
-            m_isrational = false;
-            m_fl = double(nu) / double(de);
+            set_float(double(nu) / double(de));
             return true;
         }
         m_isrational = true;
-        m_nu = nu;
-        m_de = de;
+        m_u.q.nu = nu;
+        m_u.q.de = de;
         normalize();
         return true;
     }
     std::int32_t i = 0;
     if (parse_int32(s, i)) {
         if (!inBounds(i)) {
-            m_isrational = false;
-            m_fl = double(i);
+            set_float(double(i));
             return true;
         }
         m_isrational = true;
-        m_nu = i;
-        m_de = 1;
+        m_u.q.nu = i;
+        m_u.q.de = 1;
         return true;
     }
-    m_isrational = false;
-    return parse_double(s, m_fl);
+    double x = 0.0;
+    const bool ok = parse_double(s, x);
+    set_float(x);
+    return ok;
 }
 
 // ---- number text ----------------------------------------------------------

@@ -24,15 +24,18 @@ public:
     constexpr ratyp() = default;
     // The two int32 values beyond the exact bounds are held as doubles.
     constexpr ratyp(std::int32_t i)  // NOLINT: implicit by design
-        : m_nu(i), m_de(1), m_isrational(i >= nu_min_int && i <= nu_max_int), m_fl(double(i)) {}
+        : m_u(i >= nu_min_int && i <= nu_max_int ? Parts(i, 1) : Parts(double(i))),
+          m_isrational(i >= nu_min_int && i <= nu_max_int) {}
     ratyp(std::int32_t nu, std::int32_t de);               // normalises; de == 0 throws
-    constexpr explicit ratyp(double x) : m_isrational(false), m_fl(x) {}
+    constexpr explicit ratyp(double x) : m_u(x), m_isrational(false) {}
 
     bool isrational() const { return m_isrational; }
-    std::int32_t nu() const { return m_nu; }
-    std::int32_t de() const { return m_de; }
-    double fl() const { return m_fl; }
-    double to_double() const { return m_isrational ? double(m_nu) / double(m_de) : m_fl; }
+    // nu and de of a floating value and fl of an exact one are not kept:
+    // they read as 0, 1 and 0.0.
+    std::int32_t nu() const { return m_isrational ? m_u.q.nu : 0; }
+    std::int32_t de() const { return m_isrational ? m_u.q.de : 1; }
+    double fl() const { return m_isrational ? 0.0 : m_u.fl; }
+    double to_double() const { return m_isrational ? double(m_u.q.nu) / double(m_u.q.de) : m_u.fl; }
 
     ratyp& operator+=(const ratyp& r);
     ratyp& operator-=(const ratyp& r);
@@ -53,7 +56,7 @@ public:
     friend bool operator==(const ratyp& x, std::int32_t i);
 
     // Exact zero test (a floating 0.0 counts as zero).
-    bool is_zero() const { return m_isrational ? m_nu == 0 : m_fl == 0.0; }
+    bool is_zero() const { return m_isrational ? m_u.q.nu == 0 : m_u.fl == 0.0; }
 
     std::string to_text() const;
     std::string to_text_w(int w) const;
@@ -62,12 +65,28 @@ public:
 
 private:
     void normalize();
+    void set_float(double x)
+    {
+        m_u.fl = x;
+        m_isrational = false;
+    }
     ratyp& addSub(const ratyp& r, bool subtract);
 
-    std::int32_t m_nu = 0;
-    std::int32_t m_de = 1;
+    // 16 bytes: the exact fraction and the double share their storage, the
+    // flag says which one holds the value.
+    struct Frac {
+        std::int32_t nu;
+        std::int32_t de;
+    };
+    union Parts {
+        Frac q;
+        double fl;
+        constexpr Parts() : q{0, 1} {}
+        constexpr Parts(std::int32_t n, std::int32_t d) : q{n, d} {}
+        constexpr explicit Parts(double x) : fl(x) {}
+    };
+    Parts m_u;
     bool m_isrational = true;
-    double m_fl = 0.0;
 };
 
 // Shortest text that reads back to the same double: "0.5", "1E-05", "1.234567E+06".

@@ -394,9 +394,10 @@ TEST_F(Reader, SuppressedRefreshLeavesTheDisplay)
     wb.fileName = "s.aa1";
     wb.cpar.suppress_refresh = true;
     ui.refreshes = 0;
+    ui.page = PageGraph2;
     ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps));
     EXPECT_EQ(ui.refreshes, 0);
-    EXPECT_EQ(ui.page, 0);
+    EXPECT_EQ(ui.page, PageGraph1) << "Graph2 is not redrawn while the data change";
     EXPECT_EQ(wb.store.map.size(), 1u);
 }
 

@@ -502,19 +502,20 @@ int cmdSums1(Session& s, Words& w) { return cmdSums(s, w, true); }
 int cmdSums2(Session& s, Words& w) { return cmdSums(s, w, false); }
 
 #ifdef ZEM_BATCH_RENDER
-// Fonts need the application object; the offscreen platform needs no display.
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
     // Qt's own notes (runtime folder, fonts) are not the user's business.
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs((text.toStdString() + "\n").c_str(), stderr);
 }
 
-void ensureGuiApplication() {
+// Fonts need the application object; the offscreen platform needs no display.
+// It lives as long as the command that draws.
+std::unique_ptr<QGuiApplication> makeGuiApplication() {
     qInstallMessageHandler(quietQt);
+    if (QGuiApplication::instance()) return nullptr;
     static int argc = 1;
     static char name[] = "zem-batch";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 void parseSize(const std::string& text, int& w, int& h) {
@@ -565,7 +566,7 @@ int cmdGraph(Session& s, Words& w, bool graph1) {
     }
     if (out.empty()) throw UsageError{name + ": -o OUT.png is required"};
     if (!s.load(path)) return ExitFailed;
-    ensureGuiApplication();
+    const auto app = makeGuiApplication();
     Workbench& wb = *s.wb;
     render::QImageCanvas image(width, height);
     if (graph1) {

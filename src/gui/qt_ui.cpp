@@ -23,8 +23,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-// "desc|pattern|desc|pattern" (the form the commands pass) -> Qt's
-// "desc (pattern);;desc (pattern)".
 QString qtFileFilter(const std::string& filter)
 {
     QStringList parts = qs(filter).split(QLatin1Char('|'));

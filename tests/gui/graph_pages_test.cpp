@@ -3,6 +3,7 @@
 // shown.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,24 @@ TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
     QImage back(path);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), g1->image()->canvas().image());
+}
+
+TEST_F(GraphPagesTest, SvgEmbedsThePicture)
+{
+    if (!gui::GraphImageView::svgAvailable())
+        GTEST_SKIP() << "built without Qt SVG";
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("g1.svg"));
+    ASSERT_TRUE(g1->image()->saveTo(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("<image"));
+    const QImage& img = g1->image()->canvas().image();
+    EXPECT_TRUE(text.contains(QStringLiteral("width=\"%1\"").arg(img.width()).toUtf8()));
 }
 
 TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)

@@ -94,7 +94,7 @@ void walk(benchmark::State& state, bool complex)
 void BM_AlgaddWalk2D(benchmark::State& state) { walk(state, false); }
 void BM_AlgaddWalk2DComplex(benchmark::State& state) { walk(state, true); }
 
-BENCHMARK(BM_AlgaddWalk2D)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AlgaddWalk2DComplex)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlgaddWalk2D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlgaddWalk2DComplex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

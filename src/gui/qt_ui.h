@@ -5,11 +5,17 @@
 
 #include "core/shell/ui.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace zem::gui {
 
 class TF1;
+
+// "desc|pattern|desc|pattern", the form the commands pass, as the filter
+// text of a Qt file dialog: "desc (pattern);;desc (pattern)".
+QString qtFileFilter(const std::string& filter);
 
 class QtUi : public Ui {
 public:

@@ -3,6 +3,7 @@
 // shown.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/graph1_page.h"
@@ -112,6 +114,22 @@ TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
     EXPECT_TRUE(wb.graphs.g1_oplot);
 }
 
+TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=25");
+    Lk k;
+    k.coo[1] = 7;
+    wb.store.map.set_point(k, 3);
+    RefreshViews(wb);
+    EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=26");
+    window->setActivePage(gui::page::Graph2);
+    wb.store.map.clear();
+    RefreshViews(wb);
+    EXPECT_EQ(g2->area()->status()->text().toStdString(), " Lattices are empty. ");
+}
+
 TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
 {
     fill();
@@ -132,6 +150,24 @@ TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
     QImage back(path);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), g1->image()->canvas().image());
+}
+
+TEST_F(GraphPagesTest, SvgEmbedsThePicture)
+{
+    if (!gui::GraphImageView::svgAvailable())
+        GTEST_SKIP() << "built without Qt SVG";
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("g1.svg"));
+    ASSERT_TRUE(g1->image()->saveTo(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("<image"));
+    const QImage& img = g1->image()->canvas().image();
+    EXPECT_TRUE(text.contains(QStringLiteral("width=\"%1\"").arg(img.width()).toUtf8()));
 }
 
 TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)

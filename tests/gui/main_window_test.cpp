@@ -199,6 +199,29 @@ TEST_F(MainWindowTest, WarnLevelShowsWhenTheFileMenuOpens)
     EXPECT_EQ(window->menu().fileWarnLevel->text(), QStringLiteral("Change warnl.  3"));
 }
 
+TEST_F(MainWindowTest, InfoIsAPlainBoxWithTheBuildDate)
+{
+    window->menu().helpInfo->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Date of this version:  " + window->buildDate().text + "\n\nDescription:\n", 0), 0u)
+        << ui.messages[0];
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST(QtFileFilter, CommandFiltersBecomeQtFilters)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"aa1 files (*.aa1)|*.aa1", "aa1 files (*.aa1)"},
+        {"Text|*.txt;*.log|All|*", "Text (*.txt *.log);;All (*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gui::qtFileFilter(c.in).toStdString(), c.out) << c.in;
+}
+
 TEST_F(MainWindowTest, StateWithAllShowsTheMemoryReport)
 {
     ui.answers = {MsgAnswer::All};

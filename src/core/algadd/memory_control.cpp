@@ -184,11 +184,18 @@ void Delete_smallest_of_nlastClick(Workbench& wb)
                          i, 0, 100))
         return;
     DelSmallestOfNlast(wb, i);
+    // As a command it changed the store: the page in front shows the result.
+    RefreshViews(wb);
 }
 
 void QuickDelSmallestClick(Workbench& wb)
 {
+    if (wb.store.map.empty()) {
+        wb.shell.msg(EmptyText);
+        return;
+    }
     DelSmallestOfNlast(wb, wb.cpar.kmi("DelSmallPercent_Default"));
+    RefreshViews(wb);
 }
 
 void UpdateDelSmallestCaption(Workbench& wb)

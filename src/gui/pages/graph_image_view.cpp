@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#ifdef ZEM_HAVE_SVG
+#include <QSvgGenerator>
+#endif
 
 namespace zem::gui {
 
@@ -38,7 +41,34 @@ void GraphImageView::drawn()
 
 bool GraphImageView::saveTo(const QString& path)
 {
-    return m_canvas.image().save(path);
+    const QImage& img = m_canvas.image();
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+#ifdef ZEM_HAVE_SVG
+        // The picture itself, embedded pixel for pixel.
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(img.size());
+        svg.setViewBox(QRect(QPoint(0, 0), img.size()));
+        svg.setTitle(QStringLiteral("zem graph"));
+        QPainter p;
+        if (!p.begin(&svg))
+            return false;
+        p.drawImage(QPoint(0, 0), img);
+        return p.end();
+#else
+        return false;
+#endif
+    }
+    return img.save(path, "PNG");
+}
+
+bool GraphImageView::svgAvailable()
+{
+#ifdef ZEM_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
 }
 
 void GraphImageView::copyToClipboard()
@@ -68,13 +98,19 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     if (chosen == copy) {
         copyToClipboard();
     } else if (chosen == save) {
+        const QString png = tr("PNG images (*.png)");
+        const QString svg = tr("SVG images (*.svg)");
+        QString filter = png;
         const QString path = QFileDialog::getSaveFileName(this, tr("Save image as"), QStringLiteral("graph.png"),
-                                                          tr("PNG images (*.png)"));
+                                                          svgAvailable() ? png + QStringLiteral(";;") + svg : png,
+                                                          &filter);
         if (path.isEmpty())
             return;
         QString file = path;
-        if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-            file += QStringLiteral(".png");
+        const bool asSvg = filter == svg || file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+        const QString ext = asSvg ? QStringLiteral(".svg") : QStringLiteral(".png");
+        if (!file.endsWith(ext, Qt::CaseInsensitive))
+            file += ext;
         if (!saveTo(file))
             QMessageBox::warning(this, tr("Save image"), tr("The image could not be written to\n%1").arg(file));
     }

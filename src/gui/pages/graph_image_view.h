@@ -22,8 +22,10 @@ public:
     QSize physicalSize(const QSize& logical) const;
     // Call after drawing: adopt the canvas' size and repaint.
     void drawn();
-    // Save the picture exactly as drawn (PNG by the file's extension).
+    // Save the picture exactly as drawn: SVG (the image embedded) for a
+    // ".svg" name when available, else PNG.
     bool saveTo(const QString& path);
+    static bool svgAvailable();
     void copyToClipboard();
 
 signals:

@@ -278,8 +278,10 @@ TEST_F(Memory, CmdCommands)
     EXPECT_EQ(map().begin()->first.coo[1], 4);
     EXPECT_EQ(w.wb.cpar.kmi("DelSmallPercent_Default"), 25);
 
+    const int refreshes = w.ui.refreshes;
     QuickDelSmallestClick(w.wb);
     EXPECT_EQ(map().size(), 3u);
+    EXPECT_EQ(w.ui.refreshes, refreshes + 2);  // the editor, then the page in front
 }
 
 }  // namespace

@@ -240,6 +240,20 @@ TEST_F(Run, FailureInALaterStepKeepsTheCompletedOnes)
         EXPECT_TRUE(std::isfinite(q.qre())) << k.coo[0];
 }
 
+TEST_F(Run, ExactOverflowGoesOnInFloatingForm)
+{
+    // 3^20 no longer fits 32 bits: the run turns floating without a message.
+    test::set_table(w.wb.aat, 0, {move(frac(1, 3), 1)});
+    map().set_point(key(0, 0), cotyp(1));
+    run(25);
+    EXPECT_TRUE(w.ui.messages.empty());
+    EXPECT_EQ(w.wb.aat.aa_last_steps, 25);
+    EXPECT_TRUE(map().get_point(key(19, 19)).re().isrational());
+    const cotyp q = map().get_point(key(25, 25));
+    EXPECT_FALSE(q.re().isrational());
+    EXPECT_DOUBLE_EQ(q.qre(), std::pow(3.0, -25));
+}
+
 TEST_F(Run, InvalidFloatingOperationIsAMathError)
 {
     // (inf + inf i)(1 + i) has the real part inf - inf.

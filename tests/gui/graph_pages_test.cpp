@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/graph1_page.h"
@@ -111,6 +112,22 @@ TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
     QTest::mouseClick(g1->oplotLabel(), Qt::LeftButton);
     EXPECT_EQ(g1->oplotLabel()->text().toStdString(), "o");
     EXPECT_TRUE(wb.graphs.g1_oplot);
+}
+
+TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
+{
+    fill();
+    window->setActivePage(gui::page::Graph1);
+    EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=25");
+    Lk k;
+    k.coo[1] = 7;
+    wb.store.map.set_point(k, 3);
+    RefreshViews(wb);
+    EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=26");
+    window->setActivePage(gui::page::Graph2);
+    wb.store.map.clear();
+    RefreshViews(wb);
+    EXPECT_EQ(g2->area()->status()->text().toStdString(), " Lattices are empty. ");
 }
 
 TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)

@@ -261,6 +261,19 @@ TEST_F(Graph2, DivideByCount)
     EXPECT_DOUBLE_EQ(g->vmax, 1.5);
 }
 
+TEST_F(Graph2, FloatingOverflowIsAMathError)
+{
+    wb.s1.current().r1max[2] = 1;  // two keys, one pixel
+    Lk k;
+    wb.store.map.set_point(k, cotyp(ratyp(1e308)));
+    k.coo[2] = 1;
+    wb.store.map.set_point(k, cotyp(ratyp(1e308)));
+    wb.cpar.setkmi_1("Graph2_AvoidOverlappingSum", 0);
+    refresh(20, 20);
+    EXPECT_EQ(labels.status, " MathError when calculating G1Par: \n Floating point overflow");
+    EXPECT_TRUE(labels.statusVisible());
+}
+
 TEST_F(Graph2, WideCoordinateRangesStayQuick)
 {
     put(-1000000000, -1000000000, 1);

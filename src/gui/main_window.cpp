@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,28 +37,32 @@ TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* boxes = new QHBoxLayout;
+    // The two boxes lie over the pages instead of in the layout: showing
+    // them never resizes a page, so a page that redraws on resize (the
+    // graphs) cannot set off another redraw by its own progress display.
     m_progressBox = new QGroupBox(QStringLiteral("  Progress  "), central);
     auto* progressLayout = new QVBoxLayout(m_progressBox);
+    progressLayout->setContentsMargins(8, 4, 8, 6);
     m_progressBar = new QProgressBar(m_progressBox);
     m_progressBar->setRange(0, 100);
     progressLayout->addWidget(m_progressBar);
+    m_progressBox->setAutoFillBackground(true);
     m_progressBox->setVisible(false);
-    boxes->addWidget(m_progressBox, 1);
 
     m_breakBox = new QGroupBox(central);
     auto* breakLayout = new QVBoxLayout(m_breakBox);
+    breakLayout->setContentsMargins(8, 4, 8, 6);
     m_breakButton = new QPushButton(QStringLiteral("Break"), m_breakBox);
     breakLayout->addWidget(m_breakButton);
+    m_breakBox->setAutoFillBackground(true);
     m_breakBox->setVisible(false);
-    boxes->addWidget(m_breakBox);
     connect(m_breakButton, &QPushButton::clicked, this, [this] { m_wb.shell.breakClicked(); });
-    layout->addLayout(boxes);
 
     m_PaCo = new QTabWidget(central);
     m_PaCo->setObjectName(QStringLiteral("PaCo"));
     layout->addWidget(m_PaCo, 1);
     setCentralWidget(central);
+    placeBoxes();
 
     m_ui.attach(this);
     buildPages();
@@ -160,9 +165,26 @@ void TF1::showHelp(HelpAt where)
         m_wb.shell.msg(error.toStdString());
 }
 
+void TF1::placeBoxes()
+{
+    // Over the top of the pages, right of the first tabs.
+    QWidget* central = centralWidget();
+    if (!central)
+        return;
+    const int w = central->width();
+    const int height = 58, breakWidth = 100;
+    const int progressWidth = std::clamp(w - breakWidth - 24, 100, 460);
+    const int x = std::max(0, w - breakWidth - progressWidth - 16);
+    m_progressBox->setGeometry(x, 0, progressWidth, height);
+    m_breakBox->setGeometry(x + progressWidth + 8, 0, breakWidth, height);
+    m_progressBox->raise();
+    m_breakBox->raise();
+}
+
 void TF1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    placeBoxes();
     int active = activePage();
     if ((active == page::Graph1 || active == page::Graph2) && m_pages[static_cast<std::size_t>(active)])
         m_pages[static_cast<std::size_t>(active)]->windowResized();

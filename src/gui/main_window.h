@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildPages();
+    void placeBoxes();
     void startUp(const QStringList& args);
 
     Workbench& m_wb;

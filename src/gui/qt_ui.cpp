@@ -144,6 +144,7 @@ void QtUi::progressShow(int lo, int hi, const std::string& caption)
     bar->setValue(lo);
     m_window->progressBox()->setTitle(qs(caption));
     m_window->progressBox()->setVisible(true);
+    m_window->progressBox()->raise();
     m_window->progressBox()->repaint();
 }
 
@@ -173,8 +174,11 @@ void QtUi::setProgressGrey(bool grey)
 
 void QtUi::setBreakBoxVisible(bool visible)
 {
-    if (m_window)
-        m_window->breakBox()->setVisible(visible);
+    if (!m_window)
+        return;
+    m_window->breakBox()->setVisible(visible);
+    if (visible)
+        m_window->breakBox()->raise();
 }
 
 bool QtUi::breakBoxVisible() const

@@ -13,6 +13,7 @@
 
 #include "core/shell/dialogs.h"
 #include "core/shell/info.h"
+#include "core/shell/probar.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
@@ -49,6 +50,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < f1.pageControl()->count(); ++i) {
         f1.setActivePage(i);
         save(&f1, QStringLiteral("page%1-%2").arg(i).arg(f1.pageControl()->tabText(i)));
+    }
+    {
+        // A long command as it looks while it runs.
+        f1.setActivePage(0);
+        zem::probar bar(ui, 0, 100, "deleting lattices 6,7,8");
+        bar.set(40);
+        zem::bkc::start(wb.shell);
+        save(&f1, QStringLiteral("running"));
+        ui.setBreakBoxVisible(false);
     }
     for (QAction* a : f1.menuBar()->actions())
         if (QMenu* menu = a->menu()) {

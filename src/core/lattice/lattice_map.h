@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
+#include <map>  // for users that relied on it coming from here
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
@@ -17,54 +20,146 @@ class Shell;
 
 inline constexpr double sizeof_entry = 176.0;  // nominal bytes per point (key 128 + quantity 48)
 
+// The points are kept as a sequence of sorted chunks of at most ChunkMax
+// points each, in key order, none empty. A step appended at the end fills
+// whole chunks (160 bytes a point); a single insertion or erasure moves at
+// most one chunk's tail. Unlike a tree, any insertion or erasure invalidates
+// iterators and references; the operations return the ones to go on with.
 class Lmap {
-    using Container = std::map<Lk, cotyp, LkLess>;
+public:
+    using value_type = std::pair<Lk, cotyp>;
+    static constexpr std::size_t ChunkMax = 512;
+
+private:
+    using Chunk = std::vector<value_type>;
 
 public:
-    using iterator = Container::iterator;
-    using const_iterator = Container::const_iterator;
-    using reverse_iterator = Container::reverse_iterator;
-    using const_reverse_iterator = Container::const_reverse_iterator;
-    using value_type = Container::value_type;
+    template <bool Const>
+    class basic_iterator {
+        using MapPtr = std::conditional_t<Const, const Lmap*, Lmap*>;
 
-    void clear() { m_map.clear(); }
-    std::size_t size() const { return m_map.size(); }
-    bool empty() const { return m_map.empty(); }
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Lmap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+        using reference = std::conditional_t<Const, const value_type&, value_type&>;
+
+        basic_iterator() = default;
+        template <bool C = Const, class = std::enable_if_t<C>>
+        basic_iterator(const basic_iterator<false>& o)  // NOLINT: iterator to const_iterator
+            : m_map(o.m_map), m_c(o.m_c), m_i(o.m_i)
+        {
+        }
+
+        reference operator*() const { return m_map->m_chunks[m_c][m_i]; }
+        pointer operator->() const { return &m_map->m_chunks[m_c][m_i]; }
+        basic_iterator& operator++()
+        {
+            if (++m_i == m_map->m_chunks[m_c].size()) {
+                ++m_c;
+                m_i = 0;
+            }
+            return *this;
+        }
+        basic_iterator operator++(int)
+        {
+            basic_iterator t = *this;
+            ++*this;
+            return t;
+        }
+        basic_iterator& operator--()
+        {
+            if (m_i == 0) {
+                --m_c;
+                m_i = m_map->m_chunks[m_c].size() - 1;
+            } else {
+                --m_i;
+            }
+            return *this;
+        }
+        basic_iterator operator--(int)
+        {
+            basic_iterator t = *this;
+            --*this;
+            return t;
+        }
+        friend bool operator==(const basic_iterator& a, const basic_iterator& b)
+        {
+            return a.m_c == b.m_c && a.m_i == b.m_i;
+        }
+
+    private:
+        friend class Lmap;
+        friend class basic_iterator<!Const>;
+        basic_iterator(MapPtr map, std::size_t c, std::size_t i) : m_map(map), m_c(c), m_i(i) {}
+
+        MapPtr m_map = nullptr;
+        std::size_t m_c = 0;  // chunk; the chunk count at the end
+        std::size_t m_i = 0;  // point in the chunk
+    };
+
+    using iterator = basic_iterator<false>;
+    using const_iterator = basic_iterator<true>;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    friend bool operator==(const iterator& a, const const_iterator& b) { return const_iterator(a) == b; }
+
+    void clear()
+    {
+        std::vector<Chunk>().swap(m_chunks);
+        m_size = 0;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
 
     // The stored quantity, zero when absent; never inserts.
     cotyp get_point(const Lk& key) const;
     // Stores q; a zero q erases the key.
     void set_point(const Lk& key, const cotyp& q);
     // Reference to the quantity, inserting a zero one when absent. The caller
-    // erases the point again if it stays zero.
+    // erases the point again if it stays zero. Valid until the next change.
     cotyp& access(const Lk& key);
-    // Insert or replace with a position hint (bulk inserts in key order).
+    // Insert or replace with a position hint (bulk inserts in key order; at
+    // end() after the last key costs one comparison).
     iterator insert_hint(const_iterator hint, const Lk& key, const cotyp& q);
 
-    iterator find(const Lk& key) { return m_map.find(key); }
-    const_iterator find(const Lk& key) const { return m_map.find(key); }
-    std::size_t erase(const Lk& key) { return m_map.erase(key); }
-    iterator erase(const_iterator it) { return m_map.erase(it); }
-    iterator erase(const_iterator first, const_iterator last) { return m_map.erase(first, last); }
+    iterator find(const Lk& key);
+    const_iterator find(const Lk& key) const;
+    std::size_t erase(const Lk& key);
+    iterator erase(const_iterator it);
+    iterator erase(const_iterator first, const_iterator last);
 
-    iterator begin() { return m_map.begin(); }
-    iterator end() { return m_map.end(); }
-    const_iterator begin() const { return m_map.begin(); }
-    const_iterator end() const { return m_map.end(); }
-    reverse_iterator rbegin() { return m_map.rbegin(); }
-    reverse_iterator rend() { return m_map.rend(); }
-    const_reverse_iterator rbegin() const { return m_map.rbegin(); }
-    const_reverse_iterator rend() const { return m_map.rend(); }
+    iterator begin() { return iterator(this, 0, 0); }
+    iterator end() { return iterator(this, m_chunks.size(), 0); }
+    const_iterator begin() const { return const_iterator(this, 0, 0); }
+    const_iterator end() const { return const_iterator(this, m_chunks.size(), 0); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-    iterator lower_bound(const Lk& key) { return m_map.lower_bound(key); }
-    iterator upper_bound(const Lk& key) { return m_map.upper_bound(key); }
-    const_iterator lower_bound(const Lk& key) const { return m_map.lower_bound(key); }
-    const_iterator upper_bound(const Lk& key) const { return m_map.upper_bound(key); }
+    iterator lower_bound(const Lk& key);
+    iterator upper_bound(const Lk& key);
+    const_iterator lower_bound(const Lk& key) const;
+    const_iterator upper_bound(const Lk& key) const;
 
-    void swap(Lmap& other) noexcept { m_map.swap(other.m_map); }
+    void swap(Lmap& other) noexcept
+    {
+        m_chunks.swap(other.m_chunks);
+        std::swap(m_size, other.m_size);
+    }
 
 private:
-    Container m_map;
+    // Chunk and position of the lower (upper) bound of key.
+    std::pair<std::size_t, std::size_t> lowerPos(const Lk& key) const;
+    std::pair<std::size_t, std::size_t> upperPos(const Lk& key) const;
+    // Inserts before position (c, i), which must be where key belongs.
+    iterator insertAt(std::size_t c, std::size_t i, const Lk& key, const cotyp& q);
+
+    std::vector<Chunk> m_chunks;
+    std::size_t m_size = 0;
 };
 
 // [lo, up) = all points with a <= n <= b. a > b: message, empty range (up = lo).

@@ -1,6 +1,7 @@
 #include "batch/terminal_ui.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -66,6 +67,7 @@ void TerminalUi::progressShow(int lo, int hi, const std::string& caption) {
     m_pos = lo;
     m_barCaption = caption;
     m_barShown = showProgress;
+    m_started = std::chrono::steady_clock::now();
     drawBar();
 }
 
@@ -86,8 +88,10 @@ void TerminalUi::drawBar() {
     double f = (m_pos - m_lo) / span;
     f = f < 0 ? 0 : (f > 1 ? 1 : f);
     const int filled = static_cast<int>(f * width);
+    const long secs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_started).count());
     m_err << "\r" << m_barCaption << " [" << std::string(filled, '#') << std::string(width - filled, ' ') << "] "
-          << m_caption << "\x1b[K" << std::flush;
+          << secs << " s  " << m_caption << "\x1b[K" << std::flush;
 }
 
 void TerminalUi::processEvents() {

@@ -3,6 +3,7 @@
 // would show, questions take the answer given on the command line, and
 // Ctrl+C acts as the Break button.
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -64,6 +65,7 @@ private:
     int m_lo = 0, m_hi = 0, m_pos = 0;
     bool m_barShown = false;
     std::string m_barCaption;
+    std::chrono::steady_clock::time_point m_started;
     std::string m_caption;
 };
 

@@ -96,7 +96,7 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.algWithDel, wb, [&wb] { StartdeletingAlgaddClick(wb); });
     m.on(m.algDelOutsideS1, wb, [&wb] { StartAlgaddDelOutsideSums1Click(wb); });
     m.on(m.algTrackingMode, wb, [&wb] { AATrackingModeClick(wb); });
-    m.on(m.barAlgadd, wb, [&wb] { ChangeAlgaddNrClick(wb); });
+    m.on(m.barAlgadd, wb, [&wb] { AlgaddMenuBarClick(wb); });
     m.onCmdOpen = [&wb] { UpdateDelSmallestCaption(wb); };
     m.on(m.cmdDelSmallest, wb, [&wb] { Delete_smallest_of_nlastClick(wb); });
     m.on(m.cmdDelSmallPercent, wb, [&wb] { QuickDelSmallestClick(wb); });

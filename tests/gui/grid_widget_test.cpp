@@ -146,5 +146,19 @@ TEST_F(GridWidgetTest, ClicksAndFocusLossReachThePresenter)
     EXPECT_EQ(presenter.exits, exits + 1);
 }
 
+TEST_F(GridWidgetTest, ScrollPositionCountsFromTheFirstScrollableCell)
+{
+    grid->setSize(40, 60);
+    EXPECT_EQ(grid->leftCol(), 1);
+    EXPECT_EQ(grid->topRow(), 1);
+    grid->setLeftTop(5, 7);
+    EXPECT_EQ(grid->leftCol(), 5);
+    EXPECT_EQ(grid->topRow(), 7);
+    // The first scrollable cell shown is the one leftCol/topRow name.
+    const QModelIndex first = grid->indexAt(QPoint(1, 1));
+    EXPECT_EQ(first.column() + 1, 5);
+    EXPECT_EQ(first.row() + 1, 7);
+}
+
 }  // namespace
 }  // namespace zem::gui

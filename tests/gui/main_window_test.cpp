@@ -1,5 +1,6 @@
 // The main window's wiring: pages, menus, caption, dialogs reaching their
 // commands, progress and Break, the user window.
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +365,29 @@ TEST(MainWindowExit, ExitEndsTheProcessWithCodeZero)
             window.menu().fileExit->trigger();
         },
         ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            gui::QtUi realUi;
+            Workbench wb(realUi);
+            gui::TF1 window(wb, realUi);
+            gui::TUF1 uf1(wb);
+            uf1.show();
+            uf1.exitAction()->trigger();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWhileTheUserWindowIsOpen)
+{
+    gui::TUF1 uf1(wb);
+    window->setUserWindow(&uf1);
+    window->show();
+    window->menu().barUser->trigger();
+    ASSERT_TRUE(uf1.isVisible());
+    QTimer::singleShot(0, window.get(), &QWidget::close);
+    // A loop that does not end fails here instead of hanging.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 }  // namespace

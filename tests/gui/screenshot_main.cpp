@@ -70,6 +70,11 @@ int main(int argc, char** argv)
     uf1.show();
     save(&uf1, QStringLiteral("user-window"));
 
+    f1.menu().helpContents->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("zem help"))
+            save(w, QStringLiteral("help"));
+
     // The dialogs: each is grabbed as soon as it is up, then closed.
     auto grabDialog = [&](const QString& name) {
         QTimer::singleShot(200, [&, name] {

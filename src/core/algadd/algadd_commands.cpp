@@ -37,6 +37,12 @@ bool ChooseAlgaddTableNumber(Workbench& wb)
     return true;
 }
 
+void AlgaddMenuBarClick(Workbench& wb)
+{
+    ChooseAlgaddTableNumber(wb);
+    AlgaddPageRefresh(wb);
+}
+
 namespace {
 
 int step_count(const Workbench& wb)

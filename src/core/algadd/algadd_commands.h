@@ -20,6 +20,10 @@ void set_aanr(Workbench& wb, int i);
 // "Choose new Table Number " / "Change Algadd Nr=": true on OK (aanr set).
 bool ChooseAlgaddTableNumber(Workbench& wb);
 
+// The "AA:" item of the menu bar: the table number dialog, then the page
+// refresh whatever the answer (as the table menu's "Choose new Table Number ").
+void AlgaddMenuBarClick(Workbench& wb);
+
 // Explanation of "Algadd with del".
 extern const char* const DelAllButLastExplanation;
 

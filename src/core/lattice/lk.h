@@ -48,12 +48,20 @@ inline Lk Lk_zero() { return Lk{}; }
 // Table order of the key coordinates used by every grid and file line:
 // l first, then n, k1..k30. sl_icoo(t) is the coordinate at table position t,
 // sl_irow(i) the table position of coordinate i.
+// An index outside 0..31 is a program fault; it is reported (w_exception with
+// "sl_icoo:icoo=" / "sl_irow:icoo=" + index) instead of addressing beyond the key.
+[[noreturn]] void sl_index_fault(const char* prefix, int index);
+
 inline constexpr int sl_icoo(int t)
 {
+    if (t < 0 || t >= MaxDimCount)
+        sl_index_fault("sl_icoo:icoo=", t);
     return t == 0 ? LkIndexL : t - 1;
 }
 inline constexpr int sl_irow(int i)
 {
+    if (i < 0 || i >= MaxDimCount)
+        sl_index_fault("sl_irow:icoo=", i);
     return i == LkIndexL ? 0 : i + 1;
 }
 

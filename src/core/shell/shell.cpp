@@ -1,5 +1,7 @@
 #include "core/shell/shell.h"
 
+#include <cstdlib>
+
 namespace zem {
 
 void Shell::msg(const std::string& text)
@@ -30,6 +32,8 @@ void Shell::fatal(const std::string& text)
 {
     msg(text);
     m_ui.exitProcess(0);
+    // A virtual call does not carry [[noreturn]]; never fall back into the caller.
+    std::abort();
 }
 
 void Shell::breakClicked()

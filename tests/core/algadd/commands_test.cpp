@@ -146,6 +146,14 @@ TEST_F(AlgMenu, ChangeAlgaddNrRefreshesOnlyOnOk)
     ChangeAlgaddNrClick(w.wb);
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(w.ui.menuCaptions[MenuItem::AlgaddHint], "A:4");
+
+    // The "AA:" item refreshes the page whatever the answer.
+    w.ui.page = AlgaddPageIndex;
+    w.ui.inputs.push_back(std::nullopt);
+    AlgaddMenuBarClick(w.wb);
+    EXPECT_EQ(w.ui.shownInputs.back().caption, "Algadd Nr.");
+    EXPECT_EQ(refills, 2);
+    EXPECT_EQ(w.wb.aat.aanr, 4);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "core/lattice/lk.h"
+
+#include "core/shell/shell.h"
+
+namespace zem {
+
+void sl_index_fault(const char* prefix, int index)
+{
+    throw w_exception(prefix + std::to_string(index));
+}
+
+}  // namespace zem

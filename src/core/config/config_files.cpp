@@ -7,6 +7,7 @@
 #include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
 
 namespace zem {
@@ -75,6 +76,9 @@ void ResetConfigClick(Workbench& wb)
         ApplyUniformConfigFile(wb);
     }
     wb.cpar.ApplyParameters();
+    // The view defaults moved the editor, and the Config grid in front shows
+    // the registry anew.
+    RefreshViews(wb);
 }
 
 void ConfigFileHintMenueClick(Workbench& wb)

@@ -24,6 +24,13 @@ void ConfigPage::shown()
     FillSlconfig(m_wb, *m_grid);
 }
 
+void ConfigPage::refresh()
+{
+    // An entry being typed stays; it is taken over when the cell is left.
+    if (m_wb.cpar.grid_synced)
+        FillSlconfig(m_wb, *m_grid);
+}
+
 bool ConfigPage::keyPress(GridKey& key)
 {
     // Only typed characters are key presses here; arrows and the like move.

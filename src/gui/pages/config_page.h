@@ -16,6 +16,8 @@ public:
 
     // Showing the page fills the grid from the registry.
     void shown() override;
+    // A reading or a reset changed the registry while the page is in front.
+    void refresh() override;
 
 private:
     bool keyPress(GridKey& key) override;

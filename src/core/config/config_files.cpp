@@ -76,8 +76,7 @@ void ResetConfigClick(Workbench& wb)
         ApplyUniformConfigFile(wb);
     }
     wb.cpar.ApplyParameters();
-    // The view defaults moved the editor, and the Config grid in front shows
-    // the registry anew.
+    // The page in front shows the parameters anew (the Config grid among them).
     RefreshViews(wb);
 }
 

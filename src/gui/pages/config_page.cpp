@@ -26,9 +26,7 @@ void ConfigPage::shown()
 
 void ConfigPage::refresh()
 {
-    // An entry being typed stays; it is taken over when the cell is left.
-    if (m_wb.cpar.grid_synced)
-        FillSlconfig(m_wb, *m_grid);
+    FillSlconfig(m_wb, *m_grid);
 }
 
 bool ConfigPage::keyPress(GridKey& key)

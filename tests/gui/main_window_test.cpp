@@ -335,6 +335,41 @@ TEST_F(MainWindowTest, ConfigEntryIsTakenOverWhenThePageIsLeft)
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
 }
 
+TEST_F(MainWindowTest, ConfigGridFollowsAResetWhileInFront)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    gui::GridWidget* grid = page->grid();
+    int row = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(2, r) == "Graph_num_precision")
+            row = r;
+    ASSERT_GT(row, 1);
+    const int standard = wb.cpar.kmi("Graph_num_precision");
+    ASSERT_NE(standard, 11);
+    grid->setFocus();
+    grid->setCurrent(4, row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->editor()->setFocus();
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "11");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    ASSERT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
+
+    // "Reset Cfg" with the page in front: the grid shows the defaults, so
+    // leaving the cell does not write the old value back.
+    ui.answers = {MsgAnswer::Yes};
+    window->menu().fileResetCfg->trigger();
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), standard);
+    EXPECT_EQ(grid->cell(4, row), std::to_string(standard));
+    QTest::keyClick(grid->editor(), Qt::Key_Up);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), standard);
+}
+
 TEST_F(MainWindowTest, MenuShortCutsWinOverTheCellEditor)
 {
     window->show();

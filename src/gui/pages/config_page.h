@@ -16,6 +16,9 @@ public:
 
     // Showing the page fills the grid from the registry.
     void shown() override;
+    // Parameters applied while the page is in front: the grid shows them,
+    // so a later take-over never writes an old value back.
+    void refresh() override;
 
 private:
     bool keyPress(GridKey& key) override;

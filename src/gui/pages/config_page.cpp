@@ -24,6 +24,11 @@ void ConfigPage::shown()
     FillSlconfig(m_wb, *m_grid);
 }
 
+void ConfigPage::refresh()
+{
+    FillSlconfig(m_wb, *m_grid);
+}
+
 bool ConfigPage::keyPress(GridKey& key)
 {
     // Only typed characters are key presses here; arrows and the like move.

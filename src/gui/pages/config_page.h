@@ -16,6 +16,8 @@ public:
 
     // Showing the page fills the grid from the registry.
     void shown() override;
+    // Commands that apply the parameters refill it while it is in front.
+    void refresh() override;
 
 private:
     bool keyPress(GridKey& key) override;

@@ -6,7 +6,8 @@
 //
 // Environment: ZEM_BENCH_RUNS (timed runs, default 5), ZEM_BENCH_QUICK=1
 // (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
-// (a subset of the workloads).
+// (a subset of the workloads), ZEM_BENCH_THREADS=1,4 (thread counts instead
+// of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios).
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +81,15 @@ void setWalkTable(AlgaddTables& aat, bool complexWeights)
         aat.tables[0][i] = e;
     }
     aat.aanr = 0;
+}
+
+double applicableMoves(const AlgaddTables& aat, std::int32_t l)
+{
+    int m = 0;
+    for (int i = 0; i < aat.aa_used_entries(0); ++i)
+        if (!aat.tables[0][i].p.is_zero() && aat.tables[0][i].coo[LkIndexL] == l)
+            ++m;
+    return m;
 }
 
 struct Workload {
@@ -174,10 +185,21 @@ Result runEngine(const Workload& w, bool baselineEngine, int threads)
         r.digest = baseline::Digest(store);
         r.points = store.size();
     } else {
-        // The contributions of the workload are those the baseline counts.
-        baseline::BMap probe = baseline::FromLmap(start);
-        const double contributions = double(baseline::RunSteps(probe, wb.aat, 0, steps));
-        probe.clear();
+        // Every move of these tables goes one step on, so the sources of step
+        // n are the final store's points of step n.
+        DoAlgadd(wb, 0, 0, "", steps);
+        double contributions = 0;
+        std::int32_t n0 = 0;
+        nlast(start, n0);
+        std::map<std::int32_t, double> moves;
+        for (const auto& [key, q] : wb.store.map) {
+            if (key.coo[0] < n0 || key.coo[0] >= n0 + steps)
+                continue;
+            auto m = moves.find(key.coo[LkIndexL]);
+            if (m == moves.end())
+                m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
+            contributions += m->second;
+        }
         r = timed([&] {
             wb.store.map.clear();
             wb.store.map = start;
@@ -323,11 +345,23 @@ int main()
     std::vector<int> threadCounts = {1, 2};
     if (cores > 2)
         threadCounts.push_back(cores);
+    if (const char* list = std::getenv("ZEM_BENCH_THREADS"); list && *list) {
+        threadCounts.clear();
+        for (const char* p = list; *p;) {
+            threadCounts.push_back(std::max(1, std::atoi(p)));
+            while (*p && *p != ',')
+                ++p;
+            if (*p == ',')
+                ++p;
+        }
+    }
+    const bool withBaseline = envInt("ZEM_BENCH_BASELINE", 1) != 0;
     for (const Workload& w : loads) {
         if (!selected(w.name))
             continue;
-        const Result base = inChild([&] { return runEngine(w, true, 1); });
-        row(w.name, "baseline", "1", "M contr/s", base, base.rate);
+        const Result base = withBaseline ? inChild([&] { return runEngine(w, true, 1); }) : Result{};
+        if (withBaseline)
+            row(w.name, "baseline", "1", "M contr/s", base, base.rate);
         for (int th : threadCounts) {
             const Result r = inChild([&] { return runEngine(w, false, th); });
             row(w.name, "zem", std::to_string(th), "M contr/s", r, base.rate);

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds and runs the libFuzzer targets under ASan and UBSan.
-#   run.sh build TREE [CLANGXX]         configure TREE with clang and build every fuzz target
+#   run.sh build TREE [CLANGXX]         configure TREE with clang, build every fuzz target
+#                                       and write the seeds of the data-file targets
 #   run.sh run TREE LIMIT [TARGET...]   run each target (all when none is named);
 #                                       LIMIT is seconds, or runs=N for N executions
 # New inputs go to TREE/corpus/<target>, crashes to TREE/artifacts/; the seed
-# corpus fuzz/corpus/<target> is read, never written. Exits non-zero on a finding.
+# corpora fuzz/corpus/<target> and TREE/seeds/<target> (written by make_seeds
+# from files the writer produces) are read, never written. Exits non-zero on a finding.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(dirname "$here")
@@ -22,6 +24,9 @@ build)
         echo "        fails here (e.g. a lambda capturing a structured binding)" >&2
         exit 1
     fi
+    # Seeds from files the writer produces, made anew so that they follow it.
+    rm -rf "$tree/seeds"
+    "$tree/fuzz/make_seeds" "$tree/seeds"
     ;;
 run)
     limit=$3
@@ -41,6 +46,7 @@ run)
         mkdir -p "$tree/corpus/$t"
         seeds=""
         [ -d "$here/corpus/$t" ] && seeds="$here/corpus/$t"
+        [ -d "$tree/seeds/$t" ] && seeds="$seeds $tree/seeds/$t"
         dict=""
         [ -f "$here/$t.dict" ] && dict="-dict=$here/$t.dict"
         echo "== $t ($limit)"

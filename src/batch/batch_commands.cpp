@@ -15,6 +15,7 @@
 #include "core/algadd/algadd_commands.h"
 #include "core/algadd/algadd_run.h"
 #include "core/algadd/memory_control.h"
+#include "core/algadd/step_engine.h"
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
@@ -49,7 +50,8 @@ std::string UsageText() {
            "  set FILE [KEY=VALUE ...] [--table T] [--entry I FIELD=VALUE ...]\n"
            "      [--range T BOX.COORD=VALUE ...] [--point \"l n k1 ... = q\"] [-o OUT]\n"
            "  info FILE\n"
-           "  run FILE --steps N [--table T] [--mode plain|del|outside-s1|tracking] [-o OUT]\n"
+           "  run FILE --steps N [--table T] [--mode plain|del|outside-s1|tracking]\n"
+           "      [--threads N] [-o OUT]\n"
            "  sums1 FILE [--table T] [--csv]\n"
            "  sums2 FILE [--csv]\n"
            "  list FILE [--from N] [--csv]\n"
@@ -65,6 +67,8 @@ std::string UsageText() {
            "\n"
            "Entry fields: p ldest l dn dk1..dk30. Range boxes: r1min r1max r2min r2max,\n"
            "coordinates n k1..k30 l, values integers or - and + for no bound.\n"
+           "A run uses every core unless --threads or the environment variable ZEM_THREADS\n"
+           "says otherwise; the results are the same bit for bit.\n"
            "Exit codes: 0 success, 1 the command failed, 2 usage error.\n";
 }
 
@@ -364,6 +368,8 @@ int cmdRun(Session& s, Words& w) {
             mode = w.value(o);
         else if (o == "-o")
             out = w.value(o);
+        else if (o == "--threads")
+            set_algadd_threads(intValue(o, w.value(o), 1, 1024));
         else
             throw UsageError{"run: unknown argument " + o};
     }

@@ -47,11 +47,7 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.fileReadIndiv, wb, [&wb] { Read_individualClick(wb); });
     m.on(m.fileReadTill, wb, [&wb] { ReadTillNelastClick(wb); });
     m.on(m.fileReadNewCfg, wb, [&wb] { ReadNewCfgClick(wb); });
-    // The parameters changed under every page: the one in front shows them.
-    m.on(m.fileResetCfg, wb, [&wb, &w] {
-        ResetConfigClick(wb);
-        w.refreshViews(false);
-    });
+    m.on(m.fileResetCfg, wb, [&wb] { ResetConfigClick(wb); });
     m.on(m.fileSave, wb, [&wb] { Save1Click(wb); });
     m.on(m.fileSaveAs, wb, [&wb] { SaveAs1Click(wb); });
     m.on(m.fileSaveCfg, wb, [&wb] { SaveCfgClick(wb); });

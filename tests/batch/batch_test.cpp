@@ -105,6 +105,7 @@ TEST_F(BatchTest, HelpVersionAndUsageErrors) {
         {{"run", "a.aa1"}, "run: --steps N is required"},
         {{"run", "a.aa1", "--steps", "-3"}, "--steps: '-3' is not an integer"},
         {{"run", "a.aa1", "--steps", "x"}, "--steps: 'x' is not an integer"},
+        {{"run", "a.aa1", "--steps", "1", "--threads", "0"}, "--threads: '0' is not an integer in 1..1024"},
         {{"--warnlevel", "9", "info", "a.aa1"}, "--warnlevel: '9' is not an integer in 0..4"},
     };
     for (const auto& c : cases) {
@@ -148,7 +149,7 @@ TEST_F(BatchTest, NewInfoAndList) {
 
 TEST_F(BatchTest, SetRunListTheWalk) {
     makeWalk("walk.aa1");
-    Result r = run({"run", "walk.aa1", "--steps", "2", "-o", "walked.aa1"});
+    Result r = run({"run", "walk.aa1", "--steps", "2", "--threads", "3", "-o", "walked.aa1"});
     ASSERT_EQ(r.code, 0) << r.err;
     Result l = run({"list", "walked.aa1", "--from", "2"});
     ASSERT_EQ(l.code, 0) << l.err;
@@ -176,6 +177,21 @@ TEST_F(BatchTest, SumsOfTheWalk) {
     EXPECT_NE(s2.out.find("all n: cnt,6\n"), std::string::npos) << s2.out;
     Result bad = run({"sums1", "w.aa1", "--table", "32"});
     EXPECT_EQ(bad.code, 2);
+}
+
+TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    // Complex weights along k1 and k2: floating sums once 4^n overflows.
+    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i", "dk1=-1",
+                   "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"--yes", "run", "c.aa1", "--steps", "40", "--threads", "1", "-o", "one.aa1"}).code, 0);
+    ASSERT_EQ(run({"--yes", "run", "c.aa1", "--steps", "40", "--threads", "4", "-o", "four.aa1"}).code, 0);
+    auto points = [&](const std::string& name) { return run({"list", name, "--from", "30", "--csv"}).out; };
+    const std::string a = points("one.aa1"), b = points("four.aa1");
+    EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 1000);
+    EXPECT_TRUE(a == b);
 }
 
 TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {

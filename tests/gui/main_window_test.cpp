@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,46 +335,39 @@ TEST_F(MainWindowTest, ConfigEntryIsTakenOverWhenThePageIsLeft)
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
 }
 
-// Commands that apply the parameters while the Config page is in front: the
-// grid shows the values they leave, not those of the last show.
-TEST_F(MainWindowTest, ConfigPageInFrontFollowsCommandsThatApplyParameters)
+TEST_F(MainWindowTest, ConfigGridFollowsAResetWhileInFront)
 {
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Config);
     auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
     ASSERT_NE(page, nullptr);
     gui::GridWidget* grid = page->grid();
-    auto valueOf = [grid](const char* keyword) {
-        for (int r = 1; r < grid->rowCount(); ++r)
-            if (grid->cell(2, r) == keyword)
-                return grid->cell(4, r);
-        return std::string("(missing)");
-    };
-    struct Case {
-        const char* name;
-        const char* keyword;
-        std::function<void()> change;  // changes the registry behind the page
-        bool changeInFront;            // after the page was shown
-        QAction* command;
-        std::function<void()> answer;
-        std::string expected;
-    } cases[] = {
-        {"Reset Cfg", "Slq_ColCount", [this] { wb.cpar.setkmi_1("Slq_ColCount", 30); }, false,
-         window->menu().fileResetCfg, [this] { ui.answers.push_back(MsgAnswer::Yes); }, "20"},
-        {"Init n=0 with 1", "Graph_num_precision", [this] { wb.cpar.setkmi_1("Graph_num_precision", 11); }, true,
-         window->menu().modInit1, [] {}, "11"},
-    };
-    for (const Case& c : cases) {
-        window->setActivePage(gui::page::Lattices);
-        if (!c.changeInFront)
-            c.change();
-        window->setActivePage(gui::page::Config);
-        if (c.changeInFront)
-            c.change();
-        ASSERT_NE(valueOf(c.keyword), c.expected) << c.name;
-        c.answer();
-        c.command->trigger();
-        EXPECT_EQ(valueOf(c.keyword), c.expected) << c.name;
-    }
+    int row = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->cell(2, r) == "Graph_num_precision")
+            row = r;
+    ASSERT_GT(row, 1);
+    const int standard = wb.cpar.kmi("Graph_num_precision");
+    ASSERT_NE(standard, 11);
+    grid->setFocus();
+    grid->setCurrent(4, row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->editor()->setFocus();
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), "11");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    ASSERT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
+
+    // "Reset Cfg" with the page in front: the grid shows the defaults, so
+    // leaving the cell does not write the old value back.
+    ui.answers = {MsgAnswer::Yes};
+    window->menu().fileResetCfg->trigger();
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), standard);
+    EXPECT_EQ(grid->cell(4, row), std::to_string(standard));
+    QTest::keyClick(grid->editor(), Qt::Key_Up);
+    EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), standard);
 }
 
 TEST_F(MainWindowTest, MenuShortCutsWinOverTheCellEditor)

@@ -62,6 +62,8 @@ MemControl make_mem_control(const cparclass& cpar, int mode)
     mc.maxmem = cpar.kmi("MaxAllowedMemOccupationInKB") * BytesPerKB;
     mc.tmdel = cpar.kmi("Algadd_TM_DelSmallestAfterKB") * BytesPerKB;
     mc.lo = cpar.kmi("Algadd_TM_DelAlsoTillRow0") != 0 ? std::numeric_limits<std::int32_t>::min() : 1;
+    mc.percent = cpar.kmi("DelSmallPercent_Default");
+    mc.beep = cpar.kmi("Algadd_TM_BeepOnDelSmallest") != 0;
     mc.display = mc.mem1;
     return mc;
 }
@@ -100,9 +102,9 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     case AlgaddTracking:
         keep_within_ranges(map, wb.s1.current(), mc.lo, n);
         if (mc.mode == AlgaddTracking && used > mc.tmdel) {
-            if (wb.cpar.kmi("Algadd_TM_BeepOnDelSmallest") != 0)
+            if (mc.beep)
                 wb.ui().beep();
-            DelSmallestOfNlast(wb, wb.cpar.kmi("DelSmallPercent_Default"));
+            DelSmallestOfNlast(wb, mc.percent);
             if (restartProgress)
                 restartProgress();
             ++mc.cycles;

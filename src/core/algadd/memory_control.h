@@ -27,6 +27,8 @@ struct MemControl {
     double maxmem = 0;  // the run stops above this, bytes
     double tmdel = 0;   // tracking mode thins above this, bytes
     std::int32_t lo = 1;  // first step the Sums1 deletion covers
+    int percent = 30;     // of the newest step that one thinning removes
+    bool beep = false;    // at every thinning cycle
     double display = 0;   // next status line once used exceeds this
     int cycles = 0;       // thinning cycles so far
     double used = 0;      // figure after the last control

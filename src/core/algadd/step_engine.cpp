@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct Group {
     std::int32_t l = 0;
     std::vector<int> moves;
     std::vector<Source> items;  // in key order
-    std::array<std::int32_t, Coords> lo{}, hi{};
+    std::vector<int> moved;     // coordinates some entry of the group moves
+    std::array<std::int32_t, Coords> lo{}, hi{};  // their bounds over the items
 };
 
 inline void shifted(const Lk& s, const Move& m, Lk& d)
@@ -54,9 +56,18 @@ inline void shifted(const Lk& s, const Move& m, Lk& d)
 
 inline int compareLk(const Lk& a, const Lk& b)
 {
-    for (int i = 0; i < MaxDimCount; ++i) {
-        if (a.coo[i] != b.coo[i])
-            return a.coo[i] < b.coo[i] ? -1 : 1;
+    // Two coordinates at a time; the first differing word names the pair.
+    const std::int32_t* pa = a.coo.data();
+    const std::int32_t* pb = b.coo.data();
+    for (int i = 0; i < MaxDimCount; i += 2) {
+        std::uint64_t x, y;
+        std::memcpy(&x, pa + i, sizeof x);
+        std::memcpy(&y, pb + i, sizeof y);
+        if (x != y) {
+            if (pa[i] != pb[i])
+                return pa[i] < pb[i] ? -1 : 1;
+            return pa[i + 1] < pb[i + 1] ? -1 : 1;
+        }
     }
     return 0;
 }
@@ -95,11 +106,11 @@ struct Stream {
 
 bool wraps(const Group& g, const Move& m)
 {
-    for (int j = 0; j < Coords; ++j) {
-        const std::int64_t o = m.offset[j];
+    for (int j : g.moved) {
+        const std::int64_t o = m.offset[std::size_t(j)];
         if (o == 0)
             continue;
-        if (std::int64_t(g.lo[j]) + o < INT32_MIN || std::int64_t(g.hi[j]) + o > INT32_MAX)
+        if (std::int64_t(g.lo[std::size_t(j)]) + o < INT32_MIN || std::int64_t(g.hi[std::size_t(j)]) + o > INT32_MAX)
             return true;
     }
     return false;
@@ -125,15 +136,61 @@ inline bool before(const Head& a, const Head& b)
     return a.entry < b.entry;
 }
 
-using Out = std::vector<std::pair<Lk, cotyp>>;
+// The new points of one key range, in chunks of the map's size.
+struct Out {
+    std::vector<std::vector<Lmap::value_type>> runs;
+    void emplace_back(const Lk& k, const cotyp& q)
+    {
+        if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
+            runs.emplace_back();
+            runs.back().reserve(Lmap::ChunkMax);
+        }
+        runs.back().emplace_back(k, q);
+    }
+};
+
+// Folds the contributions to one destination in the order they come: the
+// erase-on-zero rule of adding into the new step.
+struct Fold {
+    Lk cur;
+    bool have = false;
+    bool present = false;
+    cotyp acc;
+    Out& out;
+
+    explicit Fold(Out& o) : out(o) {}
+    void add(const Lk& key, const cotyp& c)
+    {
+        if (!have || !sameLk(key, cur)) {
+            if (have && present)
+                out.emplace_back(cur, acc);
+            cur = key;
+            have = true;
+            present = false;
+        }
+        if (present) {
+            acc += c;
+            if (acc.is_zero())
+                present = false;
+        } else if (!c.is_zero()) {
+            acc = c;
+            present = true;
+        }
+    }
+    void finish()
+    {
+        if (have && present)
+            out.emplace_back(cur, acc);
+    }
+};
 
 // The destinations in [from, to) of every stream: k-way merge, then the sum
 // per destination in the order of the heads.
 void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_t>& from,
                 const std::vector<std::size_t>& to, Out& out)
 {
-    std::vector<Head> heap;
-    heap.reserve(streams.size());
+    std::vector<Head> heads;
+    heads.reserve(streams.size());
     std::size_t total = 0;
     for (std::size_t s = 0; s < streams.size(); ++s) {
         if (from[s] >= to[s])
@@ -146,46 +203,50 @@ void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_
         h.stream = std::uint32_t(s);
         h.pos = from[s];
         h.end = to[s];
-        heap.push_back(h);
+        heads.push_back(h);
     }
-    out.reserve(total / 2 + 16);
-    auto cmp = [](const Head& a, const Head& b) { return before(b, a); };  // min-heap
-    std::make_heap(heap.begin(), heap.end(), cmp);
+    out.runs.reserve(total / Lmap::ChunkMax + 1);
+    Fold fold(out);
 
-    Lk cur;
-    bool have = false;
-    bool present = false;
-    cotyp acc;
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), cmp);
-        Head& h = heap.back();
+    // Advances head h; false when its stream slice is done.
+    auto advance = [&](Head& h) {
         const Stream& st = streams[h.stream];
-        const cotyp c = st.move->p * *st.at(h.pos).q;
-        if (!have || !sameLk(h.key, cur)) {
-            if (have && present)
-                out.emplace_back(cur, acc);
-            cur = h.key;
-            have = true;
-            present = false;
+        fold.add(h.key, st.move->p * *st.at(h.pos).q);
+        if (++h.pos == h.end)
+            return false;
+        st.key(h.pos, h.key);
+        h.src = st.at(h.pos).pos;
+        return true;
+    };
+
+    if (heads.size() <= 8) {
+        // Few streams: the smallest head by a scan.
+        while (!heads.empty()) {
+            std::size_t m = 0;
+            for (std::size_t i = 1; i < heads.size(); ++i)
+                if (before(heads[i], heads[m]))
+                    m = i;
+            if (!advance(heads[m])) {
+                // Keep the heads in their order; only the scan reads it.
+                heads.erase(heads.begin() + std::ptrdiff_t(m));
+            }
         }
-        if (present) {
-            acc += c;
-            if (acc.is_zero())
-                present = false;
-        } else if (!c.is_zero()) {
-            acc = c;
-            present = true;
-        }
-        if (++h.pos < h.end) {
-            st.key(h.pos, h.key);
-            h.src = st.at(h.pos).pos;
-            std::push_heap(heap.begin(), heap.end(), cmp);
-        } else {
-            heap.pop_back();
+    } else {
+        // A heap of head indices, so that only small values move.
+        std::vector<std::uint32_t> heap(heads.size());
+        for (std::uint32_t i = 0; i < heap.size(); ++i)
+            heap[i] = i;
+        auto cmp = [&](std::uint32_t a, std::uint32_t b) { return before(heads[b], heads[a]); };  // min-heap
+        std::make_heap(heap.begin(), heap.end(), cmp);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), cmp);
+            if (advance(heads[heap.back()]))
+                std::push_heap(heap.begin(), heap.end(), cmp);
+            else
+                heap.pop_back();
         }
     }
-    if (have && present)
-        out.emplace_back(cur, acc);
+    fold.finish();
 }
 
 }  // namespace
@@ -208,6 +269,9 @@ void set_algadd_threads(int n) { g_threads.store(n > 0 ? n : 0); }
 void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
                  int threads)
 {
+    // The new points are appended run by run.
+    if (!new_row_map.empty())
+        throw std::invalid_argument("algadd_step: the new step map must start empty");
     const bool automatic = threads <= 0;
     if (automatic)
         threads = algadd_threads();
@@ -238,31 +302,49 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         g->moves.push_back(int(moves.size() - 1));
     }
 
+    for (Group& g : groups) {
+        for (int j = 0; j < Coords; ++j) {
+            for (int mi : g.moves) {
+                if (moves[std::size_t(mi)].offset[j] != 0) {
+                    g.moved.push_back(j);
+                    break;
+                }
+            }
+        }
+    }
+
     // The sources: every point from the first key of step n to the end.
     Lk first = Lk_min();
     first.coo[LkIndexN] = n;
+    const auto from = store.lower_bound(first);
+    if (groups.size() == 1)
+        groups[0].items.reserve(std::size_t(std::distance(from, store.end())));
     std::uint32_t pos = 0;
     Group* last = nullptr;
-    for (auto it = store.lower_bound(first); it != store.end(); ++it, ++pos) {
+    std::int32_t lastL = 0;
+    bool looked = false;
+    for (auto it = from; it != store.end(); ++it, ++pos) {
         // The store never holds a zero, so a zero here is a floating underflow.
         if (it->second.is_zero())
             throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
         const std::int32_t l = it->first.coo[LkIndexL];
-        if (!last || last->l != l) {
+        if (!looked || l != lastL) {
             auto g = std::lower_bound(groups.begin(), groups.end(), l,
                                       [](const Group& a, std::int32_t v) { return a.l < v; });
             last = g != groups.end() && g->l == l ? &*g : nullptr;
-            if (!last)
-                continue;
+            lastL = l;
+            looked = true;
         }
+        if (!last)
+            continue;
         const Lk& k = it->first;
         if (last->items.empty()) {
-            for (int j = 0; j < Coords; ++j)
-                last->lo[j] = last->hi[j] = k.coo[j];
+            for (int j : last->moved)
+                last->lo[std::size_t(j)] = last->hi[std::size_t(j)] = k.coo[std::size_t(j)];
         } else {
-            for (int j = 0; j < Coords; ++j) {
-                last->lo[j] = std::min(last->lo[j], k.coo[j]);
-                last->hi[j] = std::max(last->hi[j], k.coo[j]);
+            for (int j : last->moved) {
+                last->lo[std::size_t(j)] = std::min(last->lo[std::size_t(j)], k.coo[std::size_t(j)]);
+                last->hi[std::size_t(j)] = std::max(last->hi[std::size_t(j)], k.coo[std::size_t(j)]);
             }
         }
         last->items.push_back(Source{&k, &it->second, pos});
@@ -371,9 +453,9 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     }
 
     for (Out& o : outs) {
-        for (auto& [key, q] : o)
-            new_row_map.insert_hint(new_row_map.end(), key, q);
-        Out().swap(o);
+        for (auto& run : o.runs)
+            new_row_map.append_run(std::move(run));
+        o.runs.clear();
     }
 }
 

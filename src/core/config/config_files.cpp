@@ -7,6 +7,7 @@
 #include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/shell/refresh.h"
 #include "core/shell/workbench.h"
 
 namespace zem {
@@ -75,6 +76,8 @@ void ResetConfigClick(Workbench& wb)
         ApplyUniformConfigFile(wb);
     }
     wb.cpar.ApplyParameters();
+    // The page in front shows the parameters anew (the Config grid among them).
+    RefreshViews(wb);
 }
 
 void ConfigFileHintMenueClick(Workbench& wb)

@@ -175,6 +175,23 @@ Lmap::iterator Lmap::insert_hint(const_iterator hint, const Lk& key, const cotyp
     return insertAt(lc, li, key, q);
 }
 
+void Lmap::append_run(std::vector<value_type>&& run)
+{
+    if (run.empty())
+        return;
+    m_size += run.size();
+    // A short run fills up the last chunk rather than starting a small one.
+    if (!m_chunks.empty() && m_chunks.back().size() + run.size() <= ChunkMax) {
+        Chunk& last = m_chunks.back();
+        if (last.capacity() < ChunkMax)
+            last.reserve(ChunkMax);
+        last.insert(last.end(), run.begin(), run.end());
+        run.clear();
+        return;
+    }
+    m_chunks.push_back(std::move(run));
+}
+
 std::size_t Lmap::erase(const Lk& key)
 {
     auto it = find(key);

@@ -145,6 +145,10 @@ public:
     const_iterator lower_bound(const Lk& key) const;
     const_iterator upper_bound(const Lk& key) const;
 
+    // Appends a sorted run of at most ChunkMax points whose keys all lie
+    // beyond the last one stored, without copying it when it is large.
+    void append_run(std::vector<value_type>&& run);
+
     void swap(Lmap& other) noexcept
     {
         m_chunks.swap(other.m_chunks);

@@ -1,7 +1,9 @@
 #include "core/views/algadd_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "core/algadd/algadd_commands.h"
@@ -20,6 +22,29 @@ std::string str(long long v) { return std::to_string(v); }
 
 // Row r >= 3 shows coo[sl_icoo(r - 3)].
 int cooOfRow(int row) { return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo); }
+
+// p := p * c for the entries lo..hi that `take` accepts, all or none: an
+// infinite weight would give infinite quantities in every later run with no
+// floating error left to stop them. False (and a message) when it overflowed.
+template <class Take>
+bool multiplyWeights(Workbench& wb, int lo, int hi, const cotyp& c, Take take)
+{
+    auto& tab = wb.aat.tables[wb.aat.aanr];
+    std::array<cotyp, Algadd_EntryCount> product;
+    for (int i = std::max(lo, 0); i <= std::min(hi, Algadd_EntryCount - 1); ++i) {
+        product[i] = tab[i].p;
+        if (!take(tab[i]))
+            continue;
+        product[i] *= c;
+        if (!std::isfinite(product[i].qre()) || !std::isfinite(product[i].qim())) {
+            wb.shell.msg("Floating point overflow\nwhen multiplying p: nothing changed");
+            return false;
+        }
+    }
+    for (int i = std::max(lo, 0); i <= std::min(hi, Algadd_EntryCount - 1); ++i)
+        tab[i].p = product[i];
+    return true;
+}
 
 }  // namespace
 
@@ -296,10 +321,8 @@ void AlgaddPagePresenter::multiplyAllNotUnit()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    for (AlgaddEntry& e : aat.tables[aat.aanr]) {
-        if (!(e.p.qq() == 1))
-            e.p *= c;
-    }
+    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
+        return;
     refresh();
 }
 
@@ -310,8 +333,8 @@ void AlgaddPagePresenter::multiplyAll()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    for (AlgaddEntry& e : aat.tables[aat.aanr])
-        e.p *= c;
+    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
+        return;
     refresh();
 }
 
@@ -373,7 +396,7 @@ void AlgaddPagePresenter::selectP()
     auto& sel = m_wb.aat.imm_selected_p;
     int a = sel.min;
     int b = sel.max;
-    if (!inputInt2(m_wb.shell, "Select p", "To select p of entries with entry number a<=n<=b", a, b))
+    if (!inputInt2(m_wb.shell, "Select p", "To select p of entries with entry number a<=n<=b", a, b, ""))
         return;
     if (b < a) {
         m_wb.shell.msgl(3, "Selection ignored because min>max");
@@ -395,8 +418,8 @@ void AlgaddPagePresenter::multiplySelected()
                            + "\n by a number c",
                        c, ""))
         return;
-    for (int i = std::max(sel.min, 0); i <= std::min(sel.max, Algadd_EntryCount - 1); ++i)
-        aat.tables[aat.aanr][i].p *= c;
+    if (!multiplyWeights(m_wb, sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
+        return;
     refresh();
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Showing the page fills the grid from the registry.
     void shown() override;
-    // Commands that apply the parameters refill it while it is in front.
+    // Parameters applied while the page is in front: the grid shows them,
+    // so a later take-over never writes an old value back.
     void refresh() override;
 
 private:

@@ -220,6 +220,24 @@ TEST_F(Memory, TrackingModeBeepsOnEveryCycleWhenAsked)
     EXPECT_EQ(w.ui.beeps - before, 2);
 }
 
+TEST_F(Memory, TrackingModeKeepsTheParametersOfItsStart)
+{
+    // Changed at the first poll (as the Config page could): the run goes on
+    // with the percentage and the beep it started with.
+    w.wb.cpar.setkmi_1("Algadd_TM_DelSmallestAfterKB", 100);
+    w.wb.cpar.setkmi_1("Algadd_TM_BeepOnDelSmallest", 1);
+    line(600);
+    w.ui.onProcessEvents = [&] {
+        w.wb.cpar.setkmi_1("DelSmallPercent_Default", 0);
+        w.wb.cpar.setkmi_1("Algadd_TM_BeepOnDelSmallest", 0);
+    };
+    const int before = w.ui.beeps;
+    DoAlgadd(w.wb, 0, AlgaddTracking, "", 4);
+    EXPECT_EQ(w.ui.beeps - before, 4);
+    // 30 percent in every cycle: 600, 420, 294, 206, 145.
+    EXPECT_EQ(map().size(), 600u + 145u);
+}
+
 TEST_F(Memory, StopAfterTheStepThatPassesTheLimit)
 {
     w.wb.cpar.setkmi_1("MaxAllowedMemOccupationInKB", 100);

@@ -84,6 +84,16 @@ TEST_F(ConfigFiles, WithoutUniformFile)
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::Ok);
 }
 
+TEST_F(ConfigFiles, ResetRefreshesThePageInFrontWhateverTheAnswer)
+{
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        const int refreshes = ui.refreshes;
+        ui.answers = {answer};
+        ResetConfigClick(wb);
+        EXPECT_EQ(ui.refreshes, refreshes + 1);
+    }
+}
+
 TEST_F(ConfigFiles, FolderOfThatNameCountsAsAbsent)
 {
     std::filesystem::create_directory("zemcfg.aa1");

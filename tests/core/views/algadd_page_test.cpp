@@ -425,6 +425,35 @@ TEST_F(AlgaddPage, MultiplyAllSkipsUnitMagnitudesExactly)
     EXPECT_EQ(wb.aat.aa_used_entries(0), 4);  // empty entries stay empty
 }
 
+TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
+{
+    // An infinite weight would make every later run store infinite quantities
+    // without any floating error to stop it.
+    struct Case {
+        const char* name;
+        void (P::*command)();
+    };
+    for (const Case& c : {Case{"all", &P::multiplyAll}, Case{"all |p|!=1", &P::multiplyAllNotUnit},
+                          Case{"selected", &P::multiplySelected}}) {
+        wb.aat.aa_reset_table(0);
+        entry(0).p = cotyp(ratyp(1, 2));
+        entry(1).p = cotyp(ratyp(1e308));
+        wb.aat.imm_selected_p = {0, 255};
+        const std::size_t shown = ui.messages.size();
+        ui.inputs.push_back("10");
+        (page.*c.command)();
+        EXPECT_EQ(entry(0).p, cotyp(ratyp(1, 2))) << c.name;
+        EXPECT_EQ(entry(1).p.qre(), 1e308) << c.name;
+        ASSERT_EQ(ui.messages.size(), shown + 1) << c.name;
+        EXPECT_EQ(ui.lastMessage(), "Floating point overflow\nwhen multiplying p: nothing changed") << c.name;
+    }
+    // A product that stays finite is made as before.
+    ui.inputs.push_back("1/10");
+    page.multiplyAll();
+    EXPECT_EQ(entry(0).p, cotyp(ratyp(1, 20)));
+    EXPECT_DOUBLE_EQ(entry(1).p.qre(), 1e307);
+}
+
 TEST_F(AlgaddPage, SelectionOfEntries)
 {
     struct Case {
@@ -446,6 +475,7 @@ TEST_F(AlgaddPage, SelectionOfEntries)
         }
     }
     EXPECT_EQ(ui.shownInputs.back().caption, "Select p");
+    EXPECT_EQ(ui.shownInputs.back().preset, "");
     EXPECT_EQ(view.selectCaption, "Select p (curr.: 300...255)");
 
     for (int i = 0; i < 256; ++i)

@@ -1,0 +1,108 @@
+// Writes the seed corpora of the data-file fuzz targets from files the
+// writer produces: usage make_seeds DIR. DIR/fuzz_datafile_reader gets each
+// file in every read mode, DIR/fuzz_parse_data_line each of their lines.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datafile/data_file_writer.h"
+#include "core/shell/workbench.h"
+#include "support/scripted_ui.h"
+
+using namespace zem;
+
+namespace {
+
+Lk key(std::int32_t l, std::int32_t n, std::int32_t k1, std::int32_t k2)
+{
+    Lk k;
+    k.coo[LkIndexL] = l;
+    k.coo[LkIndexN] = n;
+    k.coo[1] = k1;
+    k.coo[2] = k2;
+    return k;
+}
+
+std::string text(Workbench& wb, bool full)
+{
+    std::ostringstream out;
+    WriteDataFile(wb, out, "seed.aa1", full, "18.12.2026 12:00:00");
+    return out.str();
+}
+
+void put(const std::filesystem::path& path, char mode, const std::string& body)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << mode << body;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    namespace fs = std::filesystem;
+    const fs::path dir(argv[1]);
+    fs::create_directories(dir / "fuzz_datafile_reader");
+    fs::create_directories(dir / "fuzz_parse_data_line");
+
+    std::vector<std::string> files;
+    test::ScriptedUi ui;
+    {
+        Workbench wb(ui);
+        files.push_back(text(wb, true));   // empty store
+        files.push_back(text(wb, false));  // configuration file
+    }
+    {
+        Workbench wb(ui);
+        for (int i = 0; i < 12; ++i)
+            wb.store.map.set_point(key(i % 3, i / 4, i - 6, -i), cotyp(ratyp(i + 1, 3), ratyp(2 - i)));
+        wb.store.map.set_point(key(0, 4, 2147483647, -2147483647 - 1), cotyp(ratyp(0.125), ratyp(-1e-300)));
+        wb.store.map.set_point(key(1, 4, 0, 0), cotyp(ratyp(1.5e300)));
+        wb.comment = "first line\n\"quoted\" second\n\nlast";
+        wb.aat.tables[0][0].p = cotyp(1, 2, 0, 1);
+        wb.aat.tables[0][0].ldest = 1;
+        wb.aat.tables[0][0].coo[0] = 1;
+        wb.aat.tables[0][0].coo[1] = -1;
+        wb.aat.tables[3][2].p = cotyp(ratyp(0.25), ratyp(-3));
+        wb.aat.imm_selected_p = {2, 7};
+        wb.s1.tables[5].r1min[1] = -4;
+        wb.s1.tables[5].r1max[1] = 4;
+        wb.s1.tables[5].ix1g = 2;
+        wb.g2at.states[0] = 1;
+        wb.g2at.states[5] = 2;
+        wb.store.view.offset.coo[1] = -3;
+        wb.cpar.setkmi_1("Graph_num_precision", 9);
+        files.push_back(text(wb, true));
+        files.push_back(text(wb, false));
+    }
+
+    int n = 0;
+    for (const std::string& f : files) {
+        ++n;
+        for (char mode = 0; mode < 4; ++mode)
+            put(dir / "fuzz_datafile_reader" / ("file" + std::to_string(n) + "-mode" + std::to_string(int(mode))), mode, f);
+        // Lines in groups of eight, so that a seed is small but lines meet.
+        std::istringstream lines(f);
+        std::string line, group;
+        int k = 0, inGroup = 0;
+        while (std::getline(lines, line)) {
+            if (line.empty())
+                continue;
+            group += line + "\n";
+            if (++inGroup == 8) {
+                put(dir / "fuzz_parse_data_line" / ("file" + std::to_string(n) + "-part" + std::to_string(++k)), 0,
+                    group);
+                group.clear();
+                inGroup = 0;
+            }
+        }
+        if (!group.empty())
+            put(dir / "fuzz_parse_data_line" / ("file" + std::to_string(n) + "-part" + std::to_string(++k)), 0, group);
+    }
+    return 0;
+}

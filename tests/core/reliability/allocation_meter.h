@@ -1,0 +1,25 @@
+#pragma once
+// Counts what operator new hands out in this test program, so a test can
+// see how much a reading allocated at most (the replacement is in
+// allocation_meter.cpp).
+
+#include <cstddef>
+
+namespace zem::test {
+
+struct AllocationFigures {
+    std::size_t largest = 0;   // the largest single request
+    std::size_t peak = 0;      // the most bytes live at once, above the start
+};
+
+// Measures from construction to figures().
+class AllocationMeter {
+public:
+    AllocationMeter();
+    AllocationFigures figures() const;
+
+private:
+    std::size_t m_start;
+};
+
+}  // namespace zem::test

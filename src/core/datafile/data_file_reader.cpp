@@ -186,6 +186,12 @@ std::string entry_aa_imm_selected_p(Workbench& wb, const std::string& keyword, s
         mn = 0;
     if (mx > Algadd_EntryCount - 1)
         mx = Algadd_EntryCount - 1;
+    // A range wholly outside the table would be stored as min>max, which a
+    // saved file could not bring back; it is ignored like one.
+    if (mx < mn) {
+        wb.shell.msgl(3, "Selection ignored because min>max");
+        return {};
+    }
     wb.aat.imm_selected_p.min = mn;
     wb.aat.imm_selected_p.max = mx;
     return {};

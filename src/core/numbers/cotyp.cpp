@@ -7,29 +7,6 @@ namespace zem {
 cotyp::cotyp(std::int32_t re_nu, std::int32_t re_de, std::int32_t im_nu, std::int32_t im_de)
     : m_re(re_nu, re_de), m_im(im_nu, im_de) {}
 
-cotyp& cotyp::operator+=(const cotyp& r) {
-    m_re += r.m_re;
-    m_im += r.m_im;
-    return *this;
-}
-
-cotyp& cotyp::operator-=(const cotyp& r) {
-    m_re -= r.m_re;
-    m_im -= r.m_im;
-    return *this;
-}
-
-cotyp& cotyp::operator*=(const cotyp& r) {
-    // Fixed evaluation order, so floating results are reproducible.
-    const ratyp bd = m_im * r.m_im;
-    ratyp re = m_re * r.m_re;
-    re -= bd;
-    m_im *= r.m_re;
-    m_im += m_re * r.m_im;
-    m_re = re;
-    return *this;
-}
-
 cotyp& cotyp::operator/=(const cotyp& r) {
     const ratyp den = r.m_re * r.m_re + r.m_im * r.m_im;
     ratyp re = m_re * r.m_re + m_im * r.m_im;

@@ -51,4 +51,31 @@ private:
 
 inline constexpr cotyp cotyp_zero{};
 
+// Inline: the Algadd step makes one product and one sum per contribution.
+inline cotyp& cotyp::operator+=(const cotyp& r)
+{
+    m_re += r.m_re;
+    m_im += r.m_im;
+    return *this;
+}
+
+inline cotyp& cotyp::operator-=(const cotyp& r)
+{
+    m_re -= r.m_re;
+    m_im -= r.m_im;
+    return *this;
+}
+
+inline cotyp& cotyp::operator*=(const cotyp& r)
+{
+    // Fixed evaluation order, so floating results are reproducible.
+    const ratyp bd = m_im * r.m_im;
+    ratyp re = m_re * r.m_re;
+    re -= bd;
+    m_im *= r.m_re;
+    m_im += m_re * r.m_im;
+    m_re = re;
+    return *this;
+}
+
 }  // namespace zem

@@ -25,37 +25,7 @@ std::int64_t gcd64(std::int64_t a, std::int64_t b) {
     return a;
 }
 
-inline std::uint32_t mag(std::int64_t x) { return static_cast<std::uint32_t>(x < 0 ? -x : x); }
-
-// Binary gcd with the shortcuts that the lattices meet most: a unit, equal
-// values, powers of two. Same result as Euclid.
-inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
-    if (a == 1 || b == 1) return 1;
-    if (a == 0) return b;
-    if (b == 0 || a == b) return a;
-    const int shift = __builtin_ctz(a | b);
-    a >>= __builtin_ctz(a);
-    do {
-        b >>= __builtin_ctz(b);
-        if (a > b) {
-            const std::uint32_t t = a;
-            a = b;
-            b = t;
-        }
-        b -= a;
-    } while (b != 0);
-    return a << shift;
-}
-
-inline std::int64_t gcd(std::int64_t a, std::int64_t b) { return ugcd(mag(a), mag(b)); }
-
-inline bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
-
-// The bounded sum's overflow rule, which is not symmetric: a sum equal to
-// the largest int32 passes when a <= 0 (after a negated product).
-inline bool addOverflows(std::int64_t a, std::int64_t b) {
-    return (a >= 1 && b > 0 && a > nu_max_int - b) || (a <= 0 && b < 0 && a < nu_min_int - b);
-}
+using namespace ratyp_detail;
 
 }  // namespace
 
@@ -82,93 +52,6 @@ void ratyp::normalize() {
     }
     m_u.q.nu = static_cast<std::int32_t>(nu);
     m_u.q.de = static_cast<std::int32_t>(de);
-}
-
-// a/b +- c/d with the partial gcds of the bounded steps: g = gcd(b, d),
-// nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
-// gcd. The products are formed in 64 bits and tested against the bounds,
-// which is the same as testing by division before multiplying.
-ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
-    const double sign = subtract ? -1.0 : 1.0;
-    if (!m_isrational) {
-        m_u.fl += sign * r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        set_float(to_double() + sign * r.m_u.fl);
-        return *this;
-    }
-    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    auto fallback = [&] { set_float(double(a) / double(b) + sign * (double(c) / double(d))); };
-    if (b == d) {
-        const std::int64_t t = subtract ? -c : c;
-        if (addOverflows(a, t)) {
-            fallback();
-            return *this;
-        }
-        const std::int64_t nu = a + t;
-        if (b == 1) {
-            m_u.q.nu = static_cast<std::int32_t>(nu);
-            return *this;
-        }
-        const std::int64_t h = gcd(nu, b);
-        m_u.q.nu = static_cast<std::int32_t>(nu / h);
-        m_u.q.de = static_cast<std::int32_t>(b / h);
-        return *this;
-    }
-    const std::int64_t g = (b == 1 || d == 1) ? 1 : gcd(b, d);
-    const std::int64_t b1 = b / g;
-    const std::int64_t cb = c * b1;
-    const std::int64_t ad = a * (d / g);
-    const std::int64_t t = subtract ? -cb : cb;
-    if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, t)) {
-        fallback();
-        return *this;
-    }
-    std::int64_t nu = ad + t;
-    const std::int64_t h = gcd(nu, g);
-    nu /= h;
-    const std::int64_t de = b1 * (d / h);
-    if (!inBounds(de)) {
-        fallback();
-        return *this;
-    }
-    m_u.q.nu = static_cast<std::int32_t>(nu);
-    m_u.q.de = static_cast<std::int32_t>(de);
-    return *this;
-}
-
-ratyp& ratyp::operator+=(const ratyp& r) { return addSub(r, false); }
-
-ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
-
-ratyp& ratyp::operator*=(const ratyp& r) {
-    if (!m_isrational) {
-        m_u.fl *= r.to_double();
-        return *this;
-    }
-    if (!r.m_isrational) {
-        set_float(to_double() * r.m_u.fl);
-        return *this;
-    }
-    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    // A zero factor gives 0/1 without overflow whatever the other one is.
-    if (a == 0) return *this;
-    if (c == 0) {
-        m_u.q.nu = 0;
-        m_u.q.de = 1;
-        return *this;
-    }
-    const std::int64_t g1 = d == 1 ? 1 : gcd(a, d), g2 = b == 1 ? 1 : gcd(c, b);
-    const std::int64_t nu = (a / g1) * (c / g2);
-    const std::int64_t de = (b / g2) * (d / g1);
-    if (!inBounds(nu) || !inBounds(de)) {
-        set_float((double(a) / double(b)) * (double(c) / double(d)));
-    } else {
-        m_u.q.nu = static_cast<std::int32_t>(nu);
-        m_u.q.de = static_cast<std::int32_t>(de);
-    }
-    return *this;
 }
 
 ratyp& ratyp::operator/=(const ratyp& r) {

@@ -208,7 +208,10 @@ TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
 }
 
 TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
-    makeWalk("long.aa1");
+    // One point per step: the walk's square growth can reach the memory stop
+    // before the interrupt arrives, and then the run ends on its own.
+    ASSERT_EQ(run({"new", "-o", "long.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "long.aa1", "--table", "0", "--entry", "0", "p=1", "dk1=1"}).code, 0);
     const std::string cmd = std::string(ZEM_BATCH_EXE) + " --yes run " + file("long.aa1") + " --steps 100000000";
     pid_t pid = fork();
     ASSERT_GE(pid, 0);

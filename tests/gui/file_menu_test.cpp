@@ -12,6 +12,7 @@
 #include "core/lattice/init_commands.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/config_page.h"
 #include "gui_test_ui.h"
 
 namespace zem {
@@ -92,6 +93,35 @@ TEST_F(FileMenuTest, ReadTillCaptionFollowsTheParameter)
     ui.files = {std::string("till.aa1")};
     window->menu().fileReadIndiv->trigger();
     EXPECT_EQ(window->menu().fileReadTill->text().toStdString(), "Read till n=4");
+}
+
+// The Config grid in front shows the registry after Reset Cfg and after a
+// reading that leaves the Config page in front.
+TEST_F(FileMenuTest, ConfigGridInFrontIsRefilled)
+{
+    window->setActivePage(gui::page::Config);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    ASSERT_NE(page, nullptr);
+    gui::GridWidget* grid = page->grid();
+    auto valueOf = [&](const std::string& keyword) {
+        for (int r = 1; r < grid->rowCount(); ++r)
+            if (grid->cell(2, r) == keyword)
+                return grid->cell(4, r);
+        return std::string("?");
+    };
+    const std::string preset = valueOf("Graph_num_precision");
+    ASSERT_NE(preset, "13");
+
+    std::ofstream("cfgpage.aa1") << "F1_Initial_Active_Page 8 0 8 0\nGraph_num_precision 13 1 17 0\n";
+    ui.files = {std::string("cfgpage.aa1")};
+    window->menu().fileReadIndiv->trigger();
+    ASSERT_EQ(window->activePage(), gui::page::Config);
+    EXPECT_EQ(valueOf("Graph_num_precision"), "13");
+
+    ui.answers = {MsgAnswer::Yes};
+    window->menu().fileResetCfg->trigger();
+    ASSERT_EQ(wb.cpar.kmi("Graph_num_precision"), std::stoi(preset));
+    EXPECT_EQ(valueOf("Graph_num_precision"), preset);
 }
 
 }  // namespace

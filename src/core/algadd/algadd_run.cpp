@@ -48,6 +48,8 @@ void check_float_flags()
 // order, so pos stays the first stored key after the last one handled.
 void merge_new_row(Lmap& store, Lmap& new_row_map)
 {
+    if (store.splice_after_last(new_row_map))
+        return;
     bool located = false;
     Lmap::iterator pos;
     for (const auto& [key, q] : new_row_map) {

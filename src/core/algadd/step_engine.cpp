@@ -147,6 +147,12 @@ struct Out {
         }
         runs.back().emplace_back(k, q);
     }
+    // The last run keeps only the memory it needs: it may end up in the store as it is.
+    void finish()
+    {
+        if (!runs.empty())
+            runs.back().shrink_to_fit();
+    }
 };
 
 // Folds the contributions to one destination in the order they come: the
@@ -247,6 +253,7 @@ void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_
         }
     }
     fold.finish();
+    out.finish();
 }
 
 }  // namespace

@@ -192,6 +192,20 @@ void Lmap::append_run(std::vector<value_type>&& run)
     m_chunks.push_back(std::move(run));
 }
 
+bool Lmap::splice_after_last(Lmap& other)
+{
+    if (other.empty())
+        return true;
+    if (!empty() && !lessKey(m_chunks.back().back().first, other.m_chunks.front().front().first))
+        return false;
+    m_chunks.reserve(m_chunks.size() + other.m_chunks.size());
+    for (Chunk& ch : other.m_chunks)
+        m_chunks.push_back(std::move(ch));
+    m_size += other.m_size;
+    other.clear();
+    return true;
+}
+
 std::size_t Lmap::erase(const Lk& key)
 {
     auto it = find(key);

@@ -148,6 +148,9 @@ public:
     // Appends a sorted run of at most ChunkMax points whose keys all lie
     // beyond the last one stored, without copying it when it is large.
     void append_run(std::vector<value_type>&& run);
+    // Moves all points of other behind the last one here when they all lie
+    // beyond it (other is left empty) and returns true; else changes nothing.
+    bool splice_after_last(Lmap& other);
 
     void swap(Lmap& other) noexcept
     {

@@ -249,10 +249,12 @@ TEST_F(ConfigFiles, ResetCfg)
     // No only applies the current values again.
     wb.cpar.setkmi_1("Graph2_color_mode", 2);
     wb.store.view.xdim = 7;
+    ui.refreshes = 0;
     ui.answers = {MsgAnswer::No};
     ResetConfigClick(wb);
     EXPECT_EQ(values(), std::make_pair(2, 9));
     EXPECT_EQ(wb.store.view.xdim, 1) << "the parameters were applied";
+    EXPECT_EQ(ui.refreshes, 1) << "the editor and the page in front show them";
     EXPECT_EQ(wb.store.map.size(), 1u) << "data are not touched";
 }
 

@@ -1,6 +1,7 @@
 // The Algadd page in the window: keys typed into SlAlgadd reach the table,
 // the right-click menu's buttons act, and a run started from the Alg menu
 // stops at the Break button.
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,29 @@ TEST_F(AlgaddPageTest, TableMenuButtonsAct)
     page->presenter().onRightMouseDown();
     page->button("Button_aat_Close")->click();
     EXPECT_FALSE(page->menuBox()->isVisible());
+}
+
+// A table-menu button hides the menu and itself: the keys typed next go to
+// the grid, not to the tab bar.
+TEST_F(AlgaddPageTest, KeysAfterATableMenuButtonReachTheGrid)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    gui::GridWidget* g = page->slAlgadd();
+    int entry = 1;
+    for (const char* name : {"Button_aat_EraseEntry", "Button_aat_Close"}) {
+        g->setCurrent(entry + 1, 1);
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(g->item(0, 1)).center());
+        ASSERT_TRUE(page->menuBox()->isVisible()) << name;
+        QTest::mouseClick(page->button(QString::fromLatin1(name)), Qt::LeftButton);
+        ASSERT_FALSE(page->menuBox()->isVisible()) << name;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << name;
+        QTest::keyClicks(focus, "3");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(wb.aat.tables[0][entry].p.to_text(), "3") << name;
+        ++entry;
+    }
 }
 
 TEST_F(AlgaddPageTest, BreakButtonStopsARunBetweenSteps)

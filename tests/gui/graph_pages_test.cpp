@@ -19,6 +19,7 @@
 #include "gui/main_window.h"
 #include "gui/pages/graph1_page.h"
 #include "gui/pages/graph2_page.h"
+#include "gui/pages/sl_drawcell.h"
 #include "gui_test_ui.h"
 
 namespace zem {
@@ -223,6 +224,42 @@ TEST_F(GraphPagesTest, Graph2RadioButtonsAndCurves)
     g2->listClicked(1);
     EXPECT_EQ(wb.g2at.states[0], 0);
     EXPECT_EQ(g2->list()->cell(1, 1), "4");
+}
+
+TEST_F(GraphPagesTest, Graph2aListRightClickBelowTheRowsAndItsPainter)
+{
+    fill();
+    wb.cpar.setkmi_1("Graph2a_ny", 3);
+    window->setActivePage(gui::page::Graph2);
+    gui::GridWidget* list = g2->list();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rowCount(), 4);
+    // The read-only grids share one cell painter.
+    EXPECT_NE(dynamic_cast<gui::SlDrawcellDelegate*>(list->itemDelegate()), nullptr);
+    // The right button anywhere on the list, also below its last row, asks
+    // for the mode of all curves.
+    const QPoint below(10, list->viewport()->height() - 5);
+    int col = -1, row = -1;
+    ASSERT_FALSE(list->cellAt(below, col, row));
+    ui.inputs.push_back("2");
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, below);
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(wb.g2at.states[0], 2);
+    EXPECT_EQ(wb.g2at.states[1], 2);
+    EXPECT_EQ(wb.g2at.states[2], 2);
+    EXPECT_EQ(list->cell(1, 2), "r2");
+    // On a row it is the same dialog, once.
+    QPoint onRow2;
+    for (int y = 0; y < list->viewport()->height(); ++y)
+        if (list->cellAt(QPoint(30, y), col, row) && row == 2) {
+            onRow2 = QPoint(30, y);
+            break;
+        }
+    ASSERT_FALSE(onRow2.isNull());
+    ui.inputs.push_back("0");
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, onRow2);
+    EXPECT_EQ(ui.prompts.size(), 2u);
+    EXPECT_EQ(wb.g2at.states[1], 0);
 }
 
 }  // namespace

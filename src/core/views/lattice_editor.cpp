@@ -49,8 +49,9 @@ Lk LatticeEditor::cellKey(int col, int row) const
 {
     const LatticeView& v = m_wb.store.view;
     Lk k = v.offset;
-    k.coo[v.xdim] = wrap_add(k.coo[v.xdim], col - 1);
-    k.coo[v.ydim] = wrap_add(k.coo[v.ydim], row - 1);
+    // Both from the offset: when x and y name one coordinate, y wins.
+    k.coo[v.xdim] = wrap_add(v.offset.coo[v.xdim], col - 1);
+    k.coo[v.ydim] = wrap_add(v.offset.coo[v.ydim], row - 1);
     return k;
 }
 

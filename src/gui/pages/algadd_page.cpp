@@ -1,5 +1,6 @@
 #include "gui/pages/algadd_page.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -102,7 +103,12 @@ void AlgaddPageWidget::applyGridLayout(const GridLayout& layout)
 
 void AlgaddPageWidget::setTableMenuVisible(bool visible)
 {
+    // A button that hides the menu with itself would leave the focus on the
+    // tab bar, where typed keys switch pages; the grid takes it back.
+    const bool hadFocus = !visible && m_menu->isAncestorOf(QApplication::focusWidget());
     m_menu->setVisible(visible);
+    if (hadFocus)
+        focusGrid();
 }
 
 void AlgaddPageWidget::setTableMenuCaption(const std::string& caption)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/shell/workbench.h"
+#include "gui/pages/sl_drawcell.h"
 
 namespace zem::gui {
 
@@ -114,7 +115,8 @@ Graph2PageWidget::Graph2PageWidget(PageContext& ctx) : m_wb(ctx.wb)
     m_list->setFixed(1, 1);
     m_list->setPresenter(this);
     m_list->setDefaultColWidth(34);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);  // drawn without highlighting
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setItemDelegate(new SlDrawcellDelegate(m_list, false));  // drawn without highlighting
     m_list->viewport()->installEventFilter(this);
     leftLayout->addWidget(m_list, 1);
     leftLayout->addStretch(0);
@@ -227,6 +229,14 @@ void Graph2PageWidget::rightClick(int, int, int, int)
 
 bool Graph2PageWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // The right button works anywhere on the list, also below its rows.
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::RightButton) {
+            rightClick(-1, -1, 0, 0);
+            return true;
+        }
+    }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
         // The release that ends a double click is not another click.

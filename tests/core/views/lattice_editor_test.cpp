@@ -97,6 +97,20 @@ TEST_F(LatticeEditorTest, StepsAsRows)
     EXPECT_EQ(sldim.cell(1, 0), "2");
 }
 
+TEST_F(LatticeEditorTest, EqualDimensionsFollowTheRowHeading)
+{
+    // The view defaults may name one coordinate for x and y: the cells then
+    // follow the row heading, as the y offset wins.
+    wb.store.view.xdim = 1;
+    wb.store.view.ydim = 1;
+    wb.store.map.set_point(at(0, 2), cotyp(7));
+    ed.redrawGrids();
+    EXPECT_EQ(slq.cell(0, 3), "2");
+    EXPECT_EQ(ed.cellKey(2, 3), at(0, 2));
+    EXPECT_EQ(slq.cell(2, 3), "7");
+    EXPECT_EQ(slq.cell(3, 2), "0");
+}
+
 TEST_F(LatticeEditorTest, CommitStoresTheNormalFormOrRevertsWithABeep)
 {
     struct Case {

@@ -218,7 +218,17 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
         execl("/bin/sh", "sh", "-c", ("exec " + cmd + " 2>" + quote(file(".err"))).c_str(), (char*)nullptr);
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Interrupt only once the run has taken over Ctrl+C, however loaded the machine is.
+    auto catchesSigint = [pid] {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(st, line))
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+        return 0ull;
+    };
+    for (int i = 0; i < 1000 && !catchesSigint(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(catchesSigint());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
     int st = 0;
     waitpid(pid, &st, 0);

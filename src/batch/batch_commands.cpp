@@ -383,6 +383,10 @@ int cmdRun(Session& s, Words& w) {
         m = AlgaddTracking;
     else if (mode != "plain")
         throw UsageError{"run: --mode must be plain, del, outside-s1 or tracking, not " + mode};
+    // Ctrl+C from here on is the Break button: pressed while the file is
+    // read, it stops the run after its first step.
+    TerminalUi::clearInterrupt();
+    TerminalUi::installInterruptHandler();
     if (!s.load(path)) return ExitFailed;
     Workbench& wb = *s.wb;
     if (table >= 0) wb.aat.aanr = table;
@@ -390,8 +394,6 @@ int cmdRun(Session& s, Words& w) {
     if (m == AlgaddDelAllButLast) explanation = DelAllButLastExplanation;
     if (m == AlgaddDelOutsideSums1) explanation = sums1_explanation(wb);
     if (m == AlgaddTracking) explanation = tracking_explanation(wb);
-    TerminalUi::clearInterrupt();
-    TerminalUi::installInterruptHandler();
     DoAlgadd(wb, wb.aat.aanr, m, explanation, steps);
     if (wb.shell.breakFlag()) s.err << "zem-batch: run stopped by the user; saving what was computed\n";
     return s.save(out) ? ExitOk : ExitFailed;

@@ -208,7 +208,10 @@ TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
 }
 
 TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
-    makeWalk("long.aa1");
+    // One point per step: the walk's square growth can reach the memory stop
+    // before the interrupt arrives, and then the run ends on its own.
+    ASSERT_EQ(run({"new", "-o", "long.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "long.aa1", "--table", "0", "--entry", "0", "p=1", "dk1=1"}).code, 0);
     const std::string cmd = std::string(ZEM_BATCH_EXE) + " --yes run " + file("long.aa1") + " --steps 100000000";
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -218,7 +221,17 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
         execl("/bin/sh", "sh", "-c", ("exec " + cmd + " 2>" + quote(file(".err"))).c_str(), (char*)nullptr);
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Interrupt only once the run has taken over Ctrl+C, however loaded the machine is.
+    auto catchesSigint = [pid] {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(st, line))
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+        return 0ull;
+    };
+    for (int i = 0; i < 1000 && !catchesSigint(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(catchesSigint());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
     int st = 0;
     waitpid(pid, &st, 0);

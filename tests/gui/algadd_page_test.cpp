@@ -65,6 +65,53 @@ TEST_F(AlgaddPageTest, TypedWeightIsStoredWhenTheCellIsLeft)
     EXPECT_EQ(window->menu().barAlgadd->text().toStdString(), "A:1");
 }
 
+TEST_F(AlgaddPageTest, KeyRulesMouseAndRightClickInTheWidget)
+{
+    gui::GridWidget* g = page->slAlgadd();
+    QApplication::setActiveWindow(window.get());
+    g->setFocus();
+
+    // The step offset row only beeps.
+    g->setCurrent(2, 4);
+    ASSERT_NE(g->editor(), nullptr);
+    int beeps = ui.beeps;
+    QTest::keyClicks(g->editor(), "5");
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    EXPECT_EQ(g->editor()->text().toStdString(), "1");
+    EXPECT_EQ(wb.aat.tables[0][1].coo[0], 1);
+
+    // P and M step the typed quantity and store it.
+    g->setCurrent(2, 1);
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "3/4");
+    QTest::keyClick(g->editor(), Qt::Key_P);
+    EXPECT_EQ(wb.aat.tables[0][1].p.to_text(), "7/4");
+    EXPECT_EQ(g->editor()->text().toStdString(), "7/4");
+    QTest::keyClick(g->editor(), Qt::Key_M, Qt::ShiftModifier);
+    EXPECT_EQ(wb.aat.tables[0][1].p.to_text(), "3/4");
+
+    // Typed text is stored by the first mouse move over the grid.
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "2i");
+    EXPECT_EQ(wb.aat.tables[0][1].p.to_text(), "3/4");
+    QTest::mouseMove(g->viewport(), QPoint(200, 150));
+    QTest::mouseMove(g->viewport(), QPoint(210, 160));
+    EXPECT_EQ(wb.aat.tables[0][1].p.to_text(), "2i");
+
+    // The right button opens the table menu, Esc in the grid closes it.
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, QPoint(200, 100));
+    EXPECT_TRUE(page->menuBox()->isVisible());
+    EXPECT_EQ(page->menuBox()->title().toStdString(), " Table 0   ( 0 empty in 0..0 ,    15 empty in 0..15 ) ");
+    QTest::keyClick(g->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(page->menuBox()->isVisible());
+
+    // Q from table 0 wraps to 15 and writes the parameter back.
+    QTest::keyClick(g->editor(), Qt::Key_Q);
+    EXPECT_EQ(wb.aat.aanr, 15);
+    EXPECT_EQ(wb.cpar.kmi("Algadd_DefaultTableIndex"), 15);
+    EXPECT_EQ(g->cell(0, 0), "15=aanr");
+}
+
 TEST_F(AlgaddPageTest, TableMenuButtonsAct)
 {
     wb.aat.tables[0][0].p = cotyp(1);

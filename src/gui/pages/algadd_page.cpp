@@ -125,8 +125,11 @@ void AlgaddPageWidget::setSelectButtonCaption(const std::string& caption)
 void AlgaddPageWidget::focusGrid()
 {
     m_grid->setFocus();
-    if (QLineEdit* e = m_grid->editor())
+    // As after a move to a cell: what is typed next replaces the cell's text.
+    if (QLineEdit* e = m_grid->editor()) {
         e->setFocus();
+        e->selectAll();
+    }
 }
 
 bool AlgaddPageWidget::keyPress(GridKey& key)

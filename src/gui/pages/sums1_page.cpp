@@ -168,8 +168,11 @@ void Sums1PageWidget::setTableHintShown(bool shown)
 void Sums1PageWidget::focusTable()
 {
     m_slds1->setFocus();
-    if (QLineEdit* e = m_slds1->editor())
+    // As after a move to a cell: what is typed next replaces the cell's text.
+    if (QLineEdit* e = m_slds1->editor()) {
         e->setFocus();
+        e->selectAll();
+    }
 }
 
 bool Sums1PageWidget::keyPress(GridKey& key)

@@ -194,6 +194,29 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     EXPECT_TRUE(a == b);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// An address-space limit on the child only, never on the whole machine.
+TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
+    ASSERT_EQ(run({"new", "-o", "m.aa1", "--set", "MaxAllowedMemOccupationInKB=2147483647"}).code, 0);
+    ASSERT_EQ(run({"set", "m.aa1", "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry", "2",
+                   "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"})
+                  .code,
+              0);
+    const std::string cmd = "cd " + quote(dir.string()) + " && ulimit -v 450000 && exec " + quote(ZEM_BATCH_EXE) +
+                            " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    const std::string err = slurp(file(".err"));
+    EXPECT_EQ(err.rfind("std::bad_alloc\n\nLast n=", 0), 0u) << err;
+    EXPECT_NE(err.find(" deleted, because not necessarily complete."), std::string::npos);
+    // What was complete is saved and reads back.
+    Result i = run({"info", "out.aa1"});
+    EXPECT_EQ(i.code, 0) << i.err;
+    EXPECT_NE(i.out.find("nlast = "), std::string::npos);
+}
+#endif
+
 TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -437,20 +438,31 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
             }
             flags[r] = std::fetestexcept(FE_ALL_EXCEPT);
         };
+        // The caller's own ranges keep their flags where they are.
+        auto inCaller = [&](std::size_t r) {
+            try {
+                mergeRange(streams, bounds[r], bounds[r + 1], outs[r]);
+            } catch (...) {
+                errors[r] = std::current_exception();
+            }
+        };
         std::vector<std::thread> pool;
         pool.reserve(ranges - 1);
-        for (std::size_t r = 1; r < ranges; ++r)
-            pool.emplace_back(work, r);
-        // The caller's own range keeps its flags where they are.
+        std::size_t started = 1;
         try {
-            mergeRange(streams, bounds[0], bounds[1], outs[0]);
-        } catch (...) {
-            errors[0] = std::current_exception();
+            for (; started < ranges; ++started)
+                pool.emplace_back(work, started);
+        } catch (const std::system_error&) {
+            // No more threads (memory is short): the caller merges the rest,
+            // with the same result.
         }
+        inCaller(0);
+        for (std::size_t r = started; r < ranges; ++r)
+            inCaller(r);
         for (auto& th : pool)
             th.join();
         int raised = 0;
-        for (std::size_t r = 1; r < ranges; ++r)
+        for (std::size_t r = 1; r < started; ++r)
             raised |= flags[r];
         if (raised)
             std::feraiseexcept(raised);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "support/null_ui.h"
 #include "core/algadd/algadd_run.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/shell/workbench.h"
@@ -16,29 +17,7 @@ namespace {
 
 using namespace zem;
 
-class NullUi : public Ui {
-public:
-    void beep() override {}
-    MsgAnswer messageBox(const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    bool inputLine(const std::string&, const std::string&, std::string&) override { return false; }
-    bool fileDialog(const FileDialogRequest&, std::string&) override { return false; }
-    void progressShow(int, int, const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    void setBreakBoxVisible(bool) override {}
-    bool breakBoxVisible() const override { return true; }
-    void processEvents() override {}
-    void setCaption(const std::string&) override {}
-    void setMenuCaption(MenuItem, const std::string&) override {}
-    void setMenuEnabled(MenuItem, bool) override {}
-    void applyGridLayout(const GridLayout&) override {}
-    WindowGeometry windowGeometry() const override { return {}; }
-    void setWindowGeometry(const WindowGeometry&) override {}
-    int activePage() const override { return 0; }
-    void setActivePage(int) override {}
-    void refreshViews(bool) override {}
-    [[noreturn]] void exitProcess(int code) override { _exit(code); }
-};
+using test::NullUi;
 
 double resident_bytes()
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "support/null_ui.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/shell/workbench.h"
@@ -16,28 +17,9 @@ namespace {
 
 using namespace zem;
 
-class QuietUi : public Ui {
-public:
-    void beep() override {}
-    MsgAnswer messageBox(const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Yes; }
-    bool inputLine(const std::string&, const std::string&, std::string&) override { return false; }
-    bool fileDialog(const FileDialogRequest&, std::string&) override { return false; }
-    void progressShow(int, int, const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    void setBreakBoxVisible(bool) override {}
-    bool breakBoxVisible() const override { return false; }
-    void processEvents() override {}
-    void setCaption(const std::string&) override {}
-    void setMenuCaption(MenuItem, const std::string&) override {}
-    void setMenuEnabled(MenuItem, bool) override {}
-    void applyGridLayout(const GridLayout&) override {}
-    WindowGeometry windowGeometry() const override { return {}; }
-    void setWindowGeometry(const WindowGeometry&) override {}
-    int activePage() const override { return 0; }
-    void setActivePage(int) override {}
-    void refreshViews(bool) override {}
-    [[noreturn]] void exitProcess(int code) override { std::exit(code); }
+// Yes to the size question.
+struct QuietUi : test::NullUi {
+    QuietUi() : NullUi(MsgAnswer::Yes) {}
 };
 
 constexpr int Points = 1000000;

@@ -3,6 +3,7 @@
 // picture sizes.
 #include <benchmark/benchmark.h>
 
+#include "support/null_ui.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/shell/workbench.h"
@@ -11,29 +12,7 @@
 namespace zem {
 namespace {
 
-class NullUi : public Ui {
-public:
-    void beep() override {}
-    MsgAnswer messageBox(const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    bool inputLine(const std::string&, const std::string&, std::string&) override { return false; }
-    bool fileDialog(const FileDialogRequest&, std::string&) override { return false; }
-    void progressShow(int, int, const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    void setBreakBoxVisible(bool) override {}
-    bool breakBoxVisible() const override { return false; }
-    void processEvents() override {}
-    void setCaption(const std::string&) override {}
-    void setMenuCaption(MenuItem, const std::string&) override {}
-    void setMenuEnabled(MenuItem, bool) override {}
-    void applyGridLayout(const GridLayout&) override {}
-    WindowGeometry windowGeometry() const override { return {}; }
-    void setWindowGeometry(const WindowGeometry&) override {}
-    int activePage() const override { return 0; }
-    void setActivePage(int) override {}
-    void refreshViews(bool) override {}
-    [[noreturn]] void exitProcess(int) override { std::abort(); }
-};
+using test::NullUi;
 
 class CountingCanvas : public Canvas {
 public:

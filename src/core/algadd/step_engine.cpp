@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/worker_pool.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 
@@ -35,12 +36,43 @@ struct Move {
 struct Group {
     std::int32_t l = 0;
     std::vector<int> moves;
-    std::vector<const Lmap::value_type*> points;  // in key order
-    std::vector<std::uint32_t> pos;               // their positions among all sources
-    std::vector<int> moved;                       // coordinates some entry of the group moves
-    std::array<std::int32_t, Coords> lo{}, hi{};  // their bounds over the points
-    std::array<std::uint32_t, MaxDimCount> diff{};  // bits in which some point differs from the first
+    std::vector<int> moved;                         // coordinates some entry of the group moves
+    std::size_t count = 0;                          // its sources
+    Lk first;                                       // the first of them
+    std::array<std::uint32_t, MaxDimCount> diff{};  // bits in which some source differs from the first
+    std::array<std::int32_t, Coords> lo{}, hi{};    // bounds of the moved coordinates
 };
+
+// Consecutive sources inside one chunk of the store; pos is the index of
+// the first one among all sources.
+struct Segment {
+    const Lmap::value_type* points;
+    std::size_t size;
+    std::uint32_t pos;
+};
+
+// What one piece of the sources holds of one group.
+struct Scan {
+    std::size_t count = 0;
+    std::size_t offset = 0;  // where the piece's sources go in the group's array
+    Lk first;
+    std::array<std::uint32_t, MaxDimCount> diff{};
+    std::array<std::int32_t, Coords> lo{}, hi{};
+};
+
+// A stretch of segments read by one task.
+struct Piece {
+    std::size_t seg0 = 0, seg1 = 0;
+    std::vector<Scan> scans;  // one per group
+    bool zero = false;
+};
+
+// The group of lattice l, -1 when no entry applies to it.
+inline int groupOf(const std::vector<Group>& groups, std::int32_t l)
+{
+    auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+    return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
+}
 
 // Most destinations of a step differ in a few coordinates only (k1, k2 of a
 // walk). Those coordinates are packed, two to a 64-bit word in key order and
@@ -53,9 +85,10 @@ struct Layout {
     Lk base;                // the value of every other coordinate
 };
 
+// No initialiser: arrays of millions of them are filled right after allocation.
 template <int W>
 struct PKey {
-    std::array<std::uint64_t, W> w{};
+    std::array<std::uint64_t, W> w;
 };
 
 template <int W>
@@ -104,7 +137,7 @@ inline std::uint32_t lane(const PKey<W>& k, std::size_t lane)
 template <int W>
 PKey<W> packSource(const Lk& k, const Layout& lay)
 {
-    PKey<W> p;
+    PKey<W> p{};
     for (std::size_t i = 0; i < lay.live.size(); ++i) {
         const int j = lay.live[i];
         setLane(p, i, j == LkIndexL ? 0u : std::uint32_t(k.coo[std::size_t(j)]) ^ Bias);
@@ -115,7 +148,7 @@ PKey<W> packSource(const Lk& k, const Layout& lay)
 template <int W>
 PKey<W> packMove(const Move& m, const Layout& lay)
 {
-    PKey<W> p;
+    PKey<W> p{};
     for (std::size_t i = 0; i < lay.live.size(); ++i) {
         const int j = lay.live[i];
         setLane(p, i, j == LkIndexL ? std::uint32_t(m.ldest) ^ Bias : std::uint32_t(m.offset[std::size_t(j)]));
@@ -142,14 +175,21 @@ struct Item {
 // Without wrap-around the shift keeps the sources' order; otherwise the
 // stream carries its own sorted order.
 template <int W>
+struct Items {
+    std::unique_ptr<Item<W>[]> data;
+    std::size_t size = 0;
+    const Item<W>& operator[](std::size_t i) const { return data[i]; }
+};
+
+template <int W>
 struct Stream {
-    const std::vector<Item<W>>* items = nullptr;
+    const Items<W>* items = nullptr;
     const Move* move = nullptr;
     PKey<W> off;
     bool ownOrder = false;
     std::vector<std::uint32_t> order;  // indices into items when ownOrder
 
-    std::size_t size() const { return items->size(); }
+    std::size_t size() const { return items->size; }
     const Item<W>& at(std::size_t i) const { return (*items)[ownOrder ? order[i] : i]; }
     PKey<W> key(std::size_t i) const { return laneAdd(at(i).key, off); }
 
@@ -341,7 +381,7 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
         bool have = false;
         std::int32_t value = 0;
         for (const Group& g : groups) {
-            if (g.points.empty())
+            if (g.count == 0)
                 continue;
             if (j != LkIndexL && g.diff[std::size_t(j)] != 0) {
                 constant = false;
@@ -351,7 +391,7 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
                 const Move& m = moves[std::size_t(mi)];
                 const std::int32_t v =
                     j == LkIndexL ? m.ldest
-                                  : std::int32_t(std::uint32_t(g.points.front()->first.coo[std::size_t(j)])
+                                  : std::int32_t(std::uint32_t(g.first.coo[std::size_t(j)])
                                                  + std::uint32_t(m.offset[std::size_t(j)]));
                 if (have && v != value) {
                     constant = false;
@@ -371,25 +411,55 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
     return lay;
 }
 
+// Fewer contributions than this are not worth a thread.
+constexpr std::size_t PerThread = 1 << 14;
+
 template <int W>
-void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay, bool automatic,
-             int threads, Lmap& new_row_map)
+void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
+             const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
+             Lmap& new_row_map)
 {
-    std::vector<std::vector<Item<W>>> items(groups.size());
+    // The sources with their packed keys, each piece writing its own part.
+    std::vector<Items<W>> items(groups.size());
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        items[gi].data = std::make_unique_for_overwrite<Item<W>[]>(groups[gi].count);
+        items[gi].size = groups[gi].count;
+    }
+    run_parallel(pieces.size(), threads, [&](std::size_t pi) {
+        const Piece& piece = pieces[pi];
+        std::vector<Item<W>*> cursor(groups.size());
+        for (std::size_t gi = 0; gi < groups.size(); ++gi)
+            cursor[gi] = items[gi].data.get() + piece.scans[gi].offset;
+        int gi = -1;
+        std::int32_t lastL = 0;
+        bool looked = false;
+        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+            const Segment& sg = segs[si];
+            for (std::size_t i = 0; i < sg.size; ++i) {
+                const Lmap::value_type& v = sg.points[i];
+                const std::int32_t l = v.first.coo[LkIndexL];
+                if (!looked || l != lastL) {
+                    gi = groupOf(groups, l);
+                    lastL = l;
+                    looked = true;
+                }
+                if (gi < 0)
+                    continue;
+                Item<W>& it = *cursor[std::size_t(gi)]++;
+                it.key = packSource<W>(v.first, lay);
+                it.q = &v.second;
+                it.pos = sg.pos + std::uint32_t(i);
+            }
+        }
+    });
+
     std::vector<Stream<W>> streams;
     std::size_t contributions = 0;
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        Group& g = groups[gi];
-        if (g.points.empty())
+        const Group& g = groups[gi];
+        if (g.count == 0)
             continue;
-        std::vector<Item<W>>& its = items[gi];
-        its.resize(g.points.size());
-        for (std::size_t i = 0; i < its.size(); ++i) {
-            its[i].key = packSource<W>(g.points[i]->first, lay);
-            its[i].q = &g.points[i]->second;
-            its[i].pos = g.pos[i];
-        }
-        std::vector<const Lmap::value_type*>().swap(g.points);
+        const Items<W>& its = items[gi];
         for (int mi : g.moves) {
             Stream<W> s;
             s.items = &its;
@@ -397,7 +467,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             s.off = packMove<W>(*s.move, lay);
             if (wraps(g, *s.move)) {
                 // Destinations distinct within one entry; sort them once.
-                s.order.resize(its.size());
+                s.order.resize(its.size);
                 for (std::uint32_t i = 0; i < s.order.size(); ++i)
                     s.order[i] = i;
                 const PKey<W> off = s.off;
@@ -406,15 +476,13 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
                 });
                 s.ownOrder = true;
             }
-            contributions += its.size();
+            contributions += its.size;
             streams.push_back(std::move(s));
         }
     }
     if (streams.empty())
         return;
 
-    // Few contributions are not worth a thread.
-    constexpr std::size_t PerThread = 1 << 14;
     if (automatic)
         threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, contributions / PerThread)));
 
@@ -445,52 +513,8 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     }
 
     std::vector<Out> outs(ranges);
-    if (ranges == 1) {
-        mergeRange(streams, lay, bounds[0], bounds[1], outs[0]);
-    } else {
-        std::vector<std::exception_ptr> errors(ranges);
-        std::vector<int> flags(ranges, 0);
-        auto work = [&](std::size_t r) {
-            std::feclearexcept(FE_ALL_EXCEPT);
-            try {
-                mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-            } catch (...) {
-                errors[r] = std::current_exception();
-            }
-            flags[r] = std::fetestexcept(FE_ALL_EXCEPT);
-        };
-        // The caller's own ranges keep their flags where they are.
-        auto inCaller = [&](std::size_t r) {
-            try {
-                mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-            } catch (...) {
-                errors[r] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> pool;
-        pool.reserve(ranges - 1);
-        std::size_t started = 1;
-        try {
-            for (; started < ranges; ++started)
-                pool.emplace_back(work, started);
-        } catch (const std::system_error&) {
-            // No more threads (memory is short): the caller merges the rest,
-            // with the same result.
-        }
-        inCaller(0);
-        for (std::size_t r = started; r < ranges; ++r)
-            inCaller(r);
-        for (auto& th : pool)
-            th.join();
-        int raised = 0;
-        for (std::size_t r = 1; r < started; ++r)
-            raised |= flags[r];
-        if (raised)
-            std::feraiseexcept(raised);
-        for (auto& e : errors)
-            if (e)
-                std::rethrow_exception(e);
-    }
+    run_parallel(ranges, threads,
+                 [&](std::size_t r) { mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]); });
 
     for (Out& o : outs) {
         for (auto& run : o.runs)
@@ -551,8 +575,6 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         }
         g->moves.push_back(int(moves.size() - 1));
     }
-    if (groups.empty())
-        return;
 
     for (Group& g : groups) {
         for (int j = 0; j < Coords; ++j) {
@@ -565,59 +587,120 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         }
     }
 
-    // The sources: every point from the first key of step n to the end.
+    // The sources: every point from the first key of step n to the end, as
+    // stretches of the store's chunks.
     Lk first = Lk_min();
     first.coo[LkIndexN] = n;
-    const auto from = store.lower_bound(first);
-    if (groups.size() == 1)
-        groups[0].points.reserve(std::size_t(std::distance(from, store.end())));
-    std::uint32_t pos = 0;
-    Group* last = nullptr;
-    std::int32_t lastL = 0;
-    bool looked = false;
-    for (auto it = from; it != store.end(); ++it, ++pos) {
-        // The store never holds a zero, so a zero here is a floating underflow.
-        if (it->second.is_zero())
-            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
-        const std::int32_t l = it->first.coo[LkIndexL];
-        if (!looked || l != lastL) {
-            auto g = std::lower_bound(groups.begin(), groups.end(), l,
-                                      [](const Group& a, std::int32_t v) { return a.l < v; });
-            last = g != groups.end() && g->l == l ? &*g : nullptr;
-            lastL = l;
-            looked = true;
+    std::vector<Segment> segs;
+    std::size_t sources = 0;
+    {
+        auto [c, i] = Lmap::chunk_position(store.lower_bound(first));
+        for (; c < store.chunk_count(); ++c, i = 0) {
+            const std::size_t size = store.chunk_size(c) - i;
+            segs.push_back(Segment{store.chunk_data(c) + i, size, std::uint32_t(sources)});
+            sources += size;
         }
-        if (!last)
-            continue;
-        const Lk& k = it->first;
-        if (last->points.empty()) {
-            for (int j : last->moved)
-                last->lo[std::size_t(j)] = last->hi[std::size_t(j)] = k.coo[std::size_t(j)];
-        } else {
-            for (int j : last->moved) {
-                last->lo[std::size_t(j)] = std::min(last->lo[std::size_t(j)], k.coo[std::size_t(j)]);
-                last->hi[std::size_t(j)] = std::max(last->hi[std::size_t(j)], k.coo[std::size_t(j)]);
+    }
+    if (sources == 0)
+        return;
+
+    // Pieces of about equal size for the two passes over the sources.
+    std::size_t parts = std::size_t(threads);
+    if (automatic)
+        parts = std::min(parts, std::max<std::size_t>(1, sources / PerThread));
+    parts = std::min(parts, segs.size());
+    std::vector<Piece> pieces(parts);
+    for (std::size_t p = 0, si = 0, seen = 0; p < parts; ++p) {
+        pieces[p].seg0 = si;
+        const std::size_t goal = sources * (p + 1) / parts;
+        while (si < segs.size() && (seen < goal || p + 1 == parts)) {
+            seen += segs[si].size;
+            ++si;
+        }
+        pieces[p].seg1 = si;
+        pieces[p].scans.resize(groups.size());
+    }
+
+    // First pass: how many sources each group has, in which coordinates they
+    // differ and the bounds of the moved ones.
+    run_parallel(parts, threads, [&](std::size_t pi) {
+        Piece& piece = pieces[pi];
+        int gi = -1;
+        std::int32_t lastL = 0;
+        bool looked = false;
+        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+            const Segment& sg = segs[si];
+            for (std::size_t i = 0; i < sg.size; ++i) {
+                const Lmap::value_type& v = sg.points[i];
+                // The store never holds a zero, so a zero here is a floating underflow.
+                if (v.second.is_zero())
+                    piece.zero = true;
+                const std::int32_t l = v.first.coo[LkIndexL];
+                if (!looked || l != lastL) {
+                    gi = groupOf(groups, l);
+                    lastL = l;
+                    looked = true;
+                }
+                if (gi < 0)
+                    continue;
+                Scan& sc = piece.scans[std::size_t(gi)];
+                const Lk& k = v.first;
+                const std::vector<int>& moved = groups[std::size_t(gi)].moved;
+                if (sc.count++ == 0) {
+                    sc.first = k;
+                    for (int j : moved)
+                        sc.lo[std::size_t(j)] = sc.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+                    continue;
+                }
+                for (int j : moved) {
+                    sc.lo[std::size_t(j)] = std::min(sc.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+                    sc.hi[std::size_t(j)] = std::max(sc.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+                }
+                for (int j = 0; j < MaxDimCount; ++j)
+                    sc.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ sc.first.coo[std::size_t(j)]);
             }
-            const Lk& f = last->points.front()->first;
-            for (int j = 0; j < MaxDimCount; ++j)
-                last->diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ f.coo[std::size_t(j)]);
         }
-        last->points.push_back(&*it);
-        last->pos.push_back(pos);
+    });
+    for (const Piece& piece : pieces)
+        if (piece.zero)
+            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+
+    // The pieces' findings, in source order.
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        Group& g = groups[gi];
+        for (Piece& piece : pieces) {
+            Scan& sc = piece.scans[gi];
+            sc.offset = g.count;
+            if (sc.count == 0)
+                continue;
+            if (g.count == 0) {
+                g.first = sc.first;
+                g.lo = sc.lo;
+                g.hi = sc.hi;
+            } else {
+                for (int j : g.moved) {
+                    g.lo[std::size_t(j)] = std::min(g.lo[std::size_t(j)], sc.lo[std::size_t(j)]);
+                    g.hi[std::size_t(j)] = std::max(g.hi[std::size_t(j)], sc.hi[std::size_t(j)]);
+                }
+            }
+            for (int j = 0; j < MaxDimCount; ++j)
+                g.diff[std::size_t(j)] |= sc.diff[std::size_t(j)] | std::uint32_t(sc.first.coo[std::size_t(j)] ^ g.first.coo[std::size_t(j)]);
+            g.count += sc.count;
+        }
     }
 
     const Layout lay = makeLayout(groups, moves);
     const std::size_t words = (lay.live.size() + 1) / 2;
     if (words <= 1)
-        runStep<1>(groups, moves, lay, automatic, threads, new_row_map);
+        runStep<1>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
     else if (words <= 2)
-        runStep<2>(groups, moves, lay, automatic, threads, new_row_map);
+        runStep<2>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
     else if (words <= 4)
-        runStep<4>(groups, moves, lay, automatic, threads, new_row_map);
+        runStep<4>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
     else if (words <= 8)
-        runStep<8>(groups, moves, lay, automatic, threads, new_row_map);
+        runStep<8>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
     else
-        runStep<16>(groups, moves, lay, automatic, threads, new_row_map);
+        runStep<16>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
 }
 
 }  // namespace zem

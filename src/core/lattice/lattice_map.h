@@ -152,6 +152,11 @@ public:
     // beyond it (other is left empty) and returns true; else changes nothing.
     bool splice_after_last(Lmap& other);
 
+    // The chunks in key order, read-only, for passes over the whole store
+    // that need no iterator per point. Valid until the next change.
+    std::size_t chunk_count() const { return m_chunks.size(); }
+    const std::vector<value_type>& chunk(std::size_t c) const { return m_chunks[c]; }
+
     void swap(Lmap& other) noexcept
     {
         m_chunks.swap(other.m_chunks);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,62 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     const std::string a = points("one.aa1"), b = points("four.aa1");
     EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 1000);
     EXPECT_TRUE(a == b);
+}
+
+// The memory limit of the configuration stops a run that would go on for
+// 100000 steps, after the first step beyond it, and the peak memory of the
+// process stays in proportion to the limit.
+TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
+    const long limitKB = 100000;
+    ASSERT_EQ(run({"new", "-o", "m.aa1", "--set", "MaxAllowedMemOccupationInKB=" + std::to_string(limitKB)}).code, 0);
+    ASSERT_EQ(run({"set", "m.aa1", "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry", "2",
+                   "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"})
+                  .code,
+              0);
+    const std::string cmd = "cd " + quote(dir.string()) + " && exec " + quote(ZEM_BATCH_EXE) +
+                            " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int st = 0;
+    rusage ru{};
+    ASSERT_EQ(wait4(pid, &st, 0, &ru), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    const std::string err = slurp(file(".err"));
+    EXPECT_NE(err.find("\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB"),
+              std::string::npos)
+        << err;
+
+    // nlast and the point count of the saved store, from "nlast = N (... = Pe)".
+    auto stepAndPoints = [&](const std::string& name, long& n, long& points) {
+        const Result i = run({"info", name});
+        ASSERT_EQ(i.code, 0) << i.err;
+        const auto at = i.out.find("nlast = ");
+        ASSERT_NE(at, std::string::npos) << i.out;
+        n = std::stol(i.out.substr(at + 8));
+        const auto eq = i.out.find(" = ", i.out.find("KB", at));
+        ASSERT_NE(eq, std::string::npos) << i.out;
+        points = std::stol(i.out.substr(eq + 3));
+    };
+    long n = 0, points = 0;
+    stepAndPoints("out.aa1", n, points);
+    EXPECT_GT(n, 10);
+    EXPECT_LT(n, 100000);
+    EXPECT_GT(points * 176, limitKB * 1000);
+    // One step fewer stays within the limit: the run stopped at the first step beyond it.
+    ASSERT_EQ(run({"--yes", "run", "m.aa1", "--steps", std::to_string(n - 1), "-o", "before.aa1"}).code, 0);
+    long n1 = 0, points1 = 0;
+    stepAndPoints("before.aa1", n1, points1);
+    EXPECT_EQ(n1, n - 1);
+    EXPECT_LE(points1 * 176, limitKB * 1000);
+#if !defined(__SANITIZE_ADDRESS__)
+    // ru_maxrss is in KB; the store costs less per point than the estimate.
+    EXPECT_LT(ru.ru_maxrss, 2 * limitKB) << "peak resident KB";
+#endif
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

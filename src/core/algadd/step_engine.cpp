@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/worker_pool.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
 
@@ -31,72 +32,174 @@ struct Move {
     cotyp p;
 };
 
-struct Source {
-    const Lk* key;
-    const cotyp* q;
-    std::uint32_t pos;  // position in key order among all sources
-};
-
 // The sources of one lattice and the entries that apply to it.
 struct Group {
     std::int32_t l = 0;
     std::vector<int> moves;
-    std::vector<Source> items;  // in key order
-    std::vector<int> moved;     // coordinates some entry of the group moves
-    std::array<std::int32_t, Coords> lo{}, hi{};  // their bounds over the items
+    std::vector<int> moved;                         // coordinates some entry of the group moves
+    std::size_t count = 0;                          // its sources
+    Lk first;                                       // the first of them
+    std::array<std::uint32_t, MaxDimCount> diff{};  // bits in which some source differs from the first
+    std::array<std::int32_t, Coords> lo{}, hi{};    // bounds of the moved coordinates
 };
 
-inline void shifted(const Lk& s, const Move& m, Lk& d)
+// Consecutive sources inside one chunk of the store; pos is the index of
+// the first one among all sources.
+struct Segment {
+    const Lmap::value_type* points;
+    std::size_t size;
+    std::uint32_t pos;
+};
+
+// What one piece of the sources holds of one group.
+struct Scan {
+    std::size_t count = 0;
+    std::size_t offset = 0;  // where the piece's sources go in the group's array
+    Lk first;
+    std::array<std::uint32_t, MaxDimCount> diff{};
+    std::array<std::int32_t, Coords> lo{}, hi{};
+};
+
+// A stretch of segments read by one task.
+struct Piece {
+    std::size_t seg0 = 0, seg1 = 0;
+    std::vector<Scan> scans;  // one per group
+    bool zero = false;
+};
+
+// The group of lattice l, -1 when no entry applies to it.
+inline int groupOf(const std::vector<Group>& groups, std::int32_t l)
 {
-    // Offsets wrap around in 32 bits.
-    for (int j = 0; j < Coords; ++j)
-        d.coo[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.coo[j])
-                                             + static_cast<std::uint32_t>(m.offset[j]));
-    d.coo[LkIndexL] = m.ldest;
+    auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+    return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
 }
 
-inline int compareLk(const Lk& a, const Lk& b)
+// Most destinations of a step differ in a few coordinates only (k1, k2 of a
+// walk). Those coordinates are packed, two to a 64-bit word in key order and
+// biased so that unsigned order is signed order; the others are the same for
+// every destination and are filled in from a template when a point is made.
+constexpr std::uint32_t Bias = 0x80000000u;
+
+struct Layout {
+    std::vector<int> live;  // the coordinates that vary, in key order
+    Lk base;                // the value of every other coordinate
+};
+
+// No initialiser: arrays of millions of them are filled right after allocation.
+template <int W>
+struct PKey {
+    std::array<std::uint64_t, W> w;
+};
+
+template <int W>
+inline bool operator<(const PKey<W>& a, const PKey<W>& b)
 {
-    // Two coordinates at a time; the first differing word names the pair.
-    const std::int32_t* pa = a.coo.data();
-    const std::int32_t* pb = b.coo.data();
-    for (int i = 0; i < MaxDimCount; i += 2) {
-        std::uint64_t x, y;
-        std::memcpy(&x, pa + i, sizeof x);
-        std::memcpy(&y, pb + i, sizeof y);
-        if (x != y) {
-            if (pa[i] != pb[i])
-                return pa[i] < pb[i] ? -1 : 1;
-            return pa[i + 1] < pb[i + 1] ? -1 : 1;
-        }
+    for (int i = 0; i < W; ++i)
+        if (a.w[i] != b.w[i])
+            return a.w[i] < b.w[i];
+    return false;
+}
+
+template <int W>
+inline bool operator==(const PKey<W>& a, const PKey<W>& b)
+{
+    for (int i = 0; i < W; ++i)
+        if (a.w[i] != b.w[i])
+            return false;
+    return true;
+}
+
+// Each 32-bit lane adds on its own and wraps around, as the coordinates do;
+// adding an offset to a biased value is the same as biasing the sum.
+template <int W>
+inline PKey<W> laneAdd(const PKey<W>& a, const PKey<W>& b)
+{
+    PKey<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = (((a.w[i] >> 32) + (b.w[i] >> 32)) << 32) | std::uint32_t(a.w[i] + b.w[i]);
+    return r;
+}
+
+template <int W>
+inline void setLane(PKey<W>& k, std::size_t lane, std::uint32_t v)
+{
+    k.w[lane / 2] |= std::uint64_t(v) << (lane % 2 ? 0 : 32);
+}
+
+template <int W>
+inline std::uint32_t lane(const PKey<W>& k, std::size_t lane)
+{
+    return std::uint32_t(k.w[lane / 2] >> (lane % 2 ? 0 : 32));
+}
+
+// A source's lanes; the lattice lane is zero because the destination's l is
+// the entry's ldest whatever the source's.
+template <int W>
+PKey<W> packSource(const Lk& k, const Layout& lay)
+{
+    PKey<W> p{};
+    for (std::size_t i = 0; i < lay.live.size(); ++i) {
+        const int j = lay.live[i];
+        setLane(p, i, j == LkIndexL ? 0u : std::uint32_t(k.coo[std::size_t(j)]) ^ Bias);
     }
-    return 0;
+    return p;
 }
 
-inline bool sameLk(const Lk& a, const Lk& b) { return std::memcmp(a.coo.data(), b.coo.data(), sizeof a.coo) == 0; }
+template <int W>
+PKey<W> packMove(const Move& m, const Layout& lay)
+{
+    PKey<W> p{};
+    for (std::size_t i = 0; i < lay.live.size(); ++i) {
+        const int j = lay.live[i];
+        setLane(p, i, j == LkIndexL ? std::uint32_t(m.ldest) ^ Bias : std::uint32_t(m.offset[std::size_t(j)]));
+    }
+    return p;
+}
+
+template <int W>
+inline void unpack(const PKey<W>& p, const Layout& lay, Lk& d)
+{
+    d = lay.base;
+    for (std::size_t i = 0; i < lay.live.size(); ++i)
+        d.coo[std::size_t(lay.live[i])] = std::int32_t(lane(p, i) ^ Bias);
+}
+
+template <int W>
+struct Item {
+    PKey<W> key;
+    const cotyp* q;
+    std::uint32_t pos;  // position in key order among all sources
+};
 
 // The destinations of one entry over the sources of its group, in key order.
 // Without wrap-around the shift keeps the sources' order; otherwise the
 // stream carries its own sorted order.
-struct Stream {
-    const Group* group = nullptr;
-    const Move* move = nullptr;
-    bool ownOrder = false;
-    std::vector<std::uint32_t> order;  // indices into group->items when ownOrder
+template <int W>
+struct Items {
+    std::unique_ptr<Item<W>[]> data;
+    std::size_t size = 0;
+    const Item<W>& operator[](std::size_t i) const { return data[i]; }
+};
 
-    std::size_t size() const { return group->items.size(); }
-    const Source& at(std::size_t i) const { return group->items[ownOrder ? order[i] : i]; }
-    void key(std::size_t i, Lk& d) const { shifted(*at(i).key, *move, d); }
+template <int W>
+struct Stream {
+    const Items<W>* items = nullptr;
+    const Move* move = nullptr;
+    PKey<W> off;
+    bool ownOrder = false;
+    std::vector<std::uint32_t> order;  // indices into items when ownOrder
+
+    std::size_t size() const { return items->size; }
+    const Item<W>& at(std::size_t i) const { return (*items)[ownOrder ? order[i] : i]; }
+    PKey<W> key(std::size_t i) const { return laneAdd(at(i).key, off); }
 
     // First index whose destination is not below k.
-    std::size_t lowerBound(const Lk& k) const
+    std::size_t lowerBound(const PKey<W>& k) const
     {
         std::size_t lo = 0, hi = size();
-        Lk d;
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            key(mid, d);
-            if (compareLk(d, k) < 0)
+            if (key(mid) < k)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -117,21 +220,22 @@ bool wraps(const Group& g, const Move& m)
     return false;
 }
 
+template <int W>
 struct Head {
-    Lk key;
+    PKey<W> key;
     std::uint32_t src;
     std::int32_t entry;
     std::uint32_t stream;
-    std::size_t pos;
-    std::size_t end;
+    std::uint32_t pos;
+    std::uint32_t end;
 };
 
 // Destination order, then source order, then entry order.
-inline bool before(const Head& a, const Head& b)
+template <int W>
+inline bool before(const Head<W>& a, const Head<W>& b)
 {
-    const int c = compareLk(a.key, b.key);
-    if (c != 0)
-        return c < 0;
+    if (!(a.key == b.key))
+        return a.key < b.key;
     if (a.src != b.src)
         return a.src < b.src;
     return a.entry < b.entry;
@@ -140,13 +244,13 @@ inline bool before(const Head& a, const Head& b)
 // The new points of one key range, in chunks of the map's size.
 struct Out {
     std::vector<std::vector<Lmap::value_type>> runs;
-    void emplace_back(const Lk& k, const cotyp& q)
+    Lmap::value_type& next()
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
             runs.emplace_back();
             runs.back().reserve(Lmap::ChunkMax);
         }
-        runs.back().emplace_back(k, q);
+        return runs.back().emplace_back();
     }
     // The last run keeps only the memory it needs: it may end up in the store as it is.
     void finish()
@@ -158,19 +262,27 @@ struct Out {
 
 // Folds the contributions to one destination in the order they come: the
 // erase-on-zero rule of adding into the new step.
+template <int W>
 struct Fold {
-    Lk cur;
+    PKey<W> cur;
     bool have = false;
     bool present = false;
     cotyp acc;
     Out& out;
+    const Layout& lay;
 
-    explicit Fold(Out& o) : out(o) {}
-    void add(const Lk& key, const cotyp& c)
+    Fold(Out& o, const Layout& l) : out(o), lay(l) {}
+    void emit()
     {
-        if (!have || !sameLk(key, cur)) {
+        Lmap::value_type& v = out.next();
+        unpack(cur, lay, v.first);
+        v.second = acc;
+    }
+    void add(const PKey<W>& key, const cotyp& c)
+    {
+        if (!have || !(key == cur)) {
             if (have && present)
-                out.emplace_back(cur, acc);
+                emit();
             cur = key;
             have = true;
             present = false;
@@ -187,42 +299,44 @@ struct Fold {
     void finish()
     {
         if (have && present)
-            out.emplace_back(cur, acc);
+            emit();
     }
 };
 
 // The destinations in [from, to) of every stream: k-way merge, then the sum
 // per destination in the order of the heads.
-void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_t>& from,
+template <int W>
+void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::vector<std::size_t>& from,
                 const std::vector<std::size_t>& to, Out& out)
 {
-    std::vector<Head> heads;
+    std::vector<Head<W>> heads;
     heads.reserve(streams.size());
     std::size_t total = 0;
     for (std::size_t s = 0; s < streams.size(); ++s) {
         if (from[s] >= to[s])
             continue;
         total += to[s] - from[s];
-        Head h;
-        streams[s].key(from[s], h.key);
+        Head<W> h;
+        h.key = streams[s].key(from[s]);
         h.src = streams[s].at(from[s]).pos;
         h.entry = streams[s].move->entry;
         h.stream = std::uint32_t(s);
-        h.pos = from[s];
-        h.end = to[s];
+        h.pos = std::uint32_t(from[s]);
+        h.end = std::uint32_t(to[s]);
         heads.push_back(h);
     }
     out.runs.reserve(total / Lmap::ChunkMax + 1);
-    Fold fold(out);
+    Fold<W> fold(out, lay);
 
     // Advances head h; false when its stream slice is done.
-    auto advance = [&](Head& h) {
-        const Stream& st = streams[h.stream];
+    auto advance = [&](Head<W>& h) {
+        const Stream<W>& st = streams[h.stream];
         fold.add(h.key, st.move->p * *st.at(h.pos).q);
         if (++h.pos == h.end)
             return false;
-        st.key(h.pos, h.key);
-        h.src = st.at(h.pos).pos;
+        const Item<W>& it = st.at(h.pos);
+        h.key = laneAdd(it.key, st.off);
+        h.src = it.pos;
         return true;
     };
 
@@ -255,6 +369,158 @@ void mergeRange(const std::vector<Stream>& streams, const std::vector<std::size_
     }
     fold.finish();
     out.finish();
+}
+
+// The coordinates in which the destinations differ, from the groups' points
+// and entries; every other one takes the single value all destinations share.
+Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& moves)
+{
+    Layout lay;
+    for (int j = 0; j < MaxDimCount; ++j) {
+        bool constant = true;
+        bool have = false;
+        std::int32_t value = 0;
+        for (const Group& g : groups) {
+            if (g.count == 0)
+                continue;
+            if (j != LkIndexL && g.diff[std::size_t(j)] != 0) {
+                constant = false;
+                break;
+            }
+            for (int mi : g.moves) {
+                const Move& m = moves[std::size_t(mi)];
+                const std::int32_t v =
+                    j == LkIndexL ? m.ldest
+                                  : std::int32_t(std::uint32_t(g.first.coo[std::size_t(j)])
+                                                 + std::uint32_t(m.offset[std::size_t(j)]));
+                if (have && v != value) {
+                    constant = false;
+                    break;
+                }
+                value = v;
+                have = true;
+            }
+            if (!constant)
+                break;
+        }
+        if (constant)
+            lay.base.coo[std::size_t(j)] = value;
+        else
+            lay.live.push_back(j);
+    }
+    return lay;
+}
+
+// Fewer contributions than this are not worth a thread.
+constexpr std::size_t PerThread = 1 << 14;
+
+template <int W>
+void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
+             const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
+             Lmap& new_row_map)
+{
+    // The sources with their packed keys, each piece writing its own part.
+    std::vector<Items<W>> items(groups.size());
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        items[gi].data = std::make_unique_for_overwrite<Item<W>[]>(groups[gi].count);
+        items[gi].size = groups[gi].count;
+    }
+    run_parallel(pieces.size(), threads, [&](std::size_t pi) {
+        const Piece& piece = pieces[pi];
+        std::vector<Item<W>*> cursor(groups.size());
+        for (std::size_t gi = 0; gi < groups.size(); ++gi)
+            cursor[gi] = items[gi].data.get() + piece.scans[gi].offset;
+        int gi = -1;
+        std::int32_t lastL = 0;
+        bool looked = false;
+        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+            const Segment& sg = segs[si];
+            for (std::size_t i = 0; i < sg.size; ++i) {
+                const Lmap::value_type& v = sg.points[i];
+                const std::int32_t l = v.first.coo[LkIndexL];
+                if (!looked || l != lastL) {
+                    gi = groupOf(groups, l);
+                    lastL = l;
+                    looked = true;
+                }
+                if (gi < 0)
+                    continue;
+                Item<W>& it = *cursor[std::size_t(gi)]++;
+                it.key = packSource<W>(v.first, lay);
+                it.q = &v.second;
+                it.pos = sg.pos + std::uint32_t(i);
+            }
+        }
+    });
+
+    std::vector<Stream<W>> streams;
+    std::size_t contributions = 0;
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        const Group& g = groups[gi];
+        if (g.count == 0)
+            continue;
+        const Items<W>& its = items[gi];
+        for (int mi : g.moves) {
+            Stream<W> s;
+            s.items = &its;
+            s.move = &moves[std::size_t(mi)];
+            s.off = packMove<W>(*s.move, lay);
+            if (wraps(g, *s.move)) {
+                // Destinations distinct within one entry; sort them once.
+                s.order.resize(its.size);
+                for (std::uint32_t i = 0; i < s.order.size(); ++i)
+                    s.order[i] = i;
+                const PKey<W> off = s.off;
+                std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    return laneAdd(its[a].key, off) < laneAdd(its[b].key, off);
+                });
+                s.ownOrder = true;
+            }
+            contributions += its.size;
+            streams.push_back(std::move(s));
+        }
+    }
+    if (streams.empty())
+        return;
+
+    if (automatic)
+        threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, contributions / PerThread)));
+
+    // Split keys from evenly spaced samples of every stream.
+    std::vector<PKey<W>> splits;
+    if (threads > 1) {
+        std::vector<PKey<W>> samples;
+        const std::size_t per = std::size_t(threads) * 8;
+        for (const Stream<W>& s : streams)
+            for (std::size_t k = 1; k < per; ++k)
+                samples.push_back(s.key(k * s.size() / per));
+        std::sort(samples.begin(), samples.end());
+        for (int r = 1; r < threads; ++r) {
+            const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(threads)];
+            if (splits.empty() || splits.back() < k)
+                splits.push_back(k);
+        }
+    }
+    const std::size_t ranges = splits.size() + 1;
+
+    // Stream positions of each range's bounds.
+    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(streams.size()));
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        bounds[0][s] = 0;
+        bounds[ranges][s] = streams[s].size();
+        for (std::size_t r = 1; r < ranges; ++r)
+            bounds[r][s] = streams[s].lowerBound(splits[r - 1]);
+    }
+
+    std::vector<Out> outs(ranges);
+    run_parallel(ranges, threads,
+                 [&](std::size_t r) { mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]); });
+
+    for (Out& o : outs) {
+        for (auto& run : o.runs)
+            new_row_map.append_run(std::move(run));
+        o.runs.clear();
+    }
 }
 
 }  // namespace
@@ -321,161 +587,120 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         }
     }
 
-    // The sources: every point from the first key of step n to the end.
+    // The sources: every point from the first key of step n to the end, as
+    // stretches of the store's chunks.
     Lk first = Lk_min();
     first.coo[LkIndexN] = n;
-    const auto from = store.lower_bound(first);
-    if (groups.size() == 1)
-        groups[0].items.reserve(std::size_t(std::distance(from, store.end())));
-    std::uint32_t pos = 0;
-    Group* last = nullptr;
-    std::int32_t lastL = 0;
-    bool looked = false;
-    for (auto it = from; it != store.end(); ++it, ++pos) {
-        // The store never holds a zero, so a zero here is a floating underflow.
-        if (it->second.is_zero())
-            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
-        const std::int32_t l = it->first.coo[LkIndexL];
-        if (!looked || l != lastL) {
-            auto g = std::lower_bound(groups.begin(), groups.end(), l,
-                                      [](const Group& a, std::int32_t v) { return a.l < v; });
-            last = g != groups.end() && g->l == l ? &*g : nullptr;
-            lastL = l;
-            looked = true;
-        }
-        if (!last)
-            continue;
-        const Lk& k = it->first;
-        if (last->items.empty()) {
-            for (int j : last->moved)
-                last->lo[std::size_t(j)] = last->hi[std::size_t(j)] = k.coo[std::size_t(j)];
-        } else {
-            for (int j : last->moved) {
-                last->lo[std::size_t(j)] = std::min(last->lo[std::size_t(j)], k.coo[std::size_t(j)]);
-                last->hi[std::size_t(j)] = std::max(last->hi[std::size_t(j)], k.coo[std::size_t(j)]);
-            }
-        }
-        last->items.push_back(Source{&k, &it->second, pos});
-    }
-
-    std::vector<Stream> streams;
-    std::size_t contributions = 0;
-    for (const Group& g : groups) {
-        if (g.items.empty())
-            continue;
-        for (int mi : g.moves) {
-            Stream s;
-            s.group = &g;
-            s.move = &moves[std::size_t(mi)];
-            if (wraps(g, *s.move)) {
-                // Destinations distinct within one entry; sort them once.
-                s.order.resize(g.items.size());
-                for (std::uint32_t i = 0; i < s.order.size(); ++i)
-                    s.order[i] = i;
-                const Move& m = *s.move;
-                std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    Lk da, db;
-                    shifted(*g.items[a].key, m, da);
-                    shifted(*g.items[b].key, m, db);
-                    return compareLk(da, db) < 0;
-                });
-                s.ownOrder = true;
-            }
-            contributions += g.items.size();
-            streams.push_back(std::move(s));
+    std::vector<Segment> segs;
+    std::size_t sources = 0;
+    {
+        auto [c, i] = Lmap::chunk_position(store.lower_bound(first));
+        for (; c < store.chunk_count(); ++c, i = 0) {
+            const std::size_t size = store.chunk_size(c) - i;
+            segs.push_back(Segment{store.chunk_data(c) + i, size, std::uint32_t(sources)});
+            sources += size;
         }
     }
-    if (streams.empty())
+    if (sources == 0)
         return;
 
-    // Few contributions are not worth a thread.
-    constexpr std::size_t PerThread = 1 << 14;
+    // Pieces of about equal size for the two passes over the sources.
+    std::size_t parts = std::size_t(threads);
     if (automatic)
-        threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, contributions / PerThread)));
+        parts = std::min(parts, std::max<std::size_t>(1, sources / PerThread));
+    parts = std::min(parts, segs.size());
+    std::vector<Piece> pieces(parts);
+    for (std::size_t p = 0, si = 0, seen = 0; p < parts; ++p) {
+        pieces[p].seg0 = si;
+        const std::size_t goal = sources * (p + 1) / parts;
+        while (si < segs.size() && (seen < goal || p + 1 == parts)) {
+            seen += segs[si].size;
+            ++si;
+        }
+        pieces[p].seg1 = si;
+        pieces[p].scans.resize(groups.size());
+    }
 
-    // Split keys from evenly spaced samples of every stream.
-    std::vector<Lk> splits;
-    if (threads > 1) {
-        std::vector<Lk> samples;
-        const std::size_t per = std::size_t(threads) * 8;
-        for (const Stream& s : streams) {
-            for (std::size_t k = 1; k < per; ++k) {
-                Lk d;
-                s.key(k * s.size() / per, d);
-                samples.push_back(d);
+    // First pass: how many sources each group has, in which coordinates they
+    // differ and the bounds of the moved ones.
+    run_parallel(parts, threads, [&](std::size_t pi) {
+        Piece& piece = pieces[pi];
+        int gi = -1;
+        std::int32_t lastL = 0;
+        bool looked = false;
+        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+            const Segment& sg = segs[si];
+            for (std::size_t i = 0; i < sg.size; ++i) {
+                const Lmap::value_type& v = sg.points[i];
+                // The store never holds a zero, so a zero here is a floating underflow.
+                if (v.second.is_zero())
+                    piece.zero = true;
+                const std::int32_t l = v.first.coo[LkIndexL];
+                if (!looked || l != lastL) {
+                    gi = groupOf(groups, l);
+                    lastL = l;
+                    looked = true;
+                }
+                if (gi < 0)
+                    continue;
+                Scan& sc = piece.scans[std::size_t(gi)];
+                const Lk& k = v.first;
+                const std::vector<int>& moved = groups[std::size_t(gi)].moved;
+                if (sc.count++ == 0) {
+                    sc.first = k;
+                    for (int j : moved)
+                        sc.lo[std::size_t(j)] = sc.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+                    continue;
+                }
+                for (int j : moved) {
+                    sc.lo[std::size_t(j)] = std::min(sc.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+                    sc.hi[std::size_t(j)] = std::max(sc.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+                }
+                for (int j = 0; j < MaxDimCount; ++j)
+                    sc.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ sc.first.coo[std::size_t(j)]);
             }
         }
-        std::sort(samples.begin(), samples.end(), LkLess());
-        for (int r = 1; r < threads; ++r) {
-            const Lk& k = samples[std::size_t(r) * samples.size() / std::size_t(threads)];
-            if (splits.empty() || compareLk(splits.back(), k) < 0)
-                splits.push_back(k);
+    });
+    for (const Piece& piece : pieces)
+        if (piece.zero)
+            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+
+    // The pieces' findings, in source order.
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        Group& g = groups[gi];
+        for (Piece& piece : pieces) {
+            Scan& sc = piece.scans[gi];
+            sc.offset = g.count;
+            if (sc.count == 0)
+                continue;
+            if (g.count == 0) {
+                g.first = sc.first;
+                g.lo = sc.lo;
+                g.hi = sc.hi;
+            } else {
+                for (int j : g.moved) {
+                    g.lo[std::size_t(j)] = std::min(g.lo[std::size_t(j)], sc.lo[std::size_t(j)]);
+                    g.hi[std::size_t(j)] = std::max(g.hi[std::size_t(j)], sc.hi[std::size_t(j)]);
+                }
+            }
+            for (int j = 0; j < MaxDimCount; ++j)
+                g.diff[std::size_t(j)] |= sc.diff[std::size_t(j)] | std::uint32_t(sc.first.coo[std::size_t(j)] ^ g.first.coo[std::size_t(j)]);
+            g.count += sc.count;
         }
     }
-    const std::size_t ranges = splits.size() + 1;
 
-    // Stream positions of each range's bounds.
-    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(streams.size()));
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        bounds[0][s] = 0;
-        bounds[ranges][s] = streams[s].size();
-        for (std::size_t r = 1; r < ranges; ++r)
-            bounds[r][s] = streams[s].lowerBound(splits[r - 1]);
-    }
-
-    std::vector<Out> outs(ranges);
-    if (ranges == 1) {
-        mergeRange(streams, bounds[0], bounds[1], outs[0]);
-    } else {
-        std::vector<std::exception_ptr> errors(ranges);
-        std::vector<int> flags(ranges, 0);
-        auto work = [&](std::size_t r) {
-            std::feclearexcept(FE_ALL_EXCEPT);
-            try {
-                mergeRange(streams, bounds[r], bounds[r + 1], outs[r]);
-            } catch (...) {
-                errors[r] = std::current_exception();
-            }
-            flags[r] = std::fetestexcept(FE_ALL_EXCEPT);
-        };
-        // The caller's own ranges keep their flags where they are.
-        auto inCaller = [&](std::size_t r) {
-            try {
-                mergeRange(streams, bounds[r], bounds[r + 1], outs[r]);
-            } catch (...) {
-                errors[r] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> pool;
-        pool.reserve(ranges - 1);
-        std::size_t started = 1;
-        try {
-            for (; started < ranges; ++started)
-                pool.emplace_back(work, started);
-        } catch (const std::system_error&) {
-            // No more threads (memory is short): the caller merges the rest,
-            // with the same result.
-        }
-        inCaller(0);
-        for (std::size_t r = started; r < ranges; ++r)
-            inCaller(r);
-        for (auto& th : pool)
-            th.join();
-        int raised = 0;
-        for (std::size_t r = 1; r < started; ++r)
-            raised |= flags[r];
-        if (raised)
-            std::feraiseexcept(raised);
-        for (auto& e : errors)
-            if (e)
-                std::rethrow_exception(e);
-    }
-
-    for (Out& o : outs) {
-        for (auto& run : o.runs)
-            new_row_map.append_run(std::move(run));
-        o.runs.clear();
-    }
+    const Layout lay = makeLayout(groups, moves);
+    const std::size_t words = (lay.live.size() + 1) / 2;
+    if (words <= 1)
+        runStep<1>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+    else if (words <= 2)
+        runStep<2>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+    else if (words <= 4)
+        runStep<4>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+    else if (words <= 8)
+        runStep<8>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+    else
+        runStep<16>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
 }
 
 }  // namespace zem

@@ -47,14 +47,15 @@ void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int
     long long i = 0;
     long long untilProgress = e;
     for (std::size_t c = 0; c < map.chunk_count(); ++c) {
-        const std::vector<Lmap::value_type>& ch = map.chunk(c);
-        const std::int32_t nfirst = ch.front().first.coo[LkIndexN];
-        const std::int32_t nlast = ch.back().first.coo[LkIndexN];
+        const Lmap::value_type* ch = map.chunk_data(c);
+        const std::size_t size = map.chunk_size(c);
+        const std::int32_t nfirst = ch[0].first.coo[LkIndexN];
+        const std::int32_t nlast = ch[size - 1].first.coo[LkIndexN];
         bool may[2] = {false, false};
         for (int r = rfirst; r <= rlast; ++r)
             may[r] = box[r].mayHoldSteps(nfirst, nlast);
         if (!may[0] && !may[1]) {
-            long long left = (long long)ch.size();
+            long long left = (long long)size;
             while (left >= untilProgress) {
                 i += untilProgress;
                 left -= untilProgress;
@@ -65,7 +66,8 @@ void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int
             untilProgress -= left;
             continue;
         }
-        for (const auto& [key, q] : ch) {
+        for (const Lmap::value_type* pt = ch; pt != ch + size; ++pt) {
+            const auto& [key, q] = *pt;
             for (int r = rfirst; r <= rlast; ++r)
                 if (may[r] && box[r].contains(key))
                     f(key, q, r);

@@ -152,10 +152,13 @@ public:
     // beyond it (other is left empty) and returns true; else changes nothing.
     bool splice_after_last(Lmap& other);
 
-    // The chunks in key order, read-only, for passes over the whole store
-    // that need no iterator per point. Valid until the next change.
+    // The chunks as they are, for passes that read parts of the store on
+    // several threads: chunk c holds chunk_size(c) points from chunk_data(c).
     std::size_t chunk_count() const { return m_chunks.size(); }
-    const std::vector<value_type>& chunk(std::size_t c) const { return m_chunks[c]; }
+    std::size_t chunk_size(std::size_t c) const { return m_chunks[c].size(); }
+    const value_type* chunk_data(std::size_t c) const { return m_chunks[c].data(); }
+    // Chunk and offset in it of an iterator; end() is (chunk_count(), 0).
+    static std::pair<std::size_t, std::size_t> chunk_position(const_iterator it) { return {it.m_c, it.m_i}; }
 
     void swap(Lmap& other) noexcept
     {

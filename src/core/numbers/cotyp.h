@@ -69,6 +69,19 @@ inline cotyp& cotyp::operator-=(const cotyp& r)
 inline cotyp& cotyp::operator*=(const cotyp& r)
 {
     // Fixed evaluation order, so floating results are reproducible.
+    const bool reFl = !m_re.isrational(), imFl = !m_im.isrational();
+    const bool rreFl = !r.m_re.isrational(), rimFl = !r.m_im.isrational();
+    if ((reFl || rreFl) && (imFl || rimFl) && (imFl || rreFl) && (reFl || rimFl)) {
+        // Every product has a floating factor, so every step below is a
+        // double operation: the same ones, on doubles directly.
+        const double a = m_re.to_double(), b = m_im.to_double(), c = r.m_re.to_double(), d = r.m_im.to_double();
+        const double bd = b * d;
+        const double re = a * c + -1.0 * bd;
+        const double im = b * c + a * d;
+        m_re = ratyp(re);
+        m_im = ratyp(im);
+        return *this;
+    }
     const ratyp bd = m_im * r.m_im;
     ratyp re = m_re * r.m_re;
     re -= bd;

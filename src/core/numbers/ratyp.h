@@ -71,6 +71,7 @@ private:
         m_isrational = false;
     }
     ratyp& addSub(const ratyp& r, bool subtract);
+    ratyp& mulExact(const ratyp& r);
 
     // 16 bytes: the exact fraction and the double share their storage, the
     // flag says which one holds the value.
@@ -191,7 +192,15 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     return *this;
 }
 
-inline ratyp& ratyp::operator+=(const ratyp& r) { return addSub(r, false); }
+// The floating cases first, inline: after an overflow they are the common ones.
+inline ratyp& ratyp::operator+=(const ratyp& r)
+{
+    if (!m_isrational) {
+        m_u.fl += r.to_double();
+        return *this;
+    }
+    return addSub(r, false);
+}
 
 inline ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
 
@@ -204,6 +213,10 @@ inline ratyp& ratyp::operator*=(const ratyp& r) {
         set_float(to_double() * r.m_u.fl);
         return *this;
     }
+    return mulExact(r);
+}
+
+inline ratyp& ratyp::mulExact(const ratyp& r) {
     const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
     // A zero factor gives 0/1 without overflow whatever the other one is.
     if (a == 0) return *this;

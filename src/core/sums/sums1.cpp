@@ -188,15 +188,16 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
     long long i = 0;
     long long untilReport = every;
     for (std::size_t c = 0; c < map.chunk_count(); ++c) {
-        const std::vector<Lmap::value_type>& ch = map.chunk(c);
-        const std::int32_t nfirst = ch.front().first.coo[LkIndexN];
-        const std::int32_t nlast = ch.back().first.coo[LkIndexN];
+        const Lmap::value_type* ch = map.chunk_data(c);
+        const std::size_t size = map.chunk_size(c);
+        const std::int32_t nfirst = ch[0].first.coo[LkIndexN];
+        const std::int32_t nlast = ch[size - 1].first.coo[LkIndexN];
         const bool may0 = box[0].mayHoldSteps(nfirst, nlast);
         const bool may1 = box[1].mayHoldSteps(nfirst, nlast);
         std::size_t p = 0;
-        while (p < ch.size()) {
+        while (p < size) {
             const std::size_t from = p;
-            const std::size_t stop = p + std::size_t(std::min<long long>(untilReport, (long long)(ch.size() - p)));
+            const std::size_t stop = p + std::size_t(std::min<long long>(untilReport, (long long)(size - p)));
             if (may0 || may1) {
                 for (; p < stop; ++p) {
                     const auto& [key, q] = ch[p];

@@ -51,7 +51,8 @@ struct Gen {
     }
 };
 
-enum class Keys { Small, Wrap };
+// Wide keys vary many coordinates, so that destinations differ in up to all of them.
+enum class Keys { Small, Wrap, Wide };
 
 void randomStore(Gen& g, Lmap& map, Keys keys, int points, int kspan)
 {
@@ -67,6 +68,11 @@ void randomStore(Gen& g, Lmap& map, Keys keys, int points, int kspan)
         }
         k.coo[2] = g.range(-kspan, kspan);
         k.coo[3] = g.range(0, 1);
+        if (keys == Keys::Wide) {
+            // kspan = the last coordinate that varies, up to k30
+            for (int j = 4; j <= kspan && j < LkIndexL; ++j)
+                k.coo[j] = g.range(-1, 1) * (j % 5 == 0 ? I32Max : 1);
+        }
         k.coo[LkIndexL] = g.range(0, 2);
         map.set_point(k, g.quantity());
     }
@@ -89,6 +95,8 @@ void randomTable(Gen& g, AlgaddTables& aat, int t, Keys keys)
             e.coo[1] = keys == Keys::Wrap ? g.range(-2, 2) : g.range(-1, 1);
             e.coo[2] = g.range(-1, 1);
             e.coo[3] = g.range(0, 1);
+            if (keys == Keys::Wide)
+                e.coo[g.range(4, LkIndexL - 1)] = g.range(-1, 1);
             e.coo[LkIndexL] = g.range(0, 3);
             e.ldest = g.range(0, 2);
         }
@@ -129,12 +137,13 @@ void sequentialStep(const Lmap& store, const AlgaddTables& aat, int t, int count
 
 TEST(StepEngine, MatchesOneSourceAtATime)
 {
-    for (Keys keys : {Keys::Small, Keys::Wrap}) {
+    for (Keys keys : {Keys::Small, Keys::Wrap, Keys::Wide}) {
         for (unsigned seed = 1; seed <= 60; ++seed) {
             Gen g(seed);
             AlgaddTables aat;
             Lmap store;
-            randomStore(g, store, keys, g.range(1, 200), g.range(1, 4));
+            const int wideSpans[] = {4, 6, 9, 17, 30};
+            randomStore(g, store, keys, g.range(1, 200), keys == Keys::Wide ? wideSpans[seed % 5] : g.range(1, 4));
             randomTable(g, aat, 3, keys);
             const int count = aat.aa_used_entries(3);
             for (std::int32_t n : {0, 1, 2}) {
@@ -144,7 +153,7 @@ TEST(StepEngine, MatchesOneSourceAtATime)
                     Lmap got;
                     algadd_step(store, aat, 3, count, n, got, threads);
                     ASSERT_EQ(dump(got), dump(want)) << "seed " << seed << " n " << n << " threads " << threads
-                                                     << (keys == Keys::Wrap ? " wrap" : "");
+                                                     << (keys == Keys::Wrap ? " wrap" : keys == Keys::Wide ? " wide" : "");
                 }
             }
         }

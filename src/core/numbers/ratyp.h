@@ -1,6 +1,7 @@
 #pragma once
 // Exact fraction of 32-bit integers that turns into a double on overflow.
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,9 @@ inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
     if (a == 1 || b == 1) return 1;
     if (a == 0) return b;
     if (b == 0 || a == b) return a;
+    // A power of two (the denominators of most walks): the common low bits.
+    if ((a & (a - 1)) == 0) return std::min(a, b & (0u - b));
+    if ((b & (b - 1)) == 0) return std::min(b, a & (0u - a));
     const int shift = __builtin_ctz(a | b);
     a >>= __builtin_ctz(a);
     do {
@@ -127,6 +131,14 @@ inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
 }
 
 inline std::int64_t gcd(std::int64_t a, std::int64_t b) { return ugcd(mag(a), mag(b)); }
+
+// x / g for a g >= 1 that divides x: a shift when g is a power of two (exact
+// division, so the shift is right for negative x too), which saves most of
+// the 64-bit divisions of the walks.
+inline std::int64_t divExact(std::int64_t x, std::int64_t g) {
+    if ((g & (g - 1)) == 0) return x >> __builtin_ctzll(static_cast<std::uint64_t>(g));
+    return x / g;
+}
 
 inline bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
 
@@ -166,14 +178,14 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
             return *this;
         }
         const std::int64_t h = ratyp_detail::gcd(nu, b);
-        m_u.q.nu = static_cast<std::int32_t>(nu / h);
-        m_u.q.de = static_cast<std::int32_t>(b / h);
+        m_u.q.nu = static_cast<std::int32_t>(ratyp_detail::divExact(nu, h));
+        m_u.q.de = static_cast<std::int32_t>(ratyp_detail::divExact(b, h));
         return *this;
     }
     const std::int64_t g = (b == 1 || d == 1) ? 1 : ratyp_detail::gcd(b, d);
-    const std::int64_t b1 = b / g;
+    const std::int64_t b1 = ratyp_detail::divExact(b, g);
     const std::int64_t cb = c * b1;
-    const std::int64_t ad = a * (d / g);
+    const std::int64_t ad = a * ratyp_detail::divExact(d, g);
     const std::int64_t t = subtract ? -cb : cb;
     if (!ratyp_detail::inBounds(cb) || !ratyp_detail::inBounds(ad) || ratyp_detail::addOverflows(ad, t)) {
         fallback();
@@ -181,8 +193,8 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     }
     std::int64_t nu = ad + t;
     const std::int64_t h = ratyp_detail::gcd(nu, g);
-    nu /= h;
-    const std::int64_t de = b1 * (d / h);
+    nu = ratyp_detail::divExact(nu, h);
+    const std::int64_t de = b1 * ratyp_detail::divExact(d, h);
     if (!ratyp_detail::inBounds(de)) {
         fallback();
         return *this;
@@ -226,8 +238,8 @@ inline ratyp& ratyp::mulExact(const ratyp& r) {
         return *this;
     }
     const std::int64_t g1 = d == 1 ? 1 : ratyp_detail::gcd(a, d), g2 = b == 1 ? 1 : ratyp_detail::gcd(c, b);
-    const std::int64_t nu = (a / g1) * (c / g2);
-    const std::int64_t de = (b / g2) * (d / g1);
+    const std::int64_t nu = ratyp_detail::divExact(a, g1) * ratyp_detail::divExact(c, g2);
+    const std::int64_t de = ratyp_detail::divExact(b, g2) * ratyp_detail::divExact(d, g1);
     if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de)) {
         set_float((double(a) / double(b)) * (double(c) / double(d)));
     } else {

@@ -35,6 +35,51 @@ int clamp_int(std::size_t n)
     return n > std::size_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(n);
 }
 
+// f(key, q, r) for each point inside range r (r = rfirst..rlast, in this
+// order for a point), the points in key order; progress(i) after every e-th
+// point of the store. Chunks whose steps lie outside the ranges' n bounds are
+// only counted.
+template <class F>
+void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,
+                       const std::function<void(int)>& progress, F&& f)
+{
+    const RangeBox box[2] = {RangeBox(table, 0), RangeBox(table, 1)};
+    long long i = 0;
+    long long untilProgress = e;
+    for (std::size_t c = 0; c < map.chunk_count(); ++c) {
+        const Lmap::value_type* ch = map.chunk_data(c);
+        const std::size_t size = map.chunk_size(c);
+        const std::int32_t nfirst = ch[0].first.coo[LkIndexN];
+        const std::int32_t nlast = ch[size - 1].first.coo[LkIndexN];
+        bool may[2] = {false, false};
+        for (int r = rfirst; r <= rlast; ++r)
+            may[r] = box[r].mayHoldSteps(nfirst, nlast);
+        if (!may[0] && !may[1]) {
+            long long left = (long long)size;
+            while (left >= untilProgress) {
+                i += untilProgress;
+                left -= untilProgress;
+                untilProgress = e;
+                progress(int(i));
+            }
+            i += left;
+            untilProgress -= left;
+            continue;
+        }
+        for (const Lmap::value_type* pt = ch; pt != ch + size; ++pt) {
+            const auto& [key, q] = *pt;
+            for (int r = rfirst; r <= rlast; ++r)
+                if (may[r] && box[r].contains(key))
+                    f(key, q, r);
+            ++i;
+            if (--untilProgress == 0) {
+                untilProgress = e;
+                progress(int(i));
+            }
+        }
+    }
+}
+
 // The computation proper; returns normally also when it stops with a status.
 void calc(Workbench& wb, G1Par& g, int width, int height)
 {
@@ -99,28 +144,15 @@ void calc(Workbench& wb, G1Par& g, int width, int height)
     g.rlast = rlast;
 
     const RangeTable& table = wb.s1.current();
-    const int xaxis[2] = {table.ix1g, table.ix2g};
     const int nTotal = clamp_int(N);
     probar pb(wb.ui(), 0, nTotal, " Progress");
     const int E = std::max(1, int(par.kmi("Graph_EntryCountPerDisplay")));
     const std::string ofN = " of " + std::to_string(N);
 
-    bool found = false;
-    int i = 0;
-    for (const auto& [key, q] : map) {
-        for (int r = rfirst; r <= rlast; ++r) {
-            if (!WithinRange(key, table, r))
-                continue;
-            const std::int32_t x = key.coo[xaxis[r]];
-            g.xmin = std::min(g.xmin, x);
-            g.xmax = std::max(g.xmax, x);
-            found = true;
-        }
-        if (++i % E == 0) {
-            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
-            pb.set(i);
-        }
-    }
+    const bool found = G1FindXExtent(map, table, rfirst, rlast, E, [&](int i) {
+        wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
+        pb.set(i);
+    }, g.xmin, g.xmax);
     const std::int64_t lo = std::int64_t(g.xmin) - 1;
     const std::int64_t hi = std::int64_t(g.xmax) + 1;
     if (!found || !fits_int32(lo) || !fits_int32(hi) || !fits_int32(hi - lo)) {
@@ -135,33 +167,10 @@ void calc(Workbench& wb, G1Par& g, int width, int height)
     if (ppi < 1)
         warn_too_less_pixel(wb, "x in Graph 1\n (pix_per_icoo = " + num_text(ppi, 7) + " < 1)\n", false);
 
-    // Only the first x value met in a column is summed there.
-    std::vector<double> marker(G1Chainsize, -128.0);
-    i = 0;
-    for (const auto& [key, q] : map) {
-        for (int r = rfirst; r <= rlast; ++r) {
-            if (!WithinRange(key, table, r))
-                continue;
-            G1Range& rg = g.range[r];
-            rg.cnt += 1;
-            const double f = double(std::int64_t(key.coo[xaxis[r]]) - g.xmin) * ppi;
-            const int c = std::clamp(int(f), 0, H - 1);
-            if (marker[c] == -128.0)
-                marker[c] = f;
-            if (marker[c] != f)
-                continue;
-            const double qq = q.qq().to_double();
-            rg.curves[g1_qre].val[c] += q.qre();
-            rg.curves[g1_qim].val[c] += q.qim();
-            rg.curves[g1_qq].val[c] += qq;
-            rg.curves[g1_qa].val[c] += std::sqrt(qq);
-            rg.curves[g1_cntAt].val[c] += 1;
-        }
-        if (++i % E == 0) {
-            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
-            pb.set(i);
-        }
-    }
+    G1SumColumns(map, table, rfirst, rlast, E, [&](int i) {
+        wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
+        pb.set(i);
+    }, g.xmin, ppi, H, g.range);
 
     if (divmode == 2 && g.range[0].cnt != 0 && g.range[1].cnt != 0) {
         g.labels.sr1 = "SR1/SR2:";
@@ -258,6 +267,47 @@ void calc(Workbench& wb, G1Par& g, int width, int height)
 }
 
 }  // namespace
+
+bool G1FindXExtent(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,
+                   const std::function<void(int)>& progress, std::int32_t& xmin, std::int32_t& xmax)
+{
+    const int xaxis[2] = {table.ix1g, table.ix2g};
+    xmin = std::numeric_limits<std::int32_t>::max();
+    xmax = std::numeric_limits<std::int32_t>::min();
+    bool found = false;
+    forPointsInRanges(map, table, rfirst, rlast, e, progress, [&](const Lk& key, const cotyp&, int r) {
+        const std::int32_t x = key.coo[xaxis[r]];
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        found = true;
+    });
+    return found;
+}
+
+void G1SumColumns(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,
+                  const std::function<void(int)>& progress, std::int32_t xmin, double ppi, int h,
+                  std::array<G1Range, 2>& range)
+{
+    const int xaxis[2] = {table.ix1g, table.ix2g};
+    // Only the first x value met in a column is summed there.
+    std::vector<double> marker(G1Chainsize, -128.0);
+    forPointsInRanges(map, table, rfirst, rlast, e, progress, [&](const Lk& key, const cotyp& q, int r) {
+        G1Range& rg = range[r];
+        rg.cnt += 1;
+        const double f = double(std::int64_t(key.coo[xaxis[r]]) - xmin) * ppi;
+        const int c = std::clamp(int(f), 0, h - 1);
+        if (marker[c] == -128.0)
+            marker[c] = f;
+        if (marker[c] != f)
+            return;
+        const double qq = q.qq().to_double();
+        rg.curves[g1_qre].val[c] += q.qre();
+        rg.curves[g1_qim].val[c] += q.qim();
+        rg.curves[g1_qq].val[c] += qq;
+        rg.curves[g1_qa].val[c] += std::sqrt(qq);
+        rg.curves[g1_cntAt].val[c] += 1;
+    });
+}
 
 const std::array<const char*, G1CurveCount> g1_curve_caption{"Re(q)", "Im(q)", "|q|^2", "|q|", "cntAt"};
 

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/graphs/canvas.h"
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph_controls.h"
+#include "core/lattice/lattice_map.h"
+#include "core/sums/range_table.h"
 
 namespace zem {
 
@@ -66,6 +69,19 @@ Color g1_curve_color(int r, int curve);
 
 // Fills G1Par from the store for an image of width x height pixels.
 void Calc_gc_from_lgl(Workbench& wb, G1Par& g, int width, int height);
+// The two passes of Calc_gc_from_lgl over the store. Both visit the points
+// inside the ranges rfirst..rlast of table in key order and call
+// progress(i) after every e-th point of the store (e >= 1).
+// The smallest and largest x (the range's x coordinate) met; false when no
+// point is inside.
+bool G1FindXExtent(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,
+                   const std::function<void(int)>& progress, std::int32_t& xmin, std::int32_t& xmax);
+// Counts the points into range[r].cnt and sums them into the columns
+// 0..h-1 of range[r]'s curves: column trunc((x - xmin) * ppi), clamped; a
+// column sums only the first x value met in it (over both ranges).
+void G1SumColumns(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,
+                  const std::function<void(int)>& progress, std::int32_t xmin, double ppi, int h,
+                  std::array<G1Range, 2>& range);
 // Draws the last computation with the current ticks; sets the labels.
 void DrawGraph1(Workbench& wb, G1Par& g, Canvas& image);
 // One curve against the other; exactly two curves must be ticked.

@@ -47,4 +47,33 @@ inline bool WithinRanges(const Lk& key, const RangeTable& table)
     return WithinRange(key, table, 0) || WithinRange(key, table, 1);
 }
 
+// WithinRange of one range with its bounds copied out once, for the passes
+// over the whole store. The keys are sorted by n first, so a run of keys
+// whose steps all lie outside the range's n bounds can be passed over.
+struct RangeBox {
+    std::array<std::int32_t, MaxDimCount> lo{};
+    std::array<std::int32_t, MaxDimCount> hi{};
+    bool none = false;  // some min above its max: no key is inside
+
+    RangeBox(const RangeTable& table, int r) : lo(table.min(r)), hi(table.max(r))
+    {
+        for (int i = 0; i < MaxDimCount; ++i)
+            none = none || lo[i] > hi[i];
+    }
+    // Same answer as WithinRange(key, table, r).
+    bool contains(const Lk& key) const
+    {
+        for (int i = 0; i < MaxDimCount; ++i) {
+            if (key.coo[i] < lo[i] || key.coo[i] > hi[i])
+                return false;
+        }
+        return true;
+    }
+    // Whether any key with nfirst <= n <= nlast can be inside.
+    bool mayHoldSteps(std::int32_t nfirst, std::int32_t nlast) const
+    {
+        return !none && nlast >= lo[0] && nfirst <= hi[0];
+    }
+};
+
 }  // namespace zem

@@ -39,112 +39,139 @@ inline std::int64_t quickGcd(std::int64_t x, std::int64_t y)
     return ratyp_detail::ugcd(a, b);
 }
 
-// A ratyp's fields as its public accessors give them.
-struct Val {
-    bool exact;
+// A ratyp's value in 16 bytes (two registers): exact nu/de with de > 0, or
+// floating fl with de == 0.
+struct Num {
     std::int32_t nu;
     std::int32_t de;
     double fl;
+    bool exact() const { return de != 0; }
 };
 
-inline Val valOf(const ratyp& v)
+inline Num numOf(const ratyp& v)
 {
-    return {v.isrational(), v.nu(), v.de(), v.fl()};
+    if (v.isrational())
+        return {v.nu(), v.de(), 0.0};
+    return {0, 0, v.fl()};
+}
+
+inline Num floating(double x)
+{
+    return {0, 0, x};
 }
 
 // ratyp::to_double(); a division by 1 gives the numerator exactly.
-inline double toDouble(const Val& v)
+inline double toDouble(Num v)
 {
-    if (!v.exact)
+    if (!v.exact())
         return v.fl;
     return v.de == 1 ? double(v.nu) : double(v.nu) / double(v.de);
 }
 
-// One part (re or im) of a sum formed point by point as ratyp's += forms it.
-class PartSum {
-public:
-    void add(const Val& v)
-    {
-        if (!m_exact) {
-            m_fl += toDouble(v);
-            return;
-        }
-        // The sum of integers, which most points of most stores are.
-        if (v.exact && v.de == 1 && m_de == 1 && !ratyp_detail::addOverflows(m_nu, v.nu)) {
-            m_nu += v.nu;
-            return;
-        }
-        addExact(v);
-    }
-    ratyp value() const
-    {
-        if (!m_exact)
-            return ratyp(m_fl);
-        if (m_de == 1)
-            return ratyp(m_nu);
-        return ratyp(m_nu, m_de);  // lowest terms already: stays as it is
-    }
+inline ratyp ratypOf(Num v)
+{
+    if (!v.exact())
+        return ratyp(v.fl);
+    if (v.de == 1)
+        return ratyp(v.nu);
+    return ratyp(v.nu, v.de);  // lowest terms already: stays as it is
+}
 
-private:
-    // Any addend to an exact sum.
-    void addExact(const Val& v)
-    {
-        using namespace ratyp_detail;
-        if (!v.exact) {
-            toFloat(double(m_nu) / double(m_de) + v.fl);
-            return;
-        }
-        const std::int64_t a = m_nu, b = m_de, c = v.nu, d = v.de;
-        if (b == d) {
-            if (addOverflows(a, c)) {
-                toFloat(double(a) / double(b) + double(c) / double(d));
-                return;
-            }
-            const std::int64_t nu = a + c;
-            if (b == 1) {
-                m_nu = static_cast<std::int32_t>(nu);
-                return;
-            }
-            const std::int64_t h = quickGcd(nu, b);
-            m_nu = static_cast<std::int32_t>(nu / h);
-            m_de = static_cast<std::int32_t>(b / h);
-            return;
-        }
-        const std::int64_t g = (b == 1 || d == 1) ? 1 : quickGcd(b, d);
-        const std::int64_t b1 = b / g;
-        const std::int64_t cb = c * b1;
-        const std::int64_t ad = a * (d / g);
-        if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, cb)) {
-            toFloat(double(a) / double(b) + double(c) / double(d));
-            return;
-        }
-        std::int64_t nu = ad + cb;
-        const std::int64_t h = quickGcd(nu, g);
-        nu /= h;
-        const std::int64_t de = b1 * (d / h);
-        if (!inBounds(de)) {
-            toFloat(double(a) / double(b) + double(c) / double(d));
-            return;
-        }
-        m_nu = static_cast<std::int32_t>(nu);
-        m_de = static_cast<std::int32_t>(de);
+// s + v for an exact s, as ratyp::addSub forms it.
+Num addToExact(Num s, Num v)
+{
+    using namespace ratyp_detail;
+    if (!v.exact())
+        return floating(double(s.nu) / double(s.de) + v.fl);
+    const std::int64_t a = s.nu, b = s.de, c = v.nu, d = v.de;
+    if (b == d) {
+        if (addOverflows(a, c))
+            return floating(double(a) / double(b) + double(c) / double(d));
+        const std::int64_t nu = a + c;
+        if (b == 1)
+            return {static_cast<std::int32_t>(nu), 1, 0.0};
+        const std::int64_t h = quickGcd(nu, b);
+        return {static_cast<std::int32_t>(nu / h), static_cast<std::int32_t>(b / h), 0.0};
     }
-    void toFloat(double x)
-    {
-        m_exact = false;
-        m_fl = x;
-    }
+    const std::int64_t g = (b == 1 || d == 1) ? 1 : quickGcd(b, d);
+    const std::int64_t b1 = b / g;
+    const std::int64_t cb = c * b1;
+    const std::int64_t ad = a * (d / g);
+    if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, cb))
+        return floating(double(a) / double(b) + double(c) / double(d));
+    std::int64_t nu = ad + cb;
+    const std::int64_t h = quickGcd(nu, g);
+    nu /= h;
+    const std::int64_t de = b1 * (d / h);
+    if (!inBounds(de))
+        return floating(double(a) / double(b) + double(c) / double(d));
+    return {static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de), 0.0};
+}
 
-    bool m_exact = true;
-    std::int32_t m_nu = 0;
-    std::int32_t m_de = 1;
-    double m_fl = 0;
-};
+// s += v as ratyp forms it, the floating sum and the sum of integers (what
+// most points of most stores are) without a call. A sum of two integers
+// within the bounds is never an overflow for addOverflows.
+inline Num plus(Num s, Num v)
+{
+    if (!s.exact()) {
+        s.fl += toDouble(v);
+        return s;
+    }
+    const std::int64_t t = std::int64_t(s.nu) + v.nu;
+    if (v.de == 1 && s.de == 1 && ratyp_detail::inBounds(t)) {
+        s.nu = static_cast<std::int32_t>(t);
+        return s;
+    }
+    return addToExact(s, v);
+}
+
+// plus(s, x/1).
+inline Num plusInteger(Num s, std::int32_t x)
+{
+    if (!s.exact()) {
+        s.fl += double(x);
+        return s;
+    }
+    const std::int64_t t = std::int64_t(s.nu) + x;
+    if (s.de == 1 && ratyp_detail::inBounds(t)) {
+        s.nu = static_cast<std::int32_t>(t);
+        return s;
+    }
+    return addToExact(s, {x, 1, 0.0});
+}
+
+// plus(s, 0/1): an exact sum stays as it is (the steps of addSub give a/b
+// back), a floating one gets 0.0 added.
+inline Num plusZero(Num s)
+{
+    if (!s.exact())
+        s.fl += 0.0;
+    return s;
+}
+
+// The quantity met most: an exact integer real part and an exact zero
+// imaginary part.
+inline bool isIntegerReal(const cotyp& q)
+{
+    const ratyp& re = q.re();
+    const ratyp& im = q.im();
+    return re.isrational() & im.isrational() & (re.de() == 1) & (im.nu() == 0) & (im.de() == 1);
+}
+
+// q.qq() of such a quantity a: a*a exact while in bounds, else
+// double(a)*double(a), plus 0.0 for the zero im*im.
+inline Num integerSquare(std::int32_t a)
+{
+    const std::int64_t aa = std::int64_t(a) * a;
+    if (aa <= nu_max_int)
+        return {static_cast<std::int32_t>(aa), 1, 0.0};
+    return floating(double(a) * double(a) + 0.0);
+}
 
 // q.qq() = re*re + im*im. A real exact quantity (im 0/1) is squared here:
 // both gcds of the product are gcd(a, b); the zero im*im added changes an
 // exact square not at all and adds 0.0 to a floating one.
-inline Val pointQQ(const cotyp& q)
+inline Num pointQQ(const cotyp& q)
 {
     const ratyp& re = q.re();
     const ratyp& im = q.im();
@@ -155,24 +182,32 @@ inline Val pointQQ(const cotyp& q)
         const std::int64_t nu = (a / g) * (a / g);
         const std::int64_t de = (b / g) * (b / g);
         if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de))
-            return {false, 0, 1, (double(a) / double(b)) * (double(a) / double(b)) + 0.0};
-        return {true, static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de), 0.0};
+            return floating((double(a) / double(b)) * (double(a) / double(b)) + 0.0);
+        return {static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de), 0.0};
     }
-    return valOf(q.qq());
+    return numOf(q.qq());
 }
 
 struct Acc {
     long long n = 0;
-    PartSum re;
-    PartSum im;
+    Num re{0, 1, 0.0};
+    Num im{0, 1, 0.0};
     // The Im part of the |q|^2 sum stays 0/1: every addend's is 0/1.
-    PartSum qq;
-    void add(const cotyp& v, const Val& vv)
+    Num qq{0, 1, 0.0};
+    void add(const cotyp& v, Num vv)
     {
         ++n;
-        re.add(valOf(v.re()));
-        im.add(valOf(v.im()));
-        qq.add(vv);
+        re = plus(re, numOf(v.re()));
+        im = plus(im, numOf(v.im()));
+        qq = plus(qq, vv);
+    }
+    // add(v, vv) for an integer real v = a.
+    void addIntegerReal(std::int32_t a, Num vv)
+    {
+        ++n;
+        re = plusInteger(re, a);
+        im = plusZero(im);
+        qq = vv.de == 1 ? plusInteger(qq, vv.nu) : plus(qq, vv);
     }
 };
 
@@ -187,6 +222,7 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
     Acc acc[Sums1Columns];
     long long i = 0;
     long long untilReport = every;
+    Acc total;  // a local of its own, so that it can stay in registers
     for (std::size_t c = 0; c < map.chunk_count(); ++c) {
         const Lmap::value_type* ch = map.chunk_data(c);
         const std::size_t size = map.chunk_size(c);
@@ -201,17 +237,22 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
             if (may0 || may1) {
                 for (; p < stop; ++p) {
                     const auto& [key, q] = ch[p];
-                    const Val qq = pointQQ(q);
+                    const Num qq = pointQQ(q);
                     if (may0 && box[0].contains(key))
                         acc[ColRange1].add(q, qq);
                     if (may1 && box[1].contains(key))
                         acc[ColRange2].add(q, qq);
-                    acc[ColTotal].add(q, qq);
+                    total.add(q, qq);
                 }
             } else {
                 for (; p < stop; ++p) {
                     const cotyp& q = ch[p].second;
-                    acc[ColTotal].add(q, pointQQ(q));
+                    if (isIntegerReal(q)) {
+                        const std::int32_t a = q.re().nu();
+                        total.addIntegerReal(a, integerSquare(a));
+                    } else {
+                        total.add(q, pointQQ(q));
+                    }
                 }
             }
             i += (long long)(stop - from);
@@ -223,10 +264,11 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
             }
         }
     }
+    acc[ColTotal] = total;
     for (int c = 0; c < Sums1Columns; ++c) {
         r.cnt[c][KindS] = CountQuantity(acc[c].n);
-        r.sum[c][KindS][SumQ] = cotyp(acc[c].re.value(), acc[c].im.value());
-        r.sum[c][KindS][SumQQ] = cotyp(acc[c].qq.value());
+        r.sum[c][KindS][SumQ] = cotyp(ratypOf(acc[c].re), ratypOf(acc[c].im));
+        r.sum[c][KindS][SumQQ] = cotyp(ratypOf(acc[c].qq));
     }
 }
 

@@ -143,6 +143,15 @@ test::StoreRecipe manySteps()
     return r;
 }
 
+// Both ranges empty: only the total is summed.
+RangeTable noRanges()
+{
+    RangeTable t = DefaultRangeTable();
+    t.r1min[LkIndexN] = t.r2min[LkIndexN] = 1;
+    t.r1max[LkIndexN] = t.r2max[LkIndexN] = 0;
+    return t;
+}
+
 TEST(Sums1Pass, SameAsThePlainLoopOnRandomStores)
 {
     const Recipe recipes[] = {
@@ -161,7 +170,7 @@ TEST(Sums1Pass, SameAsThePlainLoopOnRandomStores)
             Lmap map;
             test::FillRandomStore(map, rng, rc.recipe);
             ASSERT_GT(map.chunk_count(), 1u) << "the stores must span several chunks";
-            std::vector<RangeTable> tables = {DefaultRangeTable()};
+            std::vector<RangeTable> tables = {DefaultRangeTable(), noRanges()};
             for (int k = 0; k < 6; ++k)
                 tables.push_back(test::RandomRangeTable(rng, rc.recipe));
             for (std::size_t k = 0; k < tables.size(); ++k) {
@@ -200,8 +209,8 @@ TEST(Sums1Pass, SameAsThePlainLoopAtTheOverflowEdges)
             k.coo[1] = std::int32_t(i);
             map.set_point(k, cases[c][i]);
         }
-        const RangeTable t = DefaultRangeTable();
-        expectSame(referencePass(map, t, 2), pass(map, t, 2), "case " + std::to_string(c));
+        for (const RangeTable& t : {DefaultRangeTable(), noRanges()})
+            expectSame(referencePass(map, t, 2), pass(map, t, 2), "case " + std::to_string(c));
     }
 }
 

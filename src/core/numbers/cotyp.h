@@ -82,6 +82,12 @@ inline cotyp& cotyp::operator*=(const cotyp& r)
         m_im = ratyp(im);
         return *this;
     }
+    if (m_im.is_exact_zero() && r.m_im.is_exact_zero() && m_re.isrational() && r.m_re.isrational()) {
+        // Two exact real numbers: the imaginary steps all give 0/1 and
+        // subtracting 0/1 leaves the real product as it is.
+        m_re *= r.m_re;
+        return *this;
+    }
     const ratyp bd = m_im * r.m_im;
     ratyp re = m_re * r.m_re;
     re -= bd;

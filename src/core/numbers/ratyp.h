@@ -58,6 +58,8 @@ public:
 
     // Exact zero test (a floating 0.0 counts as zero).
     bool is_zero() const { return m_isrational ? m_u.q.nu == 0 : m_u.fl == 0.0; }
+    // Exact 0/1 (not a floating zero).
+    bool is_exact_zero() const { return m_isrational && m_u.q.nu == 0; }
 
     std::string to_text() const;
     std::string to_text_w(int w) const;
@@ -209,6 +211,15 @@ inline ratyp& ratyp::operator+=(const ratyp& r)
 {
     if (!m_isrational) {
         m_u.fl += r.to_double();
+        return *this;
+    }
+    // Exact zero on either side: the general steps give the other side
+    // unchanged, unless it is the one numerator beyond the bounds (a sum may
+    // end there), which they turn into a double.
+    if (r.m_isrational && r.m_u.q.nu == 0 && (m_u.q.nu <= nu_max_int || m_u.q.de == 1))
+        return *this;
+    if (r.m_isrational && m_u.q.nu == 0 && (r.m_u.q.nu <= nu_max_int || r.m_u.q.de == 1)) {
+        *this = r;
         return *this;
     }
     return addSub(r, false);

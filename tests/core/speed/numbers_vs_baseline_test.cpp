@@ -43,11 +43,25 @@ ratyp draw(std::mt19937& rng)
     return ratyp(value(), de);
 }
 
+// Zero parts are common in the store (real quantities, floating zeros after
+// an overflow), and the product has shortcuts for them.
+ratyp drawPart(std::mt19937& rng)
+{
+    switch (std::uniform_int_distribution<int>(0, 11)(rng)) {
+    case 0:
+    case 1:
+    case 2: return ratyp(0);
+    case 3: return ratyp(0.0);
+    case 4: return ratyp(-0.0);
+    default: return draw(rng);
+    }
+}
+
 TEST(NumbersVsBaseline, RationalStepsGiveTheSameBits)
 {
     std::mt19937 rng(2026);
     for (int i = 0; i < 300000; ++i) {
-        const ratyp x = draw(rng), y = i % 7 == 0 ? x : draw(rng);
+        const ratyp x = i % 5 == 0 ? drawPart(rng) : draw(rng), y = i % 7 == 0 ? x : i % 3 == 1 ? drawPart(rng) : draw(rng);
         const baseline::brat bx(x), by(y);
         ASSERT_TRUE(sameBits(x, bx));
         ratyp r = x;
@@ -95,15 +109,17 @@ TEST(NumbersVsBaseline, SumsAtTheLargestInteger)
 TEST(NumbersVsBaseline, ComplexProductAndSumGiveTheSameBits)
 {
     std::mt19937 rng(77);
-    for (int i = 0; i < 100000; ++i) {
-        const cotyp p(draw(rng), draw(rng)), q(draw(rng), draw(rng));
+    for (int i = 0; i < 200000; ++i) {
+        const cotyp p(drawPart(rng), drawPart(rng)), q(drawPart(rng), drawPart(rng));
         cotyp r = p * q;
         baseline::bco b(p);
         b *= baseline::bco(q);
         ASSERT_TRUE(sameBits(r.re(), b.re) && sameBits(r.im(), b.im)) << p.to_text() << " * " << q.to_text();
+        const cotyp before = r;
         r += p;
         b += baseline::bco(p);
-        ASSERT_TRUE(sameBits(r.re(), b.re) && sameBits(r.im(), b.im));
+        ASSERT_TRUE(sameBits(r.re(), b.re) && sameBits(r.im(), b.im))
+            << before.to_text() << " + " << p.to_text() << " = " << r.to_text();
     }
 }
 

@@ -23,21 +23,10 @@ namespace {
 
 // The local arithmetic below forms exactly what ratyp's += and * form (same
 // steps, same overflow tests, same floating operations in the same order),
-// without the calls and with a quicker gcd. The fractions it builds are in
-// lowest terms like ratyp's, so they turn back into the same ratyp.
+// without the calls and without the packing into a ratyp per addition. The
+// fractions it builds are in lowest terms like ratyp's, so they turn back
+// into the same ratyp.
 
-// ratyp_detail::gcd, with a power of two (what the lattices' denominators
-// mostly are) done in one step: gcd(x, 2^k) = min(2^k, lowest bit of x).
-inline std::int64_t quickGcd(std::int64_t x, std::int64_t y)
-{
-    const std::uint32_t a = ratyp_detail::mag(x);
-    const std::uint32_t b = ratyp_detail::mag(y);
-    if (b != 0 && (b & (b - 1)) == 0)
-        return a == 0 ? b : std::min(b, a & (0u - a));
-    if (a != 0 && (a & (a - 1)) == 0)
-        return b == 0 ? a : std::min(a, b & (0u - b));
-    return ratyp_detail::ugcd(a, b);
-}
 
 // A ratyp's value in 16 bytes (two registers): exact nu/de with de > 0, or
 // floating fl with de == 0.
@@ -90,19 +79,19 @@ Num addToExact(Num s, Num v)
         const std::int64_t nu = a + c;
         if (b == 1)
             return {static_cast<std::int32_t>(nu), 1, 0.0};
-        const std::int64_t h = quickGcd(nu, b);
-        return {static_cast<std::int32_t>(nu / h), static_cast<std::int32_t>(b / h), 0.0};
+        const std::int64_t h = ratyp_detail::gcd(nu, b);
+        return {static_cast<std::int32_t>(divExact(nu, h)), static_cast<std::int32_t>(divExact(b, h)), 0.0};
     }
-    const std::int64_t g = (b == 1 || d == 1) ? 1 : quickGcd(b, d);
-    const std::int64_t b1 = b / g;
+    const std::int64_t g = (b == 1 || d == 1) ? 1 : ratyp_detail::gcd(b, d);
+    const std::int64_t b1 = divExact(b, g);
     const std::int64_t cb = c * b1;
-    const std::int64_t ad = a * (d / g);
+    const std::int64_t ad = a * divExact(d, g);
     if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, cb))
         return floating(double(a) / double(b) + double(c) / double(d));
     std::int64_t nu = ad + cb;
-    const std::int64_t h = quickGcd(nu, g);
-    nu /= h;
-    const std::int64_t de = b1 * (d / h);
+    const std::int64_t h = ratyp_detail::gcd(nu, g);
+    nu = divExact(nu, h);
+    const std::int64_t de = b1 * divExact(d, h);
     if (!inBounds(de))
         return floating(double(a) / double(b) + double(c) / double(d));
     return {static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de), 0.0};
@@ -178,9 +167,11 @@ inline Num pointQQ(const cotyp& q)
     if (re.isrational() && im.isrational() && im.nu() == 0 && im.de() == 1 && re.nu() != 0) {
         const std::int64_t a = re.nu();
         const std::int64_t b = re.de();
-        const std::int64_t g = b == 1 ? 1 : quickGcd(a, b);
-        const std::int64_t nu = (a / g) * (a / g);
-        const std::int64_t de = (b / g) * (b / g);
+        const std::int64_t g = b == 1 ? 1 : ratyp_detail::gcd(a, b);
+        const std::int64_t a1 = ratyp_detail::divExact(a, g);
+        const std::int64_t b1 = ratyp_detail::divExact(b, g);
+        const std::int64_t nu = a1 * a1;
+        const std::int64_t de = b1 * b1;
         if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de))
             return floating((double(a) / double(b)) * (double(a) / double(b)) + 0.0);
         return {static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de), 0.0};

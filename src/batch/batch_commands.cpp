@@ -650,6 +650,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } catch (const UsageError& e) {
         err << "zem-batch: " << e.text << "\n" << "Try 'zem-batch --help'.\n";
         return ExitUsage;
+    } catch (const std::exception& e) {
+        // Say what went wrong rather than end with an abort.
+        err << "zem-batch: " << e.what() << "\n";
+        return ExitFailed;
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -199,7 +201,9 @@ void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
 // A stream buffer on a file descriptor that remembers the first failure.
 class FdBuf : public std::streambuf {
 public:
-    FdBuf(SaveOutput& output, int fd) : m_output(output), m_fd(fd), m_buf(1 << 20)
+    // The buffer is part of the object (on the stack), so that a store that
+    // has taken nearly all memory can still be saved.
+    FdBuf(SaveOutput& output, int fd) : m_output(output), m_fd(fd)
     {
         setp(m_buf.data(), m_buf.data() + m_buf.size());
     }
@@ -247,7 +251,7 @@ private:
 
     SaveOutput& m_output;
     int m_fd;
-    std::vector<char> m_buf;
+    std::array<char, 1 << 16> m_buf;
     int m_error = 0;
 };
 
@@ -294,7 +298,7 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
 
     int err = 0;
     std::string what;
-    {
+    try {
         FdBuf buf(output, fd);
         std::ostream out(&buf);
         WriteDataFile(wb, out, name, full, date);
@@ -303,6 +307,9 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
             err = buf.error() != 0 ? buf.error() : EIO;
             what = "write error";
         }
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+        what = "write error";
     }
     if (err == 0 && output.flush(fd) != 0) {
         err = errno;
@@ -399,7 +406,13 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput&
     if (full)
         wb.caption_prefix = name + " <= " + date;
 
-    const std::string failure = writeAtomically(wb, name, full, date, output);
+    std::string failure;
+    try {
+        failure = writeAtomically(wb, name, full, date, output);
+    } catch (const std::bad_alloc&) {
+        // Before the temporary file exists or after it is closed: nothing to clean up.
+        failure = failureText(name, "write error", ENOMEM);
+    }
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;
     RefreshCaption(wb);

@@ -9,12 +9,22 @@ namespace {
 std::atomic<std::size_t> g_live{0};
 std::atomic<std::size_t> g_peak{0};
 std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_count{0};
+std::atomic<std::size_t> g_failIn{0};  // countdown to the failing allocation; 0 = none
 
 // Each block carries its size in front, so delete knows what goes.
 constexpr std::size_t Header = alignof(std::max_align_t);
 
 void* allocate(std::size_t n)
 {
+    ++g_count;
+    for (std::size_t left = g_failIn.load(); left != 0;) {
+        if (g_failIn.compare_exchange_weak(left, left - 1)) {
+            if (left == 1)
+                throw std::bad_alloc();
+            break;
+        }
+    }
     void* p = std::malloc(n + Header);
     if (!p)
         throw std::bad_alloc();
@@ -60,5 +70,9 @@ AllocationFigures AllocationMeter::figures() const
     const std::size_t peak = g_peak.load();
     return {g_largest.load(), peak > m_start ? peak - m_start : 0};
 }
+
+std::size_t AllocationCount() { return g_count.load(); }
+
+void FailAllocation(std::size_t n) { g_failIn = n; }
 
 }  // namespace zem::test

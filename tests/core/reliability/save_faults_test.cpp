@@ -1,4 +1,5 @@
-// Saves that fail at any byte, in the flush, the close or the rename: the
+// Saves that fail at any byte, in the flush, the close, the rename or for
+// want of memory: the
 // previous file stays byte for byte, no temporary file is left behind and
 // the user is told which file was not saved and why.
 
@@ -16,6 +17,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/save_output.h"
 #include "core/datafile/datafile_fixture.h"
+#include "allocation_meter.h"
 
 namespace zem::test {
 namespace {
@@ -184,6 +186,45 @@ TEST_F(SaveFaults, FailingCreateFlushCloseOrRenameKeepsThePreviousFile)
         expectFailedSave(out, std::strerror(c.error), c.what);
         EXPECT_THAT(ui.lastMessage(), HasSubstr(c.what));
     }
+}
+
+TEST_F(SaveFaults, AllocationFailureAnywhereInASaveKeepsOneWholeFile)
+{
+    // A save that succeeds tells how many allocations a save makes and what
+    // it writes (the first line holds the time).
+    const std::size_t start = AllocationCount();
+    ASSERT_TRUE(SaveDataFile(wb, name, true));
+    const std::size_t total = AllocationCount() - start;
+    ASSERT_GT(total, 20u);
+    auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
+    const std::string saved = body(readFile(name));
+
+    int refused = 0;
+    for (std::size_t n = 1; n <= total + 2; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
+        writeFile(name, previous);
+        ui.messages.clear();
+        FailAllocation(n);
+        bool ok = false;
+        bool threw = false;
+        try {
+            ok = SaveDataFile(wb, name, true);
+        } catch (const std::bad_alloc&) {
+            threw = true;  // in telling the user or after the file was replaced
+        }
+        FailAllocation(0);
+        const std::string now = readFile(name);
+        EXPECT_TRUE(now == previous || body(now) == saved) << "neither the old nor the new file";
+        EXPECT_TRUE(strayFiles().empty());
+        if (!ok && !threw) {
+            ++refused;
+            EXPECT_TRUE(now == previous);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_THAT(ui.lastMessage(), HasSubstr(name));
+            EXPECT_THAT(ui.lastMessage(), HasSubstr(std::strerror(ENOMEM)));
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(SaveFaults, FailedSaveOfANewFileLeavesNoFile)

@@ -245,22 +245,30 @@ bool wraps(const Group& g, const Move& m)
 template <int W>
 struct Head {
     PKey<W> key;
-    std::uint32_t src;
-    std::int32_t entry;
+    std::uint64_t tie;  // source position, then entry index
     std::uint32_t stream;
     std::uint32_t pos;
     std::uint32_t end;
 };
 
-// Destination order, then source order, then entry order.
+inline std::uint64_t tieOf(std::uint32_t src, std::int32_t entry)
+{
+    return (std::uint64_t(src) << 32) | std::uint32_t(entry);
+}
+
+// Destination order, then source order, then entry order; with one key
+// word a single 128-bit comparison, which compiles without branches.
 template <int W>
 inline bool before(const Head<W>& a, const Head<W>& b)
 {
-    if (!(a.key == b.key))
-        return a.key < b.key;
-    if (a.src != b.src)
-        return a.src < b.src;
-    return a.entry < b.entry;
+    if constexpr (W == 1) {
+        using U = unsigned __int128;
+        return ((U(a.key.w[0]) << 64) | a.tie) < ((U(b.key.w[0]) << 64) | b.tie);
+    } else {
+        if (!(a.key == b.key))
+            return a.key < b.key;
+        return a.tie < b.tie;
+    }
 }
 
 // The new points of one key range, in chunks of the map's size.
@@ -340,8 +348,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         total += to[s] - from[s];
         Head<W> h;
         h.key = streams[s].key(from[s]);
-        h.src = streams[s].at(from[s]).pos;
-        h.entry = streams[s].move->entry;
+        h.tie = tieOf(streams[s].at(from[s]).pos, streams[s].move->entry);
         h.stream = std::uint32_t(s);
         h.pos = std::uint32_t(from[s]);
         h.end = std::uint32_t(to[s]);
@@ -358,7 +365,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
             return false;
         const Item<W>& it = st.at(h.pos);
         h.key = laneAdd(it.key, st.off);
-        h.src = it.pos;
+        h.tie = tieOf(it.pos, st.move->entry);
         return true;
     };
 
@@ -367,8 +374,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         while (!heads.empty()) {
             std::size_t m = 0;
             for (std::size_t i = 1; i < heads.size(); ++i)
-                if (before(heads[i], heads[m]))
-                    m = i;
+                m = before(heads[i], heads[m]) ? i : m;
             if (!advance(heads[m])) {
                 // Keep the heads in their order; only the scan reads it.
                 heads.erase(heads.begin() + std::ptrdiff_t(m));

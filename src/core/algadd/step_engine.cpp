@@ -74,6 +74,28 @@ inline int groupOf(const std::vector<Group>& groups, std::int32_t l)
     return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
 }
 
+// f(point, group index or -1, position among all sources) for every source of a piece, in key order.
+template <class F>
+void forEachSource(const std::vector<Group>& groups, const std::vector<Segment>& segs, const Piece& piece, F&& f)
+{
+    int gi = -1;
+    std::int32_t lastL = 0;
+    bool looked = false;
+    for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+        const Segment& sg = segs[si];
+        for (std::size_t i = 0; i < sg.size; ++i) {
+            const Lmap::value_type& v = sg.points[i];
+            const std::int32_t l = v.first.coo[LkIndexL];
+            if (!looked || l != lastL) {
+                gi = groupOf(groups, l);
+                lastL = l;
+                looked = true;
+            }
+            f(v, gi, sg.pos + std::uint32_t(i));
+        }
+    }
+}
+
 // Most destinations of a step differ in a few coordinates only (k1, k2 of a
 // walk). Those coordinates are packed, two to a 64-bit word in key order and
 // biased so that unsigned order is signed order; the others are the same for
@@ -430,27 +452,14 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         std::vector<Item<W>*> cursor(groups.size());
         for (std::size_t gi = 0; gi < groups.size(); ++gi)
             cursor[gi] = items[gi].data.get() + piece.scans[gi].offset;
-        int gi = -1;
-        std::int32_t lastL = 0;
-        bool looked = false;
-        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
-            const Segment& sg = segs[si];
-            for (std::size_t i = 0; i < sg.size; ++i) {
-                const Lmap::value_type& v = sg.points[i];
-                const std::int32_t l = v.first.coo[LkIndexL];
-                if (!looked || l != lastL) {
-                    gi = groupOf(groups, l);
-                    lastL = l;
-                    looked = true;
-                }
-                if (gi < 0)
-                    continue;
-                Item<W>& it = *cursor[std::size_t(gi)]++;
-                it.key = packSource<W>(v.first, lay);
-                it.q = &v.second;
-                it.pos = sg.pos + std::uint32_t(i);
-            }
-        }
+        forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t pos) {
+            if (gi < 0)
+                return;
+            Item<W>& it = *cursor[std::size_t(gi)]++;
+            it.key = packSource<W>(v.first, lay);
+            it.q = &v.second;
+            it.pos = pos;
+        });
     });
 
     std::vector<Stream<W>> streams;
@@ -625,41 +634,28 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     // differ and the bounds of the moved ones.
     run_parallel(parts, threads, [&](std::size_t pi) {
         Piece& piece = pieces[pi];
-        int gi = -1;
-        std::int32_t lastL = 0;
-        bool looked = false;
-        for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
-            const Segment& sg = segs[si];
-            for (std::size_t i = 0; i < sg.size; ++i) {
-                const Lmap::value_type& v = sg.points[i];
-                // The store never holds a zero, so a zero here is a floating underflow.
-                if (v.second.is_zero())
-                    piece.zero = true;
-                const std::int32_t l = v.first.coo[LkIndexL];
-                if (!looked || l != lastL) {
-                    gi = groupOf(groups, l);
-                    lastL = l;
-                    looked = true;
-                }
-                if (gi < 0)
-                    continue;
-                Scan& sc = piece.scans[std::size_t(gi)];
-                const Lk& k = v.first;
-                const std::vector<int>& moved = groups[std::size_t(gi)].moved;
-                if (sc.count++ == 0) {
-                    sc.first = k;
-                    for (int j : moved)
-                        sc.lo[std::size_t(j)] = sc.hi[std::size_t(j)] = k.coo[std::size_t(j)];
-                    continue;
-                }
-                for (int j : moved) {
-                    sc.lo[std::size_t(j)] = std::min(sc.lo[std::size_t(j)], k.coo[std::size_t(j)]);
-                    sc.hi[std::size_t(j)] = std::max(sc.hi[std::size_t(j)], k.coo[std::size_t(j)]);
-                }
-                for (int j = 0; j < MaxDimCount; ++j)
-                    sc.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ sc.first.coo[std::size_t(j)]);
+        forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t) {
+            // The store never holds a zero, so a zero here is a floating underflow.
+            if (v.second.is_zero())
+                piece.zero = true;
+            if (gi < 0)
+                return;
+            Scan& sc = piece.scans[std::size_t(gi)];
+            const Lk& k = v.first;
+            const std::vector<int>& moved = groups[std::size_t(gi)].moved;
+            if (sc.count++ == 0) {
+                sc.first = k;
+                for (int j : moved)
+                    sc.lo[std::size_t(j)] = sc.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+                return;
             }
-        }
+            for (int j : moved) {
+                sc.lo[std::size_t(j)] = std::min(sc.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+                sc.hi[std::size_t(j)] = std::max(sc.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+            }
+            for (int j = 0; j < MaxDimCount; ++j)
+                sc.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ sc.first.coo[std::size_t(j)]);
+        });
     });
     for (const Piece& piece : pieces)
         if (piece.zero)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "baseline/baseline_engine.h"
 #include "core/algadd/algadd_run.h"
@@ -143,7 +144,9 @@ TEST(StepEngine, MatchesOneSourceAtATime)
             AlgaddTables aat;
             Lmap store;
             const int wideSpans[] = {4, 6, 9, 17, 30};
-            randomStore(g, store, keys, g.range(1, 200), keys == Keys::Wide ? wideSpans[seed % 5] : g.range(1, 4));
+            // Some stores span several chunks, so that the sources are read in several pieces.
+            const int points = seed % 4 == 0 ? g.range(1000, 3000) : g.range(1, 200);
+            randomStore(g, store, keys, points, keys == Keys::Wide ? wideSpans[seed % 5] : g.range(1, 4));
             randomTable(g, aat, 3, keys);
             const int count = aat.aa_used_entries(3);
             for (std::int32_t n : {0, 1, 2}) {
@@ -157,6 +160,37 @@ TEST(StepEngine, MatchesOneSourceAtATime)
                 }
             }
         }
+    }
+}
+
+TEST(StepEngine, CoordinateConstantWithinEachPieceStillVaries)
+{
+    // One chunk per k2 value: read in one piece per chunk, every piece sees
+    // a single k2, yet the destinations differ in it.
+    Lmap store;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<Lmap::value_type> run;
+        for (int i = 0; i < int(Lmap::ChunkMax); ++i) {
+            Lk k;
+            k.coo[1] = c * int(Lmap::ChunkMax) + i;
+            k.coo[2] = 10 * c;
+            run.emplace_back(k, cotyp(i % 7 + 1));
+        }
+        store.append_run(std::move(run));
+    }
+    ASSERT_EQ(store.chunk_count(), 4u);
+    AlgaddTables aat;
+    AlgaddEntry e = aat.default_entry;
+    e.p = cotyp(1, 2, 0, 1);
+    e.coo[0] = 1;
+    e.coo[1] = 1;
+    aat.tables[0][0] = e;
+    Lmap want;
+    sequentialStep(store, aat, 0, 1, 0, want);
+    for (int threads : {1, 4}) {
+        Lmap got;
+        algadd_step(store, aat, 0, 1, 0, got, threads);
+        EXPECT_EQ(dump(got), dump(want)) << threads << " threads";
     }
 }
 

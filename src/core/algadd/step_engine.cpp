@@ -1,5 +1,7 @@
 #include "core/algadd/step_engine.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -8,8 +10,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
@@ -196,9 +200,38 @@ struct Item {
 // The destinations of one entry over the sources of its group, in key order.
 // Without wrap-around the shift keeps the sources' order; otherwise the
 // stream carries its own sorted order.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// An array of trivial objects that is filled right away. A large one goes on
+// huge pages where the system offers them: millions of fresh sources would
+// otherwise cost a page fault every 4 KB.
+template <class T>
+std::unique_ptr<T[], FreeDeleter> allocateArray(std::size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    constexpr std::size_t Huge = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
+    void* p = nullptr;
+    if (bytes >= 2 * Huge) {
+        const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
+        p = std::aligned_alloc(Huge, rounded);
+#ifdef MADV_HUGEPAGE
+        if (p)
+            ::madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
+}
+
 template <int W>
 struct Items {
-    std::unique_ptr<Item<W>[]> data;
+    std::unique_ptr<Item<W>[], FreeDeleter> data;
     std::size_t size = 0;
     const Item<W>& operator[](std::size_t i) const { return data[i]; }
 };
@@ -441,6 +474,9 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
 
 // Fewer contributions than this are not worth a thread.
 constexpr std::size_t PerThread = 1 << 14;
+// A step is cut into more key ranges than threads, handed out as threads
+// become free, so one slow thread does not hold up the whole step.
+constexpr int RangesPerThread = 4;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
@@ -450,7 +486,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     // The sources with their packed keys, each piece writing its own part.
     std::vector<Items<W>> items(groups.size());
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        items[gi].data = std::make_unique_for_overwrite<Item<W>[]>(groups[gi].count);
+        items[gi].data = allocateArray<Item<W>>(groups[gi].count);
         items[gi].size = groups[gi].count;
     }
     run_parallel(pieces.size(), threads, [&](std::size_t pi) {
@@ -505,13 +541,14 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     std::vector<PKey<W>> splits;
     if (threads > 1) {
         std::vector<PKey<W>> samples;
-        const std::size_t per = std::size_t(threads) * 8;
+        const int cuts = threads * RangesPerThread;
+        const std::size_t per = std::size_t(cuts) * 8;
         for (const Stream<W>& s : streams)
             for (std::size_t k = 1; k < per; ++k)
                 samples.push_back(s.key(k * s.size() / per));
         std::sort(samples.begin(), samples.end());
-        for (int r = 1; r < threads; ++r) {
-            const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(threads)];
+        for (int r = 1; r < cuts; ++r) {
+            const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(cuts)];
             if (splits.empty() || splits.back() < k)
                 splits.push_back(k);
         }

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/lattice/chunk_memory.h"
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
 
@@ -29,13 +28,10 @@ inline constexpr double sizeof_entry = 176.0;  // nominal bytes per point (key 1
 class Lmap {
 public:
     using value_type = std::pair<Lk, cotyp>;
-    // 25 full chunks fill a 2 MB slab of chunk memory.
-    static constexpr std::size_t ChunkMax = 524;
-    // A sorted run of points as the map keeps it (see append_run).
-    using Run = std::vector<value_type, ChunkAllocator<value_type, ChunkMax>>;
+    static constexpr std::size_t ChunkMax = 512;
 
 private:
-    using Chunk = Run;
+    using Chunk = std::vector<value_type>;
 
 public:
     template <bool Const>
@@ -151,7 +147,7 @@ public:
 
     // Appends a sorted run of at most ChunkMax points whose keys all lie
     // beyond the last one stored, without copying it when it is large.
-    void append_run(Run&& run);
+    void append_run(std::vector<value_type>&& run);
     // Moves all points of other behind the last one here when they all lie
     // beyond it (other is left empty) and returns true; else changes nothing.
     bool splice_after_last(Lmap& other);

@@ -82,6 +82,15 @@ protected:
                         "dk1=1"});
         ASSERT_EQ(r.code, 0) << r.err;
     }
+
+    // A walk in the plane that keeps every step, p = 1/4 to each neighbour
+    // along k1 and k2, with the given memory limit.
+    void makePlaneWalk(const std::string& name, long maxMemKB) {
+        ASSERT_EQ(run({"new", "-o", name, "--set", "MaxAllowedMemOccupationInKB=" + std::to_string(maxMemKB)}).code, 0);
+        Result r = run({"set", name, "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry",
+                        "2", "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
 };
 
 TEST_F(BatchTest, HelpVersionAndUsageErrors) {
@@ -200,11 +209,7 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
 // process stays in proportion to the limit.
 TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
     const long limitKB = 100000;
-    ASSERT_EQ(run({"new", "-o", "m.aa1", "--set", "MaxAllowedMemOccupationInKB=" + std::to_string(limitKB)}).code, 0);
-    ASSERT_EQ(run({"set", "m.aa1", "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry", "2",
-                   "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"})
-                  .code,
-              0);
+    makePlaneWalk("m.aa1", limitKB);
     const std::string cmd = "cd " + quote(dir.string()) + " && exec " + quote(ZEM_BATCH_EXE) +
                             " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
     const pid_t pid = fork();
@@ -254,11 +259,7 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
 #if !defined(__SANITIZE_ADDRESS__)
 // An address-space limit on the child only, never on the whole machine.
 TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
-    ASSERT_EQ(run({"new", "-o", "m.aa1", "--set", "MaxAllowedMemOccupationInKB=2147483647"}).code, 0);
-    ASSERT_EQ(run({"set", "m.aa1", "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry", "2",
-                   "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"})
-                  .code,
-              0);
+    makePlaneWalk("m.aa1", 2147483647);
     const std::string cmd = "cd " + quote(dir.string()) + " && ulimit -v 450000 && exec " + quote(ZEM_BATCH_EXE) +
                             " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
     const int st = std::system(cmd.c_str());

@@ -1,8 +1,10 @@
 #include "core/algadd/worker_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>

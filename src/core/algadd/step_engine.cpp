@@ -306,7 +306,7 @@ inline bool before(const Head<W>& a, const Head<W>& b)
 
 // The new points of one key range, in chunks of the map's size.
 struct Out {
-    std::vector<std::vector<Lmap::value_type>> runs;
+    std::vector<Lmap::Run> runs;
     Lmap::value_type& next()
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {

@@ -175,7 +175,7 @@ Lmap::iterator Lmap::insert_hint(const_iterator hint, const Lk& key, const cotyp
     return insertAt(lc, li, key, q);
 }
 
-void Lmap::append_run(std::vector<value_type>&& run)
+void Lmap::append_run(Run&& run)
 {
     if (run.empty())
         return;

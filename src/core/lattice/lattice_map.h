@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/lattice/block_pool.h"
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
 
@@ -29,9 +30,12 @@ class Lmap {
 public:
     using value_type = std::pair<Lk, cotyp>;
     static constexpr std::size_t ChunkMax = 512;
+    // A sorted run of points as the map keeps it (see append_run); full
+    // ones live in the shared pool of chunk blocks.
+    using Run = std::vector<value_type, ChunkAllocator<value_type, ChunkMax>>;
 
 private:
-    using Chunk = std::vector<value_type>;
+    using Chunk = Run;
 
 public:
     template <bool Const>
@@ -147,7 +151,7 @@ public:
 
     // Appends a sorted run of at most ChunkMax points whose keys all lie
     // beyond the last one stored, without copying it when it is large.
-    void append_run(std::vector<value_type>&& run);
+    void append_run(Run&& run);
     // Moves all points of other behind the last one here when they all lie
     // beyond it (other is left empty) and returns true; else changes nothing.
     bool splice_after_last(Lmap& other);

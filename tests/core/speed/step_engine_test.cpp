@@ -169,7 +169,7 @@ TEST(StepEngine, CoordinateConstantWithinEachPieceStillVaries)
     // a single k2, yet the destinations differ in it.
     Lmap store;
     for (int c = 0; c < 4; ++c) {
-        std::vector<Lmap::value_type> run;
+        Lmap::Run run;
         for (int i = 0; i < int(Lmap::ChunkMax); ++i) {
             Lk k;
             k.coo[1] = c * int(Lmap::ChunkMax) + i;

@@ -1,0 +1,180 @@
+#include "core/lattice/block_pool.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+
+namespace zem {
+
+namespace {
+
+constexpr std::size_t Page = 4096;
+constexpr std::size_t Huge = std::size_t(2) << 20;
+
+std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
+
+}  // namespace
+
+// The header lives in its own page behind a slab's blocks, so that the
+// blocks fill whole 2 MB pages.
+struct BlockPool::Slab {
+    Slab* prev = nullptr;
+    Slab* next = nullptr;
+    void* free = nullptr;     // released blocks, linked through their first word
+    std::size_t used = 0;     // blocks handed out
+    std::size_t carved = 0;   // blocks ever handed out from the untouched end
+    unsigned char* blocks = nullptr;
+};
+
+namespace {
+
+void unlink(BlockPool::Slab*& head, BlockPool::Slab* s)
+{
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        head = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+}
+
+void push(BlockPool::Slab*& head, BlockPool::Slab* s)
+{
+    s->prev = nullptr;
+    s->next = head;
+    if (head)
+        head->prev = s;
+    head = s;
+}
+
+}  // namespace
+
+BlockPool::BlockPool(std::size_t blockBytes, std::size_t keepEmpty)
+    : m_block(roundUp(std::max<std::size_t>(blockBytes, sizeof(void*)), 64)), m_keepEmpty(keepEmpty)
+{
+    // As many blocks as fill whole 2 MB pages exactly, if a handful of pages
+    // do; else about 8 MB of blocks.
+    m_perSlab = 0;
+    for (std::size_t n = 1; n <= 512 && n * m_block <= 32 * Huge; ++n) {
+        if (n * m_block % Huge == 0) {
+            m_perSlab = n;
+            break;
+        }
+    }
+    if (m_perSlab == 0)
+        m_perSlab = std::max<std::size_t>(1, 4 * Huge / m_block);
+    m_span = roundUp(m_perSlab * m_block, Page);
+    static_assert(sizeof(Slab) <= Page);
+    m_align = Huge;
+    while (m_align < m_span + Page)
+        m_align *= 2;
+}
+
+BlockPool::~BlockPool()
+{
+    for (Slab* list : {m_partial, m_empty}) {
+        while (list) {
+            Slab* next = list->next;
+            unmapSlab(list);
+            list = next;
+        }
+    }
+}
+
+std::size_t BlockPool::slab_count() const
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_slabs;
+}
+
+BlockPool::Slab* BlockPool::mapSlab()
+{
+    // Map twice the alignment and keep the aligned part, so that a block's
+    // slab is found by masking its address.
+    const std::size_t reserve = 2 * m_align;
+    void* raw = ::mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t base = (start + m_align - 1) & ~(std::uintptr_t(m_align) - 1);
+    const std::uintptr_t keep = base + m_span + Page;
+    if (base > start)
+        ::munmap(raw, base - start);
+    if (start + reserve > keep)
+        ::munmap(reinterpret_cast<void*>(keep), start + reserve - keep);
+#ifdef MADV_HUGEPAGE
+    if (m_span % Huge == 0)
+        ::madvise(reinterpret_cast<void*>(base), m_span, MADV_HUGEPAGE);
+#endif
+    Slab* s = new (reinterpret_cast<void*>(base + m_span)) Slab;
+    s->blocks = reinterpret_cast<unsigned char*>(base);
+    ++m_slabs;
+    return s;
+}
+
+void BlockPool::unmapSlab(Slab* s) noexcept
+{
+    ::munmap(s->blocks, m_span + Page);
+    --m_slabs;
+}
+
+BlockPool::Slab* BlockPool::slabOf(const void* p) const
+{
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t(m_align) - 1);
+    return reinterpret_cast<Slab*>(base + m_span);
+}
+
+void* BlockPool::allocate()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    if (!m_partial) {
+        Slab* s = m_empty;
+        if (s) {
+            unlink(m_empty, s);
+            --m_emptyCount;
+        } else {
+            s = mapSlab();
+        }
+        push(m_partial, s);
+    }
+    Slab* s = m_partial;
+    void* p;
+    if (s->free) {
+        p = s->free;
+        s->free = *static_cast<void**>(p);
+    } else {
+        p = s->blocks + s->carved * m_block;
+        ++s->carved;
+    }
+    if (++s->used == m_perSlab)
+        unlink(m_partial, s);
+    return p;
+}
+
+void BlockPool::release(void* p) noexcept
+{
+    if (!p)
+        return;
+    Slab* s = slabOf(p);
+    std::lock_guard<std::mutex> lk(m_lock);
+    const bool wasFull = s->used == m_perSlab;
+    *static_cast<void**>(p) = s->free;
+    s->free = p;
+    --s->used;
+    if (s->used > 0) {
+        if (wasFull)
+            push(m_partial, s);
+        return;
+    }
+    if (!wasFull)
+        unlink(m_partial, s);
+    if (m_emptyCount < m_keepEmpty) {
+        push(m_empty, s);
+        ++m_emptyCount;
+    } else {
+        unmapSlab(s);
+    }
+}
+
+}  // namespace zem

@@ -1,0 +1,112 @@
+#pragma once
+// Memory for the store's full chunks. A growing store touches hundreds of MB
+// of fresh memory per run of steps; in 4 KB pages that is a page fault per
+// 4 KB, much of a large step's time and the part that scales worst over
+// threads. Blocks of one size are carved from slabs mapped on their own, on
+// 2 MB pages where the system offers them. A few empty slabs are kept for
+// the next blocks, the others go back to the system.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+namespace zem {
+
+class BlockPool {
+public:
+    // keepEmpty: empty slabs kept mapped for later blocks.
+    explicit BlockPool(std::size_t blockBytes, std::size_t keepEmpty = 4);
+    // Unmaps every slab; the blocks must all have been released.
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    // A block of block_bytes(), aligned to 64 bytes; std::bad_alloc when the
+    // system has no memory left.
+    void* allocate();
+    // p must come from allocate() of this pool.
+    void release(void* p) noexcept;
+
+    std::size_t block_bytes() const { return m_block; }
+    std::size_t blocks_per_slab() const { return m_perSlab; }
+    // Slabs mapped now, in use or kept empty.
+    std::size_t slab_count() const;
+
+    struct Slab;
+
+private:
+    Slab* mapSlab();
+    void unmapSlab(Slab* s) noexcept;
+    Slab* slabOf(const void* p) const;
+
+    std::size_t m_block;
+    std::size_t m_perSlab;
+    std::size_t m_span;   // bytes of blocks in a slab, whole 2 MB pages where it fits
+    std::size_t m_align;  // slabs start at multiples of this power of two
+    std::size_t m_keepEmpty;
+
+    mutable std::mutex m_lock;
+    Slab* m_partial = nullptr;  // slabs with a block to give and one in use
+    Slab* m_empty = nullptr;    // slabs with no block in use
+    std::size_t m_emptyCount = 0;
+    std::size_t m_slabs = 0;
+};
+
+// Whether full chunks come from slabs. Under AddressSanitizer every chunk
+// stays an ordinary allocation, so that the sanitizer sees its bounds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool UseBlockPools = false;
+#else
+inline constexpr bool UseBlockPools = true;
+#endif
+
+// The pool of blocks of Bytes bytes, shared by the whole program. It lives
+// to the end of the program, so that maps destroyed at exit can still give
+// their blocks back.
+template <std::size_t Bytes>
+BlockPool& shared_block_pool()
+{
+    static BlockPool* pool = new BlockPool(Bytes);
+    return *pool;
+}
+
+// Allocations of exactly Block elements come from the shared pool of that
+// size, all others from the ordinary heap.
+template <class T, std::size_t Block>
+struct ChunkAllocator {
+    using value_type = T;
+    static_assert(alignof(T) <= 64);
+
+    template <class U>
+    struct rebind {
+        using other = ChunkAllocator<U, Block>;
+    };
+
+    ChunkAllocator() = default;
+    template <class U>
+    ChunkAllocator(const ChunkAllocator<U, Block>&) noexcept  // NOLINT: allocator conversion
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        if (UseBlockPools && n == Block)
+            return static_cast<T*>(shared_block_pool<Block * sizeof(T)>().allocate());
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (UseBlockPools && n == Block)
+            shared_block_pool<Block * sizeof(T)>().release(p);
+        else
+            ::operator delete(p);
+    }
+
+    friend bool operator==(const ChunkAllocator&, const ChunkAllocator&) { return true; }
+    friend bool operator!=(const ChunkAllocator&, const ChunkAllocator&) { return false; }
+};
+
+}  // namespace zem

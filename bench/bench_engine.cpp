@@ -1,13 +1,15 @@
 // The Algadd engine against the plain baseline, on the workloads of the
 // speed work, plus the sums and the data file over the area store.
 // Prints one table; every figure is the median of the timed runs after one
-// warm-up run. Each configuration runs in its own child process so that
-// resident memory is measured for that configuration alone.
+// warm-up run. The baseline and each workload of the program's engine run
+// in child processes of their own; the program's thread counts take turns
+// within theirs.
 //
 // Environment: ZEM_BENCH_RUNS (timed runs, default 5), ZEM_BENCH_QUICK=1
 // (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
 // (a subset of the workloads), ZEM_BENCH_THREADS=1,4 (thread counts instead
-// of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios).
+// of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios),
+// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr).
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -157,66 +159,98 @@ double seconds(F&& f)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-Result runEngine(const Workload& w, bool baselineEngine, int threads)
+Result runBaseline(const Workload& w)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    buildStart(wb, ui, w);
+    const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
+    const baseline::BMap bstart = baseline::FromLmap(wb.store.map);
+    baseline::BMap store;
+    Result r = timed([&] {
+        store.clear();
+        store = bstart;
+        std::uint64_t c = 0;
+        const double s = seconds([&] { c = baseline::RunSteps(store, wb.aat, 0, steps); });
+        return std::make_pair(double(c), s);
+    });
+    store.clear();
+    const double rss0 = releasedResident();
+    store = bstart;
+    baseline::RunSteps(store, wb.aat, 0, steps);
+    r.bytesPerPoint = (releasedResident() - rss0) / double(store.size());
+    r.digest = baseline::Digest(store);
+    r.points = store.size();
+    return r;
+}
+
+// The program's engine at every thread count, in one process: the timed
+// runs take turns over the thread counts, so that a slow spell of the
+// machine falls on all of them alike and their ratios stay comparable.
+std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts)
 {
     test::ScriptedUi ui;
     Workbench wb(ui);
     buildStart(wb, ui, w);
     const Lmap start = wb.store.map;
-    setenv("ZEM_THREADS", std::to_string(threads).c_str(), 1);
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
-    Result r;
-    double rss0 = 0;
-    if (baselineEngine) {
-        const baseline::BMap bstart = baseline::FromLmap(start);
-        baseline::BMap store;
-        r = timed([&] {
-            store.clear();
-            store = bstart;
-            std::uint64_t c = 0;
-            const double s = seconds([&] { c = baseline::RunSteps(store, wb.aat, 0, steps); });
-            return std::make_pair(double(c), s);
-        });
-        store.clear();
-        rss0 = releasedResident();
-        store = bstart;
-        baseline::RunSteps(store, wb.aat, 0, steps);
-        r.bytesPerPoint = (releasedResident() - rss0) / double(store.size());
-        r.digest = baseline::Digest(store);
-        r.points = store.size();
-    } else {
-        // Every move of these tables goes one step on, so the sources of step
-        // n are the final store's points of step n.
-        DoAlgadd(wb, 0, 0, "", steps);
-        double contributions = 0;
-        std::int32_t n0 = 0;
-        nlast(start, n0);
-        std::map<std::int32_t, double> moves;
-        for (const auto& [key, q] : wb.store.map) {
-            if (key.coo[0] < n0 || key.coo[0] >= n0 + steps)
-                continue;
-            auto m = moves.find(key.coo[LkIndexL]);
-            if (m == moves.end())
-                m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
-            contributions += m->second;
-        }
-        r = timed([&] {
-            wb.store.map.clear();
-            wb.store.map = start;
-            const double s = seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
-            return std::make_pair(contributions, s);
-        });
+    auto useThreads = [](int th) { setenv("ZEM_THREADS", std::to_string(th).c_str(), 1); };
+
+    // Every move of these tables goes one step on, so the sources of step
+    // n are the final store's points of step n.
+    useThreads(threadCounts.front());
+    DoAlgadd(wb, 0, 0, "", steps);
+    double contributions = 0;
+    std::int32_t n0 = 0;
+    nlast(start, n0);
+    std::map<std::int32_t, double> moves;
+    for (const auto& [key, q] : wb.store.map) {
+        if (key.coo[0] < n0 || key.coo[0] >= n0 + steps)
+            continue;
+        auto m = moves.find(key.coo[LkIndexL]);
+        if (m == moves.end())
+            m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
+        contributions += m->second;
+    }
+    auto runOnce = [&] {
         wb.store.map.clear();
-        rss0 = releasedResident();
+        wb.store.map = start;
+        return seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
+    };
+
+    std::vector<std::vector<double>> rates(threadCounts.size());
+    for (int th : threadCounts) {
+        useThreads(th);
+        runOnce();  // warm-up
+    }
+    const int runs = std::max(1, envInt("ZEM_BENCH_RUNS", 5));
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < threadCounts.size(); ++c) {
+            useThreads(threadCounts[c]);
+            rates[c].push_back(contributions / runOnce() * 1e-6);
+            if (envInt("ZEM_BENCH_VERBOSE", 0))
+                std::fprintf(stderr, "%s %d threads run %d: %.2f\n", w.name.c_str(), threadCounts[c], i + 1,
+                             rates[c].back());
+        }
+    }
+
+    std::vector<Result> results(threadCounts.size());
+    for (std::size_t c = 0; c < threadCounts.size(); ++c) {
+        Result& r = results[c];
+        r.rate = median(rates[c]);
+        r.ok = true;
+        useThreads(threadCounts[c]);
+        wb.store.map.clear();
+        const double rss0 = releasedResident();
         wb.store.map = start;
         DoAlgadd(wb, 0, 0, "", steps);
         r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
         r.digest = baseline::Digest(wb.store.map);
         r.points = wb.store.map.size();
-        if (!ui.messages.empty())
-            std::fprintf(stderr, "%s: message: %s\n", w.name.c_str(), ui.lastMessage().c_str());
     }
-    return r;
+    if (!ui.messages.empty())
+        std::fprintf(stderr, "%s: message: %s\n", w.name.c_str(), ui.lastMessage().c_str());
+    return results;
 }
 
 // Sums1 and Graph1 over the area store after its steps: M points per second.
@@ -281,26 +315,33 @@ Result runFile(bool reading)
     return r;
 }
 
-Result inChild(const std::function<Result()>& f)
+// f's results, computed in a child process of its own.
+std::vector<Result> inChildAll(const std::function<std::vector<Result>()>& f, std::size_t count)
 {
+    std::vector<Result> r(count);
     int fd[2];
     if (pipe(fd) != 0)
-        return {};
+        return r;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        Result r = f();
-        (void)!write(fd[1], &r, sizeof r);
+        std::vector<Result> got = f();
+        got.resize(count);
+        (void)!write(fd[1], got.data(), count * sizeof(Result));
         _exit(0);
     }
     close(fd[1]);
-    Result r;
-    if (read(fd[0], &r, sizeof r) != ssize_t(sizeof r))
-        r = Result{};
+    if (read(fd[0], r.data(), count * sizeof(Result)) != ssize_t(count * sizeof(Result)))
+        r.assign(count, Result{});
     close(fd[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return r;
+}
+
+Result inChild(const std::function<Result()>& f)
+{
+    return inChildAll([&] { return std::vector<Result>{f()}; }, 1).front();
 }
 
 bool selected(const std::string& name)
@@ -359,15 +400,22 @@ int main()
     for (const Workload& w : loads) {
         if (!selected(w.name))
             continue;
-        const Result base = withBaseline ? inChild([&] { return runEngine(w, true, 1); }) : Result{};
+        const Result base = withBaseline ? inChild([&] { return runBaseline(w); }) : Result{};
         if (withBaseline)
             row(w.name, "baseline", "1", "M contr/s", base, base.rate);
-        for (int th : threadCounts) {
-            const Result r = inChild([&] { return runEngine(w, false, th); });
-            row(w.name, "zem", std::to_string(th), "M contr/s", r, base.rate);
+        const std::vector<Result> rs =
+            inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size());
+        for (std::size_t c = 0; c < threadCounts.size(); ++c) {
+            const Result& r = rs[c];
+            row(w.name, "zem", std::to_string(threadCounts[c]), "M contr/s", r, base.rate);
             if (r.ok && base.ok && r.digest != base.digest)
                 std::printf("     DIGEST MISMATCH against the baseline\n");
+            if (r.ok && rs.front().ok && r.digest != rs.front().digest)
+                std::printf("     DIGEST MISMATCH against %d threads\n", threadCounts.front());
         }
+        for (std::size_t c = 0; c + 1 < threadCounts.size(); ++c)
+            if (threadCounts[c] == 1 && threadCounts[c + 1] == 2 && rs[c].ok && rs[c + 1].ok)
+                std::printf("%-4s zem      1 -> 2 threads: %.2fx\n", w.name.c_str(), rs[c + 1].rate / rs[c].rate);
     }
     if (selected("S1")) {
         row("S1", "Sums1", "1", "M points/s", inChild([] { return runSums(false); }), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +15,36 @@
 namespace zem {
 
 namespace {
+
+// A helper that has just finished spins this long for the next run before
+// it sleeps: the phases of a step follow each other within microseconds,
+// and waking a sleeping thread can take longer than a phase itself.
+constexpr auto SpinTime = std::chrono::microseconds(500);
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until ready() or SpinTime has passed; returns ready().
+template <class F>
+bool spinFor(F&& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return true;
+            cpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return ready();
+    }
+}
 
 class Pool {
 public:
@@ -33,17 +64,18 @@ public:
             m_next.store(0);
             m_wanted = std::min(helpers, m_threads.size());
             m_joined = 0;
-            m_left = m_wanted;
+            m_left.store(m_wanted);
             m_flags = 0;
-            ++m_generation;
+            m_generation.fetch_add(1);
         }
         m_wake.notify_all();
         // The caller's own tasks raise their flags where they are.
         work(errors, task, false);
         int flags = 0;
+        spinFor([&] { return m_left.load() == 0; });
         {
             std::unique_lock<std::mutex> lk(m_lock);
-            m_done.wait(lk, [&] { return m_left == 0; });
+            m_done.wait(lk, [&] { return m_left.load() == 0; });
             flags = m_flags;
             m_task = nullptr;
             m_errors = nullptr;
@@ -93,8 +125,13 @@ private:
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lk(m_lock);
         for (;;) {
-            m_wake.wait(lk, [&] { return m_generation != seen; });
-            seen = m_generation;
+            if (m_generation.load() == seen) {
+                lk.unlock();
+                spinFor([&] { return m_generation.load() != seen; });
+                lk.lock();
+            }
+            m_wake.wait(lk, [&] { return m_generation.load() != seen; });
+            seen = m_generation.load();
             // Only the first m_wanted helpers of a run take part, so that a
             // run for two threads does not wake sixteen.
             if (id >= m_wanted || m_joined >= m_wanted)
@@ -106,7 +143,7 @@ private:
             const int flags = work(*errors, *task, true);
             lk.lock();
             m_flags |= flags;
-            if (--m_left == 0)
+            if (m_left.fetch_sub(1) == 1)
                 m_done.notify_one();
         }
     }
@@ -122,9 +159,9 @@ private:
     std::atomic<std::size_t> m_next{0};
     std::size_t m_wanted = 0;
     std::size_t m_joined = 0;
-    std::size_t m_left = 0;
+    std::atomic<std::size_t> m_left{0};
     int m_flags = 0;
-    std::uint64_t m_generation = 0;
+    std::atomic<std::uint64_t> m_generation{0};
 };
 
 }  // namespace

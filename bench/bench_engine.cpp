@@ -34,6 +34,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/graphs/graph1.h"
 #include "core/lattice/area_init.h"
+#include "core/lattice/block_pool.h"
 #include "core/lattice/init_commands.h"
 #include "core/shell/workbench.h"
 #include "core/sums/sums1.h"
@@ -60,9 +61,12 @@ double residentBytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
+// Resident memory with the freed memory given back (the heap's and the
+// store's emptied chunk slabs, which are otherwise kept for reuse).
 double releasedResident()
 {
     malloc_trim(0);
+    trim_shared_block_pools();
     return residentBytes();
 }
 
@@ -125,6 +129,7 @@ struct Result {
     double bytesPerPoint = 0;
     std::uint64_t digest = 0;
     std::uint64_t points = 0;
+    double pairRatio = 0;  // median of this rate over the previous count's, round by round
     bool ok = false;
 };
 
@@ -239,6 +244,12 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         Result& r = results[c];
         r.rate = median(rates[c]);
         r.ok = true;
+        if (c > 0) {
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < rates[c].size(); ++i)
+                ratios.push_back(rates[c][i] / rates[c - 1][i]);
+            r.pairRatio = median(ratios);
+        }
         useThreads(threadCounts[c]);
         wb.store.map.clear();
         const double rss0 = releasedResident();
@@ -414,8 +425,9 @@ int main()
                 std::printf("     DIGEST MISMATCH against %d threads\n", threadCounts.front());
         }
         for (std::size_t c = 0; c + 1 < threadCounts.size(); ++c)
-            if (threadCounts[c] == 1 && threadCounts[c + 1] == 2 && rs[c].ok && rs[c + 1].ok)
-                std::printf("%-4s zem      1 -> 2 threads: %.2fx\n", w.name.c_str(), rs[c + 1].rate / rs[c].rate);
+            if (threadCounts[c] == 1 && threadCounts[c + 1] == 2 && rs[c + 1].pairRatio > 0)
+                std::printf("%-4s zem      1 -> 2 threads: %.2fx (median over the rounds of 2-thread rate / 1-thread rate)\n",
+                            w.name.c_str(), rs[c + 1].pairRatio);
     }
     if (selected("S1")) {
         row("S1", "Sums1", "1", "M points/s", inChild([] { return runSums(false); }), 0);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -200,38 +201,107 @@ struct Item {
 // The destinations of one entry over the sources of its group, in key order.
 // Without wrap-around the shift keeps the sources' order; otherwise the
 // stream carries its own sorted order.
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
+// Large arrays of one step are kept for the next ones: fresh memory costs a
+// page fault and the zeroing of every page, which for the sources of a
+// large step is much of the time of packing them.
+class ScratchCache {
+public:
+    static constexpr std::size_t Huge = std::size_t(2) << 20;
+    static constexpr std::size_t Large = 2 * Huge;  // smaller arrays come from the heap
+    static constexpr std::size_t Kept = 8;
+
+    void* take(std::size_t bytes)
+    {
+        const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
+        {
+            std::lock_guard<std::mutex> lk(m_lock);
+            std::size_t best = m_blocks.size();
+            for (std::size_t i = 0; i < m_blocks.size(); ++i)
+                if (m_blocks[i].bytes >= rounded && (best == m_blocks.size() || m_blocks[i].bytes < m_blocks[best].bytes))
+                    best = i;
+            if (best < m_blocks.size() && m_blocks[best].bytes <= 2 * rounded) {
+                void* p = m_blocks[best].p;
+                m_sizes.emplace_back(p, m_blocks[best].bytes);
+                m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(best));
+                return p;
+            }
+        }
+        void* p = std::aligned_alloc(Huge, rounded);
+        if (!p)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        std::lock_guard<std::mutex> lk(m_lock);
+        m_sizes.emplace_back(p, rounded);
+        return p;
+    }
+
+    void give(void* p) noexcept
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < m_sizes.size(); ++i) {
+            if (m_sizes[i].first == p) {
+                bytes = m_sizes[i].second;
+                m_sizes.erase(m_sizes.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+        m_blocks.push_back(Block{p, bytes});
+        // The largest are the likeliest to serve the next step.
+        if (m_blocks.size() > Kept) {
+            auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(),
+                                             [](const Block& a, const Block& b) { return a.bytes < b.bytes; });
+            std::free(smallest->p);
+            m_blocks.erase(smallest);
+        }
+    }
+
+private:
+    struct Block {
+        void* p;
+        std::size_t bytes;
+    };
+    std::mutex m_lock;
+    std::vector<Block> m_blocks;                          // free for the next array
+    std::vector<std::pair<void*, std::size_t>> m_sizes;  // handed out
 };
 
-// An array of trivial objects that is filled right away. A large one goes on
-// huge pages where the system offers them: millions of fresh sources would
-// otherwise cost a page fault every 4 KB.
+ScratchCache& scratch()
+{
+    static ScratchCache* cache = new ScratchCache;  // lives to the end of the program
+    return *cache;
+}
+
+struct ScratchDeleter {
+    bool cached = false;
+    void operator()(void* p) const
+    {
+        if (cached)
+            scratch().give(p);
+        else
+            std::free(p);
+    }
+};
+
+// An array of trivial objects that is filled right away.
 template <class T>
-std::unique_ptr<T[], FreeDeleter> allocateArray(std::size_t n)
+std::unique_ptr<T[], ScratchDeleter> allocateArray(std::size_t n)
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    constexpr std::size_t Huge = std::size_t(2) << 20;
     const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
-    void* p = nullptr;
-    if (bytes >= 2 * Huge) {
-        const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
-        p = std::aligned_alloc(Huge, rounded);
-#ifdef MADV_HUGEPAGE
-        if (p)
-            ::madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-    } else {
-        p = std::malloc(bytes);
-    }
+    if (bytes >= ScratchCache::Large)
+        return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(scratch().take(bytes)), ScratchDeleter{true});
+    void* p = std::malloc(bytes);
     if (!p)
         throw std::bad_alloc();
-    return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
+    return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(p), ScratchDeleter{false});
 }
 
 template <int W>
 struct Items {
-    std::unique_ptr<Item<W>[], FreeDeleter> data;
+    std::unique_ptr<Item<W>[], ScratchDeleter> data;
     std::size_t size = 0;
     const Item<W>& operator[](std::size_t i) const { return data[i]; }
 };
@@ -307,13 +377,13 @@ inline bool before(const Head<W>& a, const Head<W>& b)
 // The new points of one key range, in chunks of the map's size.
 struct Out {
     std::vector<Lmap::Run> runs;
-    Lmap::value_type& next()
+    void put(const Lk& key, const cotyp& q)
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
             runs.emplace_back();
             runs.back().reserve(Lmap::ChunkMax);
         }
-        return runs.back().emplace_back();
+        runs.back().emplace_back(key, q);
     }
     // The last run keeps only the memory it needs: it may end up in the store as it is.
     void finish()
@@ -337,9 +407,10 @@ struct Fold {
     Fold(Out& o, const Layout& l) : out(o), lay(l) {}
     void emit()
     {
-        Lmap::value_type& v = out.next();
-        unpack(cur, lay, v.first);
-        v.second = acc;
+        // Built aside and written once: the run's memory is fresh.
+        Lk key;
+        unpack(cur, lay, key);
+        out.put(key, acc);
     }
     void add(const PKey<W>& key, const cotyp& c)
     {
@@ -476,12 +547,13 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
 constexpr std::size_t PerThread = 1 << 14;
 // A step is cut into more key ranges than threads, handed out as threads
 // become free, so one slow thread does not hold up the whole step.
-constexpr int RangesPerThread = 4;
+constexpr int RangesPerThread = 16;
+constexpr std::size_t PiecesPerThread = 8;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             Lmap& new_row_map)
+             int scanThreads, Lmap& new_row_map)
 {
     // The sources with their packed keys, each piece writing its own part.
     std::vector<Items<W>> items(groups.size());
@@ -489,7 +561,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         items[gi].data = allocateArray<Item<W>>(groups[gi].count);
         items[gi].size = groups[gi].count;
     }
-    run_parallel(pieces.size(), threads, [&](std::size_t pi) {
+    run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
         const Piece& piece = pieces[pi];
         std::vector<Item<W>*> cursor(groups.size());
         for (std::size_t gi = 0; gi < groups.size(); ++gi)
@@ -657,9 +729,11 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         return;
 
     // Pieces of about equal size for the two passes over the sources.
-    std::size_t parts = std::size_t(threads);
+    // Several pieces per thread, handed out as threads become free.
+    int scanThreads = threads;
     if (automatic)
-        parts = std::min(parts, std::max<std::size_t>(1, sources / PerThread));
+        scanThreads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, sources / PerThread)));
+    std::size_t parts = scanThreads > 1 ? std::size_t(scanThreads) * PiecesPerThread : 1;
     parts = std::min(parts, segs.size());
     std::vector<Piece> pieces(parts);
     for (std::size_t p = 0, si = 0, seen = 0; p < parts; ++p) {
@@ -675,7 +749,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
     // First pass: how many sources each group has, in which coordinates they
     // differ and the bounds of the moved ones.
-    run_parallel(parts, threads, [&](std::size_t pi) {
+    run_parallel(parts, scanThreads, [&](std::size_t pi) {
         Piece& piece = pieces[pi];
         forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t) {
             // The store never holds a zero, so a zero here is a floating underflow.
@@ -731,15 +805,15 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     const Layout lay = makeLayout(groups, moves);
     const std::size_t words = (lay.live.size() + 1) / 2;
     if (words <= 1)
-        runStep<1>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+        runStep<1>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
     else if (words <= 2)
-        runStep<2>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+        runStep<2>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
     else if (words <= 4)
-        runStep<4>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+        runStep<4>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
     else if (words <= 8)
-        runStep<8>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+        runStep<8>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
     else
-        runStep<16>(groups, moves, lay, segs, pieces, automatic, threads, new_row_map);
+        runStep<16>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
 }
 
 }  // namespace zem

@@ -1,8 +1,10 @@
 #include "core/lattice/block_pool.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace zem {
 
@@ -49,6 +51,38 @@ void push(BlockPool::Slab*& head, BlockPool::Slab* s)
 }
 
 }  // namespace
+
+std::size_t shared_pool_keep_bytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long size = ::sysconf(_SC_PAGESIZE);
+    const std::size_t physical = pages > 0 && size > 0 ? std::size_t(pages) * std::size_t(size) : 0;
+    return std::min(physical / 16, std::size_t(1) << 30);
+}
+
+namespace {
+
+std::mutex g_sharedLock;
+std::vector<BlockPool*>& sharedPools()
+{
+    static auto* pools = new std::vector<BlockPool*>;
+    return *pools;
+}
+
+}  // namespace
+
+void register_shared_block_pool(BlockPool* pool)
+{
+    std::lock_guard<std::mutex> lk(g_sharedLock);
+    sharedPools().push_back(pool);
+}
+
+void trim_shared_block_pools() noexcept
+{
+    std::lock_guard<std::mutex> lk(g_sharedLock);
+    for (BlockPool* p : sharedPools())
+        p->trim();
+}
 
 BlockPool::BlockPool(std::size_t blockBytes, std::size_t keepEmpty)
     : m_block(roundUp(std::max<std::size_t>(blockBytes, sizeof(void*)), 64)), m_keepEmpty(keepEmpty)
@@ -123,6 +157,17 @@ BlockPool::Slab* BlockPool::slabOf(const void* p) const
 {
     const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t(m_align) - 1);
     return reinterpret_cast<Slab*>(base + m_span);
+}
+
+void BlockPool::trim() noexcept
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    while (m_empty) {
+        Slab* s = m_empty;
+        unlink(m_empty, s);
+        unmapSlab(s);
+    }
+    m_emptyCount = 0;
 }
 
 void* BlockPool::allocate()

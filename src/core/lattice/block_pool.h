@@ -3,9 +3,11 @@
 // of fresh memory per run of steps; in 4 KB pages that is a page fault per
 // 4 KB, much of a large step's time and the part that scales worst over
 // threads. Blocks of one size are carved from slabs mapped on their own, on
-// 2 MB pages where the system offers them. A few empty slabs are kept for
-// the next blocks, the others go back to the system.
+// 2 MB pages where the system offers them. Emptied slabs are kept for the
+// next blocks up to a bound (a run after a deletion reuses them without
+// faulting and zeroing them afresh); beyond it they go back to the system.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +18,7 @@ namespace zem {
 class BlockPool {
 public:
     // keepEmpty: empty slabs kept mapped for later blocks.
-    explicit BlockPool(std::size_t blockBytes, std::size_t keepEmpty = 4);
+    BlockPool(std::size_t blockBytes, std::size_t keepEmpty);
     // Unmaps every slab; the blocks must all have been released.
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
@@ -32,6 +34,8 @@ public:
     std::size_t blocks_per_slab() const { return m_perSlab; }
     // Slabs mapped now, in use or kept empty.
     std::size_t slab_count() const;
+    // Gives the kept empty slabs back to the system.
+    void trim() noexcept;
 
     struct Slab;
 
@@ -61,15 +65,29 @@ inline constexpr bool UseBlockPools = false;
 inline constexpr bool UseBlockPools = true;
 #endif
 
+// Bytes of emptied slabs a shared pool keeps: a sixteenth of the memory,
+// at most 1 GiB.
+std::size_t shared_pool_keep_bytes();
+void register_shared_block_pool(BlockPool* pool);
+
 // The pool of blocks of Bytes bytes, shared by the whole program. It lives
 // to the end of the program, so that maps destroyed at exit can still give
 // their blocks back.
 template <std::size_t Bytes>
 BlockPool& shared_block_pool()
 {
-    static BlockPool* pool = new BlockPool(Bytes);
+    static BlockPool* pool = [] {
+        BlockPool probe(Bytes, 0);
+        const std::size_t slabBytes = probe.blocks_per_slab() * probe.block_bytes();
+        auto* p = new BlockPool(Bytes, std::max<std::size_t>(4, shared_pool_keep_bytes() / slabBytes));
+        register_shared_block_pool(p);
+        return p;
+    }();
     return *pool;
 }
+
+// Gives the empty slabs of every shared pool back to the system.
+void trim_shared_block_pools() noexcept;
 
 // Allocations of exactly Block elements come from the shared pool of that
 // size, all others from the ordinary heap.

@@ -90,6 +90,13 @@ TEST(BlockPool, EmptiedSlabsAreReusedBeforeNewOnesAreMapped)
     EXPECT_EQ(pool.slab_count(), 3u);
     for (void* p : blocks)
         pool.release(p);
+    EXPECT_EQ(pool.slab_count(), 2u);
+    pool.trim();
+    EXPECT_EQ(pool.slab_count(), 0u);
+    // Mapped afresh after a trim.
+    void* p = pool.allocate();
+    EXPECT_EQ(pool.slab_count(), 1u);
+    pool.release(p);
 }
 
 TEST(BlockPool, ThreadsAllocatingAtOnceGetDistinctBlocks)

@@ -1,7 +1,5 @@
 #include "core/algadd/step_engine.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -10,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/scratch_cache.h"
 #include "core/algadd/worker_pool.h"
 #include "core/lattice/lattice_map.h"
 #include "core/shell/shell.h"
@@ -198,88 +196,22 @@ struct Item {
     std::uint32_t pos;  // position in key order among all sources
 };
 
-// The destinations of one entry over the sources of its group, in key order.
-// Without wrap-around the shift keeps the sources' order; otherwise the
-// stream carries its own sorted order.
-// Large arrays of one step are kept for the next ones: fresh memory costs a
-// page fault and the zeroing of every page, which for the sources of a
-// large step is much of the time of packing them.
-class ScratchCache {
-public:
-    static constexpr std::size_t Huge = std::size_t(2) << 20;
-    static constexpr std::size_t Large = 2 * Huge;  // smaller arrays come from the heap
-    static constexpr std::size_t Kept = 8;
-
-    void* take(std::size_t bytes)
-    {
-        const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
-        {
-            std::lock_guard<std::mutex> lk(m_lock);
-            std::size_t best = m_blocks.size();
-            for (std::size_t i = 0; i < m_blocks.size(); ++i)
-                if (m_blocks[i].bytes >= rounded && (best == m_blocks.size() || m_blocks[i].bytes < m_blocks[best].bytes))
-                    best = i;
-            if (best < m_blocks.size() && m_blocks[best].bytes <= 2 * rounded) {
-                void* p = m_blocks[best].p;
-                m_sizes.emplace_back(p, m_blocks[best].bytes);
-                m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(best));
-                return p;
-            }
-        }
-        void* p = std::aligned_alloc(Huge, rounded);
-        if (!p)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-        std::lock_guard<std::mutex> lk(m_lock);
-        m_sizes.emplace_back(p, rounded);
-        return p;
-    }
-
-    void give(void* p) noexcept
-    {
-        std::lock_guard<std::mutex> lk(m_lock);
-        std::size_t bytes = 0;
-        for (std::size_t i = 0; i < m_sizes.size(); ++i) {
-            if (m_sizes[i].first == p) {
-                bytes = m_sizes[i].second;
-                m_sizes.erase(m_sizes.begin() + std::ptrdiff_t(i));
-                break;
-            }
-        }
-        m_blocks.push_back(Block{p, bytes});
-        // The largest are the likeliest to serve the next step.
-        if (m_blocks.size() > Kept) {
-            auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(),
-                                             [](const Block& a, const Block& b) { return a.bytes < b.bytes; });
-            std::free(smallest->p);
-            m_blocks.erase(smallest);
-        }
-    }
-
-private:
-    struct Block {
-        void* p;
-        std::size_t bytes;
-    };
-    std::mutex m_lock;
-    std::vector<Block> m_blocks;                          // free for the next array
-    std::vector<std::pair<void*, std::size_t>> m_sizes;  // handed out
-};
-
+// The engine's large temporary arrays.
 ScratchCache& scratch()
 {
-    static ScratchCache* cache = new ScratchCache;  // lives to the end of the program
+    static auto* cache = new ScratchCache(shared_pool_keep_bytes(), 8);  // lives to the end of the program
     return *cache;
 }
 
+// Arrays from 4 MB on come from the scratch cache, smaller ones from the heap.
+constexpr std::size_t LargeArray = 2 * ScratchCache::Granule;
+
 struct ScratchDeleter {
-    bool cached = false;
+    std::size_t bytes = 0;  // zero: from the heap
     void operator()(void* p) const
     {
-        if (cached)
-            scratch().give(p);
+        if (bytes)
+            scratch().give(ScratchCache::Block{p, bytes});
         else
             std::free(p);
     }
@@ -291,12 +223,14 @@ std::unique_ptr<T[], ScratchDeleter> allocateArray(std::size_t n)
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
-    if (bytes >= ScratchCache::Large)
-        return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(scratch().take(bytes)), ScratchDeleter{true});
+    if (bytes >= LargeArray) {
+        const ScratchCache::Block b = scratch().take(bytes);
+        return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(b.p), ScratchDeleter{b.bytes});
+    }
     void* p = std::malloc(bytes);
     if (!p)
         throw std::bad_alloc();
-    return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(p), ScratchDeleter{false});
+    return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(p), ScratchDeleter{0});
 }
 
 template <int W>
@@ -306,6 +240,9 @@ struct Items {
     const Item<W>& operator[](std::size_t i) const { return data[i]; }
 };
 
+// The destinations of one entry over the sources of its group, in key order.
+// Without wrap-around the shift keeps the sources' order; otherwise the
+// stream carries its own sorted order.
 template <int W>
 struct Stream {
     const Items<W>* items = nullptr;

@@ -1,0 +1,70 @@
+// The cache of large temporary arrays.
+
+#include "core/algadd/scratch_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace zem {
+namespace {
+
+constexpr std::size_t G = ScratchCache::Granule;
+
+TEST(ScratchCache, KeptBlockServesTheNextRequestOfAboutItsSize)
+{
+    ScratchCache cache(64 * G, 8);
+    const ScratchCache::Block a = cache.take(3 * G + 1);
+    ASSERT_NE(a.p, nullptr);
+    EXPECT_EQ(a.bytes, 4 * G);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.p) % G, 0u);
+    std::memset(a.p, 7, a.bytes);
+    cache.give(a);
+    EXPECT_EQ(cache.kept_bytes(), 4 * G);
+
+    // Too small a block is not handed out for a larger request, nor one more
+    // than twice the size for a small one.
+    const ScratchCache::Block big = cache.take(5 * G);
+    EXPECT_NE(big.p, a.p);
+    const ScratchCache::Block small = cache.take(G);
+    EXPECT_NE(small.p, a.p);
+    const ScratchCache::Block again = cache.take(2 * G + 5);
+    EXPECT_EQ(again.p, a.p);
+    EXPECT_EQ(again.bytes, 4 * G);
+    EXPECT_EQ(cache.kept_bytes(), 0u);
+    cache.give(big);
+    cache.give(small);
+    cache.give(again);
+    EXPECT_EQ(cache.kept_blocks(), 3u);
+}
+
+TEST(ScratchCache, KeepsTheLargestWithinTheLimits)
+{
+    ScratchCache cache(10 * G, 2);
+    const ScratchCache::Block b1 = cache.take(G), b2 = cache.take(2 * G), b3 = cache.take(3 * G);
+    const ScratchCache::Block huge = cache.take(11 * G);
+    cache.give(huge);  // over the byte limit: freed at once
+    EXPECT_EQ(cache.kept_blocks(), 0u);
+    cache.give(b1);
+    cache.give(b2);
+    cache.give(b3);  // three blocks, two kept: the smallest goes
+    EXPECT_EQ(cache.kept_blocks(), 2u);
+    EXPECT_EQ(cache.kept_bytes(), 5 * G);
+    const ScratchCache::Block b4 = cache.take(6 * G);
+    cache.give(b4);  // 11 G over the limit of 10: the 2 G block goes, then 3 + 6 fit
+    EXPECT_EQ(cache.kept_blocks(), 2u);
+    EXPECT_EQ(cache.kept_bytes(), 9 * G);
+}
+
+TEST(ScratchCache, NothingKeptWithoutRoom)
+{
+    ScratchCache cache(8 * G, 0);
+    cache.give(cache.take(G));
+    EXPECT_EQ(cache.kept_blocks(), 0u);
+    cache.give(ScratchCache::Block{});  // an empty block is ignored
+    EXPECT_EQ(cache.kept_bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace zem

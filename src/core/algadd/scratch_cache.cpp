@@ -26,7 +26,7 @@ ScratchCache::Block ScratchCache::take(std::size_t bytes)
         std::lock_guard<std::mutex> lk(m_lock);
         auto best = m_kept.end();
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-            if (it->bytes >= rounded && it->bytes <= 2 * rounded && (best == m_kept.end() || it->bytes < best->bytes))
+            if (it->bytes >= rounded && (best == m_kept.end() || it->bytes < best->bytes))
                 best = it;
         if (best != m_kept.end()) {
             const Block b = *best;

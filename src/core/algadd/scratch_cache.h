@@ -25,8 +25,8 @@ public:
     ScratchCache(const ScratchCache&) = delete;
     ScratchCache& operator=(const ScratchCache&) = delete;
 
-    // A block of at least bytes: a kept one that is at most twice the size
-    // asked for, else a new one. std::bad_alloc when there is no memory.
+    // A block of at least bytes: the smallest kept one that holds them, else
+    // a new one. std::bad_alloc when there is no memory.
     Block take(std::size_t bytes);
     // Keeps the block for later, or frees it when it is over the limits.
     void give(Block b) noexcept;

@@ -404,6 +404,10 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         fold.add(h.key, st.move->p * *st.at(h.pos).q);
         if (++h.pos == h.end)
             return false;
+        // The quantities are read through pointers into the store; fetching
+        // them ahead hides most of the memory's latency.
+        if (!st.ownOrder && h.pos + 16 < h.end)
+            __builtin_prefetch(st.at(h.pos + 16).q);
         const Item<W>& it = st.at(h.pos);
         h.key = laneAdd(it.key, st.off);
         h.tie = tieOf(it.pos, st.move->entry);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t G = ScratchCache::Granule;
 
-TEST(ScratchCache, KeptBlockServesTheNextRequestOfAboutItsSize)
+TEST(ScratchCache, SmallestKeptBlockThatHoldsARequestServesIt)
 {
     ScratchCache cache(64 * G, 8);
     const ScratchCache::Block a = cache.take(3 * G + 1);
@@ -23,20 +23,22 @@ TEST(ScratchCache, KeptBlockServesTheNextRequestOfAboutItsSize)
     cache.give(a);
     EXPECT_EQ(cache.kept_bytes(), 4 * G);
 
-    // Too small a block is not handed out for a larger request, nor one more
-    // than twice the size for a small one.
+    // Too small a block is not handed out for a larger request.
     const ScratchCache::Block big = cache.take(5 * G);
     EXPECT_NE(big.p, a.p);
-    const ScratchCache::Block small = cache.take(G);
-    EXPECT_NE(small.p, a.p);
-    const ScratchCache::Block again = cache.take(2 * G + 5);
+    EXPECT_EQ(big.bytes, 5 * G);
+    cache.give(big);
+    // Of two that hold a request, the smaller serves it.
+    const ScratchCache::Block again = cache.take(G);
     EXPECT_EQ(again.p, a.p);
     EXPECT_EQ(again.bytes, 4 * G);
+    EXPECT_EQ(cache.kept_bytes(), 5 * G);
+    const ScratchCache::Block big2 = cache.take(3 * G);
+    EXPECT_EQ(big2.p, big.p);
     EXPECT_EQ(cache.kept_bytes(), 0u);
-    cache.give(big);
-    cache.give(small);
+    cache.give(big2);
     cache.give(again);
-    EXPECT_EQ(cache.kept_blocks(), 3u);
+    EXPECT_EQ(cache.kept_blocks(), 2u);
 }
 
 TEST(ScratchCache, KeepsTheLargestWithinTheLimits)

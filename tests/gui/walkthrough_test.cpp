@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell/app_commands.h"
 #include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
@@ -181,8 +182,11 @@ TEST(Walkthrough, RandomWalkTypedRunSummedSavedAndReopened)
     shot(f1.get(), "12-saved");
     const auto before = dump(wb->store.map);
 
+    // The Exit item's command, called directly: the test's exit is an
+    // exception, which must not pass through Qt's signal code (Qt is built
+    // without exceptions, and the guard it keeps on the action would leak).
     EXPECT_THROW(
-        try { f1->menu().fileExit->trigger(); } catch (const test::GuiExit& e) {
+        try { ExitProgram(wb->ui()); } catch (const test::GuiExit& e) {
             EXPECT_EQ(e.code, 0);
             throw;
         },

@@ -99,6 +99,80 @@ void forEachSource(const std::vector<Group>& groups, const std::vector<Segment>&
     }
 }
 
+// Adds the findings s of some sources to those of the sources before them.
+template <class Into, class From>
+void combine(Into& into, const From& s, const std::vector<int>& moved)
+{
+    if (s.count == 0)
+        return;
+    if (into.count == 0) {
+        into.first = s.first;
+        into.lo = s.lo;
+        into.hi = s.hi;
+    } else {
+        for (int j : moved) {
+            into.lo[std::size_t(j)] = std::min(into.lo[std::size_t(j)], s.lo[std::size_t(j)]);
+            into.hi[std::size_t(j)] = std::max(into.hi[std::size_t(j)], s.hi[std::size_t(j)]);
+        }
+    }
+    for (int j = 0; j < MaxDimCount; ++j)
+        into.diff[std::size_t(j)] |= s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
+    into.count += s.count;
+}
+
+// The first pass over one piece. The findings of the current group are held
+// in a local until the group changes, so the loop touches no shared memory.
+void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece)
+{
+    Scan cur;
+    int gi = -1;
+    const std::vector<int>* moved = nullptr;
+    auto flush = [&] {
+        if (gi >= 0)
+            combine(piece.scans[std::size_t(gi)], cur, *moved);
+        cur = Scan{};
+    };
+    bool zero = false;
+    std::int32_t lastL = 0;
+    bool looked = false;
+    for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+        const Segment& sg = segs[si];
+        for (std::size_t i = 0; i < sg.size; ++i) {
+            const Lmap::value_type& v = sg.points[i];
+            // The store never holds a zero, so a zero here is a floating underflow.
+            zero |= v.second.is_zero();
+            const Lk& k = v.first;
+            const std::int32_t l = k.coo[LkIndexL];
+            if (!looked || l != lastL) {
+                const int g = groupOf(groups, l);
+                if (g != gi) {
+                    flush();
+                    gi = g;
+                    moved = gi >= 0 ? &groups[std::size_t(gi)].moved : nullptr;
+                }
+                lastL = l;
+                looked = true;
+            }
+            if (gi < 0)
+                continue;
+            if (cur.count++ == 0) {
+                cur.first = k;
+                for (int j : *moved)
+                    cur.lo[std::size_t(j)] = cur.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+                continue;
+            }
+            for (int j : *moved) {
+                cur.lo[std::size_t(j)] = std::min(cur.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+                cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+            }
+            for (int j = 0; j < MaxDimCount; ++j)
+                cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
+        }
+    }
+    flush();
+    piece.zero = zero;
+}
+
 // Most destinations of a step differ in a few coordinates only (k1, k2 of a
 // walk). Those coordinates are packed, two to a 64-bit word in key order and
 // biased so that unsigned order is signed order; the others are the same for
@@ -690,31 +764,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
     // First pass: how many sources each group has, in which coordinates they
     // differ and the bounds of the moved ones.
-    run_parallel(parts, scanThreads, [&](std::size_t pi) {
-        Piece& piece = pieces[pi];
-        forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t) {
-            // The store never holds a zero, so a zero here is a floating underflow.
-            if (v.second.is_zero())
-                piece.zero = true;
-            if (gi < 0)
-                return;
-            Scan& sc = piece.scans[std::size_t(gi)];
-            const Lk& k = v.first;
-            const std::vector<int>& moved = groups[std::size_t(gi)].moved;
-            if (sc.count++ == 0) {
-                sc.first = k;
-                for (int j : moved)
-                    sc.lo[std::size_t(j)] = sc.hi[std::size_t(j)] = k.coo[std::size_t(j)];
-                return;
-            }
-            for (int j : moved) {
-                sc.lo[std::size_t(j)] = std::min(sc.lo[std::size_t(j)], k.coo[std::size_t(j)]);
-                sc.hi[std::size_t(j)] = std::max(sc.hi[std::size_t(j)], k.coo[std::size_t(j)]);
-            }
-            for (int j = 0; j < MaxDimCount; ++j)
-                sc.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ sc.first.coo[std::size_t(j)]);
-        });
-    });
+    run_parallel(parts, scanThreads, [&](std::size_t pi) { scanPiece(groups, segs, pieces[pi]); });
     for (const Piece& piece : pieces)
         if (piece.zero)
             throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
@@ -725,21 +775,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         for (Piece& piece : pieces) {
             Scan& sc = piece.scans[gi];
             sc.offset = g.count;
-            if (sc.count == 0)
-                continue;
-            if (g.count == 0) {
-                g.first = sc.first;
-                g.lo = sc.lo;
-                g.hi = sc.hi;
-            } else {
-                for (int j : g.moved) {
-                    g.lo[std::size_t(j)] = std::min(g.lo[std::size_t(j)], sc.lo[std::size_t(j)]);
-                    g.hi[std::size_t(j)] = std::max(g.hi[std::size_t(j)], sc.hi[std::size_t(j)]);
-                }
-            }
-            for (int j = 0; j < MaxDimCount; ++j)
-                g.diff[std::size_t(j)] |= sc.diff[std::size_t(j)] | std::uint32_t(sc.first.coo[std::size_t(j)] ^ g.first.coo[std::size_t(j)]);
-            g.count += sc.count;
+            combine(g, sc, g.moved);
         }
     }
 

@@ -123,9 +123,10 @@ private:
     void loop(std::size_t id)
     {
         std::uint64_t seen = 0;
+        bool tookPart = false;  // only a helper that took part in the last run spins for the next
         std::unique_lock<std::mutex> lk(m_lock);
         for (;;) {
-            if (m_generation.load() == seen) {
+            if (tookPart && m_generation.load() == seen) {
                 lk.unlock();
                 spinFor([&] { return m_generation.load() != seen; });
                 lk.lock();
@@ -133,8 +134,9 @@ private:
             m_wake.wait(lk, [&] { return m_generation.load() != seen; });
             seen = m_generation.load();
             // Only the first m_wanted helpers of a run take part, so that a
-            // run for two threads does not wake sixteen.
-            if (id >= m_wanted || m_joined >= m_wanted)
+            // run for two threads does not keep sixteen busy.
+            tookPart = id < m_wanted && m_joined < m_wanted;
+            if (!tookPart)
                 continue;
             ++m_joined;
             const auto* task = m_task;

@@ -125,50 +125,38 @@ void combine(Into& into, const From& s, const std::vector<int>& moved)
 void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece)
 {
     Scan cur;
-    int gi = -1;
+    int curGroup = -1;
     const std::vector<int>* moved = nullptr;
     auto flush = [&] {
-        if (gi >= 0)
-            combine(piece.scans[std::size_t(gi)], cur, *moved);
+        if (curGroup >= 0)
+            combine(piece.scans[std::size_t(curGroup)], cur, *moved);
         cur = Scan{};
     };
     bool zero = false;
-    std::int32_t lastL = 0;
-    bool looked = false;
-    for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
-        const Segment& sg = segs[si];
-        for (std::size_t i = 0; i < sg.size; ++i) {
-            const Lmap::value_type& v = sg.points[i];
-            // The store never holds a zero, so a zero here is a floating underflow.
-            zero |= v.second.is_zero();
-            const Lk& k = v.first;
-            const std::int32_t l = k.coo[LkIndexL];
-            if (!looked || l != lastL) {
-                const int g = groupOf(groups, l);
-                if (g != gi) {
-                    flush();
-                    gi = g;
-                    moved = gi >= 0 ? &groups[std::size_t(gi)].moved : nullptr;
-                }
-                lastL = l;
-                looked = true;
-            }
-            if (gi < 0)
-                continue;
-            if (cur.count++ == 0) {
-                cur.first = k;
-                for (int j : *moved)
-                    cur.lo[std::size_t(j)] = cur.hi[std::size_t(j)] = k.coo[std::size_t(j)];
-                continue;
-            }
-            for (int j : *moved) {
-                cur.lo[std::size_t(j)] = std::min(cur.lo[std::size_t(j)], k.coo[std::size_t(j)]);
-                cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
-            }
-            for (int j = 0; j < MaxDimCount; ++j)
-                cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
+    forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t) {
+        // The store never holds a zero, so a zero here is a floating underflow.
+        zero |= v.second.is_zero();
+        if (gi != curGroup) {
+            flush();
+            curGroup = gi;
+            moved = gi >= 0 ? &groups[std::size_t(gi)].moved : nullptr;
         }
-    }
+        if (gi < 0)
+            return;
+        const Lk& k = v.first;
+        if (cur.count++ == 0) {
+            cur.first = k;
+            for (int j : *moved)
+                cur.lo[std::size_t(j)] = cur.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+            return;
+        }
+        for (int j : *moved) {
+            cur.lo[std::size_t(j)] = std::min(cur.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+            cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+        }
+        for (int j = 0; j < MaxDimCount; ++j)
+            cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
+    });
     flush();
     piece.zero = zero;
 }

@@ -548,6 +548,12 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
 
 // Fewer contributions than this are not worth a thread.
 constexpr std::size_t PerThread = 1 << 14;
+
+// The threads worth starting for work items, at most threads.
+int threadsFor(std::size_t work, int threads)
+{
+    return int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, work / PerThread)));
+}
 // A step is cut into more key ranges than threads, handed out as threads
 // become free, so one slow thread does not hold up the whole step.
 constexpr int RangesPerThread = 16;
@@ -610,7 +616,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         return;
 
     if (automatic)
-        threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, contributions / PerThread)));
+        threads = threadsFor(contributions, threads);
 
     // Split keys from evenly spaced samples of every stream.
     std::vector<PKey<W>> splits;
@@ -735,7 +741,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     // Several pieces per thread, handed out as threads become free.
     int scanThreads = threads;
     if (automatic)
-        scanThreads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, sources / PerThread)));
+        scanThreads = threadsFor(sources, threads);
     std::size_t parts = scanThreads > 1 ? std::size_t(scanThreads) * PiecesPerThread : 1;
     parts = std::min(parts, segs.size());
     std::vector<Piece> pieces(parts);

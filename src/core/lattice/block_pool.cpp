@@ -71,10 +71,13 @@ std::vector<BlockPool*>& sharedPools()
 
 }  // namespace
 
-void register_shared_block_pool(BlockPool* pool)
+BlockPool* make_shared_block_pool(std::size_t blockBytes)
 {
+    const std::size_t keep = std::max<std::size_t>(4, shared_pool_keep_bytes() / BlockPool::slab_bytes(blockBytes));
+    auto* pool = new BlockPool(blockBytes, keep);
     std::lock_guard<std::mutex> lk(g_sharedLock);
     sharedPools().push_back(pool);
+    return pool;
 }
 
 void trim_shared_block_pools() noexcept
@@ -84,20 +87,30 @@ void trim_shared_block_pools() noexcept
         p->trim();
 }
 
-BlockPool::BlockPool(std::size_t blockBytes, std::size_t keepEmpty)
-    : m_block(roundUp(std::max<std::size_t>(blockBytes, sizeof(void*)), 64)), m_keepEmpty(keepEmpty)
+std::size_t BlockPool::roundedBlock(std::size_t blockBytes)
 {
-    // As many blocks as fill whole 2 MB pages exactly, if a handful of pages
-    // do; else about 8 MB of blocks.
-    m_perSlab = 0;
-    for (std::size_t n = 1; n <= 512 && n * m_block <= 32 * Huge; ++n) {
-        if (n * m_block % Huge == 0) {
-            m_perSlab = n;
-            break;
-        }
-    }
-    if (m_perSlab == 0)
-        m_perSlab = std::max<std::size_t>(1, 4 * Huge / m_block);
+    return roundUp(std::max<std::size_t>(blockBytes, sizeof(void*)), 64);
+}
+
+// As many blocks as fill whole 2 MB pages exactly, if a handful of pages do;
+// else about 8 MB of blocks.
+std::size_t BlockPool::blocksPerSlab(std::size_t block)
+{
+    for (std::size_t n = 1; n <= 512 && n * block <= 32 * Huge; ++n)
+        if (n * block % Huge == 0)
+            return n;
+    return std::max<std::size_t>(1, 4 * Huge / block);
+}
+
+std::size_t BlockPool::slab_bytes(std::size_t blockBytes)
+{
+    const std::size_t block = roundedBlock(blockBytes);
+    return blocksPerSlab(block) * block;
+}
+
+BlockPool::BlockPool(std::size_t blockBytes, std::size_t keepEmpty)
+    : m_block(roundedBlock(blockBytes)), m_perSlab(blocksPerSlab(m_block)), m_keepEmpty(keepEmpty)
+{
     m_span = roundUp(m_perSlab * m_block, Page);
     static_assert(sizeof(Slab) <= Page);
     m_align = Huge;

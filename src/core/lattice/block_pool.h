@@ -7,7 +7,6 @@
 // next blocks up to a bound (a run after a deletion reuses them without
 // faulting and zeroing them afresh); beyond it they go back to the system.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -30,6 +29,9 @@ public:
     // p must come from allocate() of this pool.
     void release(void* p) noexcept;
 
+    // The bytes of blocks in one slab of a pool for blocks of blockBytes.
+    static std::size_t slab_bytes(std::size_t blockBytes);
+
     std::size_t block_bytes() const { return m_block; }
     std::size_t blocks_per_slab() const { return m_perSlab; }
     // Slabs mapped now, in use or kept empty.
@@ -40,6 +42,8 @@ public:
     struct Slab;
 
 private:
+    static std::size_t roundedBlock(std::size_t blockBytes);
+    static std::size_t blocksPerSlab(std::size_t block);
     Slab* mapSlab();
     void unmapSlab(Slab* s) noexcept;
     Slab* slabOf(const void* p) const;
@@ -68,7 +72,10 @@ inline constexpr bool UseBlockPools = true;
 // Bytes of emptied slabs a shared pool keeps: a sixteenth of the memory,
 // at most 1 GiB.
 std::size_t shared_pool_keep_bytes();
-void register_shared_block_pool(BlockPool* pool);
+
+// A pool for shared_block_pool: it keeps shared_pool_keep_bytes() of empty
+// slabs (at least four) and is given back by trim_shared_block_pools().
+BlockPool* make_shared_block_pool(std::size_t blockBytes);
 
 // The pool of blocks of Bytes bytes, shared by the whole program. It lives
 // to the end of the program, so that maps destroyed at exit can still give
@@ -76,13 +83,7 @@ void register_shared_block_pool(BlockPool* pool);
 template <std::size_t Bytes>
 BlockPool& shared_block_pool()
 {
-    static BlockPool* pool = [] {
-        BlockPool probe(Bytes, 0);
-        const std::size_t slabBytes = probe.blocks_per_slab() * probe.block_bytes();
-        auto* p = new BlockPool(Bytes, std::max<std::size_t>(4, shared_pool_keep_bytes() / slabBytes));
-        register_shared_block_pool(p);
-        return p;
-    }();
+    static BlockPool* pool = make_shared_block_pool(Bytes);
     return *pool;
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -118,47 +119,6 @@ void combine(Into& into, const From& s, const std::vector<int>& moved)
     for (int j = 0; j < MaxDimCount; ++j)
         into.diff[std::size_t(j)] |= s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
     into.count += s.count;
-}
-
-// The first pass over one piece. The findings of the current group are held
-// in a local until the group changes, so the loop touches no shared memory.
-void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece)
-{
-    Scan cur;
-    int curGroup = -1;
-    const std::vector<int>* moved = nullptr;
-    auto flush = [&] {
-        if (curGroup >= 0)
-            combine(piece.scans[std::size_t(curGroup)], cur, *moved);
-        cur = Scan{};
-    };
-    bool zero = false;
-    forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t) {
-        // The store never holds a zero, so a zero here is a floating underflow.
-        zero |= v.second.is_zero();
-        if (gi != curGroup) {
-            flush();
-            curGroup = gi;
-            moved = gi >= 0 ? &groups[std::size_t(gi)].moved : nullptr;
-        }
-        if (gi < 0)
-            return;
-        const Lk& k = v.first;
-        if (cur.count++ == 0) {
-            cur.first = k;
-            for (int j : *moved)
-                cur.lo[std::size_t(j)] = cur.hi[std::size_t(j)] = k.coo[std::size_t(j)];
-            return;
-        }
-        for (int j : *moved) {
-            cur.lo[std::size_t(j)] = std::min(cur.lo[std::size_t(j)], k.coo[std::size_t(j)]);
-            cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
-        }
-        for (int j = 0; j < MaxDimCount; ++j)
-            cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
-    });
-    flush();
-    piece.zero = zero;
 }
 
 // Most destinations of a step differ in a few coordinates only (k1, k2 of a
@@ -301,6 +261,57 @@ struct Items {
     std::size_t size = 0;
     const Item<W>& operator[](std::size_t i) const { return data[i]; }
 };
+
+// The first pass over one piece. The findings of the current group are held
+// in a local until the group changes, so the loop touches no shared memory.
+// With packed, the sources are also packed by a guessed layout into the
+// array of all sources, which saves the second pass when the guess holds.
+template <int W>
+void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece,
+               const Layout* guess, Item<W>* packed)
+{
+    Scan cur;
+    int curGroup = -1;
+    const std::vector<int>* moved = nullptr;
+    auto flush = [&] {
+        if (curGroup >= 0)
+            combine(piece.scans[std::size_t(curGroup)], cur, *moved);
+        cur = Scan{};
+    };
+    bool zero = false;
+    forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t pos) {
+        // The store never holds a zero, so a zero here is a floating underflow.
+        zero |= v.second.is_zero();
+        if (gi != curGroup) {
+            flush();
+            curGroup = gi;
+            moved = gi >= 0 ? &groups[std::size_t(gi)].moved : nullptr;
+        }
+        if (gi < 0)
+            return;
+        const Lk& k = v.first;
+        if (packed) {
+            Item<W>& it = packed[pos];
+            it.key = packSource<W>(k, *guess);
+            it.q = &v.second;
+            it.pos = pos;
+        }
+        if (cur.count++ == 0) {
+            cur.first = k;
+            for (int j : *moved)
+                cur.lo[std::size_t(j)] = cur.hi[std::size_t(j)] = k.coo[std::size_t(j)];
+            return;
+        }
+        for (int j : *moved) {
+            cur.lo[std::size_t(j)] = std::min(cur.lo[std::size_t(j)], k.coo[std::size_t(j)]);
+            cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
+        }
+        for (int j = 0; j < MaxDimCount; ++j)
+            cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
+    });
+    flush();
+    piece.zero = zero;
+}
 
 // The destinations of one entry over the sources of its group, in key order.
 // Without wrap-around the shift keeps the sources' order; otherwise the
@@ -546,6 +557,46 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
     return lay;
 }
 
+// The layout that the first and last source of every segment show; it
+// misses coordinates that vary only between them.
+Layout guessLayout(const Group& g, const std::vector<Move>& moves, const std::vector<Segment>& segs)
+{
+    std::vector<Group> sample{g};
+    Group& s = sample[0];
+    s.count = 0;
+    s.diff = {};
+    for (const Segment& sg : segs) {
+        if (sg.size == 0)
+            continue;
+        for (const Lk* k : {&sg.points[0].first, &sg.points[sg.size - 1].first}) {
+            if (s.count++ == 0)
+                s.first = *k;
+            for (int j = 0; j < MaxDimCount; ++j)
+                s.diff[std::size_t(j)] |= std::uint32_t(k->coo[std::size_t(j)] ^ s.first.coo[std::size_t(j)]);
+        }
+    }
+    return makeLayout(sample, moves);
+}
+
+// 64-bit words of a packed key.
+std::size_t wordsOf(const Layout& lay) { return (lay.live.size() + 1) / 2; }
+
+// f(std::integral_constant<int, W>) for the key width W that holds words.
+template <class F>
+void withWords(std::size_t words, F&& f)
+{
+    if (words <= 1)
+        f(std::integral_constant<int, 1>{});
+    else if (words <= 2)
+        f(std::integral_constant<int, 2>{});
+    else if (words <= 4)
+        f(std::integral_constant<int, 4>{});
+    else if (words <= 8)
+        f(std::integral_constant<int, 8>{});
+    else
+        f(std::integral_constant<int, 16>{});
+}
+
 // Fewer contributions than this are not worth a thread.
 constexpr std::size_t PerThread = 1 << 14;
 
@@ -562,15 +613,20 @@ constexpr std::size_t PiecesPerThread = 8;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Lmap& new_row_map)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map)
 {
-    // The sources with their packed keys, each piece writing its own part.
+    // The sources with their packed keys, each piece writing its own part,
+    // unless the first pass has packed the only group's already.
     std::vector<Items<W>> items(groups.size());
-    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        items[gi].data = allocateArray<Item<W>>(groups[gi].count);
-        items[gi].size = groups[gi].count;
+    if (packed) {
+        items[0] = std::move(*packed);
+    } else {
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            items[gi].data = allocateArray<Item<W>>(groups[gi].count);
+            items[gi].size = groups[gi].count;
+        }
     }
-    run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+    run_parallel(packed ? 0 : pieces.size(), scanThreads, [&](std::size_t pi) {
         const Piece& piece = pieces[pi];
         std::vector<Item<W>*> cursor(groups.size());
         for (std::size_t gi = 0; gi < groups.size(); ++gi)
@@ -756,35 +812,50 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         pieces[p].scans.resize(groups.size());
     }
 
-    // First pass: how many sources each group has, in which coordinates they
-    // differ and the bounds of the moved ones.
-    run_parallel(parts, scanThreads, [&](std::size_t pi) { scanPiece(groups, segs, pieces[pi]); });
-    for (const Piece& piece : pieces)
-        if (piece.zero)
-            throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
-
-    // The pieces' findings, in source order.
-    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        Group& g = groups[gi];
-        for (Piece& piece : pieces) {
-            Scan& sc = piece.scans[gi];
-            sc.offset = g.count;
-            combine(g, sc, g.moved);
+    // With a single lattice the first pass also packs the sources, by a
+    // layout guessed from a sample; the guess is checked against the layout
+    // the whole pass finds.
+    std::optional<Layout> guess;
+    if (groups.size() == 1)
+        guess = guessLayout(groups[0], moves, segs);
+    withWords(guess ? wordsOf(*guess) : 1, [&](auto words) {
+        constexpr int W = decltype(words)::value;
+        Items<W> packed;
+        if (guess) {
+            packed.data = allocateArray<Item<W>>(sources);
+            packed.size = sources;
         }
-    }
 
-    const Layout lay = makeLayout(groups, moves);
-    const std::size_t words = (lay.live.size() + 1) / 2;
-    if (words <= 1)
-        runStep<1>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
-    else if (words <= 2)
-        runStep<2>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
-    else if (words <= 4)
-        runStep<4>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
-    else if (words <= 8)
-        runStep<8>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
-    else
-        runStep<16>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, new_row_map);
+        // First pass: how many sources each group has, in which coordinates
+        // they differ and the bounds of the moved ones.
+        run_parallel(parts, scanThreads, [&](std::size_t pi) {
+            scanPiece<W>(groups, segs, pieces[pi], guess ? &*guess : nullptr, packed.data.get());
+        });
+        for (const Piece& piece : pieces)
+            if (piece.zero)
+                throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+
+        // The pieces' findings, in source order.
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            Group& g = groups[gi];
+            for (Piece& piece : pieces) {
+                Scan& sc = piece.scans[gi];
+                sc.offset = g.count;
+                combine(g, sc, g.moved);
+            }
+        }
+
+        const Layout lay = makeLayout(groups, moves);
+        if (guess && groups[0].count == sources && lay.live == guess->live) {
+            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map);
+            return;
+        }
+        packed = Items<W>{};
+        withWords(wordsOf(lay), [&](auto w) {
+            runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
+                                        new_row_map);
+        });
+    });
 }
 
 }  // namespace zem

@@ -194,6 +194,123 @@ TEST(StepEngine, CoordinateConstantWithinEachPieceStillVaries)
     }
 }
 
+// A store of the given runs of keys, one chunk each; the quantities are small
+// rationals that differ from point to point.
+Lmap fromRuns(const std::vector<std::vector<Lk>>& runs)
+{
+    Lmap store;
+    int i = 0;
+    for (const std::vector<Lk>& keys : runs) {
+        Lmap::Run run;
+        for (const Lk& k : keys) {
+            run.emplace_back(k, cotyp(i % 5 + 1, i % 3 + 1, i % 2, 1));
+            ++i;
+        }
+        store.append_run(std::move(run));
+    }
+    return store;
+}
+
+// Entries of lattice 0 that move k1 and k2 by the given steps, weight 1/4 or (1+2i)/4.
+void walkTable(AlgaddTables& aat, const std::vector<std::pair<int, int>>& steps)
+{
+    aat.aa_reset_table(0);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        AlgaddEntry e = aat.default_entry;
+        e.p = i % 2 ? cotyp(1, 4, 1, 2) : cotyp(1, 4, 0, 1);
+        e.coo[0] = 1;
+        e.coo[1] = steps[i].first;
+        e.coo[2] = steps[i].second;
+        aat.tables[0][int(i)] = e;
+    }
+}
+
+TEST(StepEngine, OneLatticeWhateverTheFirstAndLastSourceOfEachChunkShow)
+{
+    constexpr int Size = int(Lmap::ChunkMax);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Lk>> runs;
+        std::vector<std::pair<int, int>> steps;
+    };
+    std::vector<Case> cases;
+    auto key = [](std::int32_t k1, std::int32_t k2) {
+        Lk k;
+        k.coo[1] = k1;
+        k.coo[2] = k2;
+        return k;
+    };
+    {
+        Case c{"area", {}, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+        for (int r = 0; r < 3; ++r) {
+            c.runs.emplace_back();
+            for (int i = 0; i < Size; ++i)
+                c.runs.back().push_back(key(r, i));
+        }
+        cases.push_back(c);
+    }
+    {
+        // k3 and k5 vary inside the chunks only: more live coordinates than the sample shows.
+        Case c{"inner coordinates", {}, {{1, 0}}};
+        for (int r = 0; r < 3; ++r) {
+            c.runs.emplace_back();
+            for (int i = 0; i < Size; ++i) {
+                Lk k = key(r * Size + i, 0);
+                const bool edge = i == 0 || i == Size - 1;
+                k.coo[3] = edge ? 0 : 1;
+                k.coo[5] = edge ? 0 : i % 3;
+                c.runs.back().push_back(k);
+            }
+        }
+        cases.push_back(c);
+    }
+    {
+        // Sources of lattice 2 among them, to which no entry applies.
+        Case c{"another lattice", {}, {{1, 0}, {0, 1}}};
+        for (int r = 0; r < 3; ++r) {
+            c.runs.emplace_back();
+            for (int i = 0; i < Size; ++i) {
+                Lk k = key(r * Size + i, i % 4);
+                k.coo[LkIndexL] = i % 7 == 3 ? 2 : 0;
+                c.runs.back().push_back(k);
+            }
+        }
+        cases.push_back(c);
+    }
+    {
+        Case c{"wrap-around", {}, {{1, 0}, {2, 1}}};
+        for (int r = 0; r < 2; ++r) {
+            c.runs.emplace_back();
+            for (int i = 0; i < Size; ++i)
+                c.runs.back().push_back(key(I32Max - 2 * Size + r * Size + i + 1, i % 3));
+        }
+        cases.push_back(c);
+    }
+    {
+        // A walk's diamond: its first and last point agree in k2.
+        Case c{"diamond", {{}}, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+        for (int k1 = -6; k1 <= 6; ++k1)
+            for (int k2 = -6; k2 <= 6; ++k2)
+                if (std::abs(k1) + std::abs(k2) <= 6 && (k1 + k2) % 2 == 0)
+                    c.runs[0].push_back(key(k1, k2));
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        const Lmap store = fromRuns(c.runs);
+        AlgaddTables aat;
+        walkTable(aat, c.steps);
+        const int count = int(c.steps.size());
+        Lmap want;
+        sequentialStep(store, aat, 0, count, 0, want);
+        ASSERT_GT(want.size(), 0u) << c.name;
+        for (int threads : {1, 2, 5}) {
+            Lmap got;
+            algadd_step(store, aat, 0, count, 0, got, threads);
+            EXPECT_EQ(dump(got), dump(want)) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
 TEST(StepEngine, AutomaticThreadsOnALargeStep)
 {
     // Large enough to be split by the automatic choice as well.

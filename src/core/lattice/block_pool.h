@@ -90,6 +90,11 @@ BlockPool& shared_block_pool()
 // Gives the empty slabs of every shared pool back to the system.
 void trim_shared_block_pools() noexcept;
 
+// A chunk of any other size, from the heap. The first call makes the heaps
+// keep up to 32 MB of freed memory each, so that a store cleared and built
+// again does not fault its short chunks in once more.
+void* allocate_short_chunk(std::size_t bytes);
+
 // Allocations of exactly Block elements come from the shared pool of that
 // size, all others from the ordinary heap.
 template <class T, std::size_t Block>
@@ -114,7 +119,7 @@ struct ChunkAllocator {
             throw std::bad_array_new_length();
         if (UseBlockPools && n == Block)
             return static_cast<T*>(shared_block_pool<Block * sizeof(T)>().allocate());
-        return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(allocate_short_chunk(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept
     {

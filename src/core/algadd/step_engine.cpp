@@ -214,7 +214,7 @@ inline void unpack(const PKey<W>& p, const Layout& lay, Lk& d)
 template <int W>
 struct Item {
     PKey<W> key;
-    const cotyp* q;
+    cotyp q;            // a copy: the merge then reads items in order only
     std::uint32_t pos;  // position in key order among all sources
 };
 
@@ -293,7 +293,7 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
         if (packed) {
             Item<W>& it = packed[pos];
             it.key = packSource<W>(k, *guess);
-            it.q = &v.second;
+            it.q = v.second;
             it.pos = pos;
         }
         if (cur.count++ == 0) {
@@ -474,13 +474,9 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
-        fold.add(h.key, st.move->p * *st.at(h.pos).q);
+        fold.add(h.key, st.move->p * st.at(h.pos).q);
         if (++h.pos == h.end)
             return false;
-        // The quantities are read through pointers into the store; fetching
-        // them ahead hides most of the memory's latency.
-        if (!st.ownOrder && h.pos + 16 < h.end)
-            __builtin_prefetch(st.at(h.pos + 16).q);
         const Item<W>& it = st.at(h.pos);
         h.key = laneAdd(it.key, st.off);
         h.tie = tieOf(it.pos, st.move->entry);
@@ -636,7 +632,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
                 return;
             Item<W>& it = *cursor[std::size_t(gi)]++;
             it.key = packSource<W>(v.first, lay);
-            it.q = &v.second;
+            it.q = v.second;
             it.pos = pos;
         });
     });

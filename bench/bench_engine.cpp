@@ -29,6 +29,7 @@
 
 #include "baseline/baseline_engine.h"
 #include "core/algadd/algadd_run.h"
+#include "core/algadd/step_engine.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
@@ -61,12 +62,14 @@ double residentBytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-// Resident memory with the freed memory given back (the heap's and the
-// store's emptied chunk slabs, which are otherwise kept for reuse).
+// Resident memory with the freed memory given back (the heap's, the
+// store's emptied chunk slabs and the steps' temporary arrays, which are
+// otherwise kept for reuse).
 double releasedResident()
 {
     malloc_trim(0);
     trim_shared_block_pools();
+    trim_algadd_scratch();
     return residentBytes();
 }
 
@@ -192,6 +195,8 @@ Result runBaseline(const Workload& w)
 // The program's engine at every thread count, in one process: the timed
 // runs take turns over the thread counts, so that a slow spell of the
 // machine falls on all of them alike and their ratios stay comparable.
+Result inChild(const std::function<Result()>& f);
+
 std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts)
 {
     test::ScriptedUi ui;
@@ -200,6 +205,26 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     const Lmap start = wb.store.map;
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
     auto useThreads = [](int th) { setenv("ZEM_THREADS", std::to_string(th).c_str(), 1); };
+
+    // The final store's memory and digest at each thread count, each in a
+    // process of its own that has run nothing before: memory freed by the
+    // timed runs and still held by their threads' heaps would otherwise be
+    // counted as the store's.
+    std::vector<Result> final;
+    for (int th : threadCounts) {
+        final.push_back(inChild([&] {
+            useThreads(th);
+            Result r;
+            wb.store.map.clear();
+            const double rss0 = releasedResident();
+            wb.store.map = start;
+            DoAlgadd(wb, 0, 0, "", steps);
+            r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+            r.digest = baseline::Digest(wb.store.map);
+            r.points = wb.store.map.size();
+            return r;
+        }));
+    }
 
     // Every move of these tables goes one step on, so the sources of step
     // n are the final store's points of step n.
@@ -250,14 +275,9 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
                 ratios.push_back(rates[c][i] / rates[c - 1][i]);
             r.pairRatio = median(ratios);
         }
-        useThreads(threadCounts[c]);
-        wb.store.map.clear();
-        const double rss0 = releasedResident();
-        wb.store.map = start;
-        DoAlgadd(wb, 0, 0, "", steps);
-        r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
-        r.digest = baseline::Digest(wb.store.map);
-        r.points = wb.store.map.size();
+        r.bytesPerPoint = final[c].bytesPerPoint;
+        r.digest = final[c].digest;
+        r.points = final[c].points;
     }
     if (!ui.messages.empty())
         std::fprintf(stderr, "%s: message: %s\n", w.name.c_str(), ui.lastMessage().c_str());

@@ -13,10 +13,15 @@ ScratchCache::ScratchCache(std::size_t limitBytes, std::size_t maxBlocks) : m_li
     m_kept.reserve(maxBlocks + 1);  // give() then never allocates
 }
 
-ScratchCache::~ScratchCache()
+ScratchCache::~ScratchCache() { trim(); }
+
+void ScratchCache::trim() noexcept
 {
+    std::lock_guard<std::mutex> lk(m_lock);
     for (const Block& b : m_kept)
         std::free(b.p);
+    m_kept.clear();
+    m_keptBytes = 0;
 }
 
 ScratchCache::Block ScratchCache::take(std::size_t bytes)

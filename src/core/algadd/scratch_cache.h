@@ -30,6 +30,8 @@ public:
     Block take(std::size_t bytes);
     // Keeps the block for later, or frees it when it is over the limits.
     void give(Block b) noexcept;
+    // Frees every kept block.
+    void trim() noexcept;
 
     std::size_t kept_bytes() const;
     std::size_t kept_blocks() const;

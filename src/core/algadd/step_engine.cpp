@@ -725,6 +725,8 @@ int algadd_threads()
 
 void set_algadd_threads(int n) { g_threads.store(n > 0 ? n : 0); }
 
+void trim_algadd_scratch() noexcept { scratch().trim(); }
+
 void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
                  int threads)
 {

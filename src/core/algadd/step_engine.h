@@ -19,6 +19,9 @@ int algadd_threads();
 // n <= 0 goes back to the environment and the core count.
 void set_algadd_threads(int n);
 
+// Gives back the large temporary arrays that steps keep for the next step.
+void trim_algadd_scratch() noexcept;
+
 // The contributions of every store point with step >= n through entries
 // 0..count-1 of table t, added into new_row_map (empty on entry) with the
 // erase-on-zero rule. threads <= 0 means algadd_threads(), used only as far

@@ -59,6 +59,21 @@ TEST(ScratchCache, KeepsTheLargestWithinTheLimits)
     EXPECT_EQ(cache.kept_bytes(), 9 * G);
 }
 
+TEST(ScratchCache, TrimFreesEveryKeptBlockAndTakingGoesOn)
+{
+    ScratchCache cache(8 * G, 4);
+    cache.give(cache.take(G));
+    cache.give(cache.take(3 * G));
+    ASSERT_EQ(cache.kept_blocks(), 2u);
+    cache.trim();
+    EXPECT_EQ(cache.kept_blocks(), 0u);
+    EXPECT_EQ(cache.kept_bytes(), 0u);
+    const ScratchCache::Block b = cache.take(2 * G);
+    EXPECT_EQ(b.bytes, 2 * G);
+    cache.give(b);
+    EXPECT_EQ(cache.kept_bytes(), 2 * G);
+}
+
 TEST(ScratchCache, NothingKeptWithoutRoom)
 {
     ScratchCache cache(8 * G, 0);

@@ -621,21 +621,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             items[gi].data = allocateArray<Item<W>>(groups[gi].count);
             items[gi].size = groups[gi].count;
         }
-    }
-    run_parallel(packed ? 0 : pieces.size(), scanThreads, [&](std::size_t pi) {
-        const Piece& piece = pieces[pi];
-        std::vector<Item<W>*> cursor(groups.size());
-        for (std::size_t gi = 0; gi < groups.size(); ++gi)
-            cursor[gi] = items[gi].data.get() + piece.scans[gi].offset;
-        forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t pos) {
-            if (gi < 0)
-                return;
-            Item<W>& it = *cursor[std::size_t(gi)]++;
-            it.key = packSource<W>(v.first, lay);
-            it.q = v.second;
-            it.pos = pos;
+        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+            const Piece& piece = pieces[pi];
+            std::vector<Item<W>*> cursor(groups.size());
+            for (std::size_t gi = 0; gi < groups.size(); ++gi)
+                cursor[gi] = items[gi].data.get() + piece.scans[gi].offset;
+            forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t pos) {
+                if (gi < 0)
+                    return;
+                Item<W>& it = *cursor[std::size_t(gi)]++;
+                it.key = packSource<W>(v.first, lay);
+                it.q = v.second;
+                it.pos = pos;
+            });
         });
-    });
+    }
 
     std::vector<Stream<W>> streams;
     std::size_t contributions = 0;

@@ -19,6 +19,7 @@
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/datafile/save_target.h"
 #include "core/lattice/area_init.h"
 #include "core/lattice/init_commands.h"
 #include "core/numbers/ratyp.h"
@@ -26,6 +27,7 @@
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
 #ifdef ZEM_BATCH_RENDER
+#include <QBuffer>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -43,7 +45,7 @@ namespace zem::batch {
 namespace fs = std::filesystem;
 
 std::string UsageText() {
-    return "usage: zem-batch [--yes] [--warnlevel N] COMMAND ...\n"
+    return "usage: zem-batch [--yes] [--force] [--warnlevel N] COMMAND ...\n"
            "\n"
            "commands:\n"
            "  new -o FILE [--init one|one_1|test|area] [--set KEY=VALUE ...]\n"
@@ -61,6 +63,7 @@ std::string UsageText() {
            "\n"
            "options:\n"
            "  --yes          answer Yes to every question (default: No)\n"
+           "  --force        also replace read-only files and files not read as data files\n"
            "  --warnlevel N  warn level 0..4 (default 2)\n"
            "  --help         this text\n"
            "  --version      the program version\n"
@@ -112,7 +115,9 @@ struct Session {
     TerminalUi ui;
     std::unique_ptr<Workbench> wb;
 
-    Session(std::ostream& o, std::ostream& e, bool yes, int wl) : out(o), err(e), ui(e) {
+    bool force = false;
+
+    Session(std::ostream& o, std::ostream& e, bool yes, int wl, bool f) : out(o), err(e), ui(e), force(f) {
         ui.answerYes = yes;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
         wb = std::make_unique<Workbench>(ui);
@@ -145,9 +150,33 @@ struct Session {
         return true;
     }
 
+    // No questions: a target the rules refuse is written only with --force.
+    SaveChecks checks() {
+        SaveChecks c;
+        c.force = force;
+        c.refusalHint = " (give --force to write it anyway)";
+        c.waiting = [this](const std::string& text) { err << "zem-batch: " << text << std::endl; };
+        return c;
+    }
+
+    // Before the work: the output could be written.
+    bool canWrite(const std::string& path) {
+        const std::string problem = CheckSaveTarget(path, checks());
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
+    }
+
+    bool lockOutput(FileLock& lock, const std::string& path) {
+        const std::string problem = lock.lock(path, checks().waiting);
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
+    }
+
     bool save(const std::string& path) {
         const int refusals = ui.refusals;
-        const bool ok = SaveDataFile(*wb, path, true);
+        const bool ok = SaveDataFile(*wb, path, true, checks());
         if (ui.refusals > refusals) {
             fail(path + " was not written: the question was answered No (give --yes to answer Yes)");
             return false;
@@ -195,6 +224,7 @@ int cmdNew(Session& s, Words& w) {
     auto it = inits.find(init);
     if (it == inits.end()) throw UsageError{"new: --init must be one, one_1, test or area, not " + init};
     for (const auto& kv : sets) s.setParameter(kv);
+    if (!s.canWrite(out)) return ExitFailed;
     s.wb->cpar.ApplyParameters();
     it->second(*s.wb);
     s.wb->fileName = fs::path(out).filename().string();
@@ -300,7 +330,9 @@ int cmdSet(Session& s, Words& w) {
         }
     }
     if (edits.empty()) throw UsageError{"set: nothing to change"};
-    if (!s.load(path)) return ExitFailed;
+    // From reading to writing no other process saves the output.
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(path) || !s.canWrite(out)) return ExitFailed;
     Workbench& wb = *s.wb;
     for (const Edit& e : edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;
@@ -349,8 +381,9 @@ int cmdComb(Session& s, Words& w) {
             throw UsageError{"comb: unknown argument " + o};
     }
     if (a < 0 || b < 0) throw UsageError{"comb: --elements A and --order B are required"};
-    if (!s.load(path)) return ExitFailed;
-    return SearchComb(*s.wb, a, b, out) ? ExitOk : ExitFailed;
+    if (!s.canWrite(out) || !s.load(path)) return ExitFailed;
+    const SaveChecks checks = s.checks();
+    return SearchComb(*s.wb, a, b, out, &checks) ? ExitOk : ExitFailed;
 }
 
 int cmdRun(Session& s, Words& w) {
@@ -387,7 +420,10 @@ int cmdRun(Session& s, Words& w) {
     // read, it stops the run after its first step.
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(path)) return ExitFailed;
+    // A run whose result could not be saved is not started; from reading to
+    // writing no other process saves the output.
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(path) || !s.canWrite(out)) return ExitFailed;
     Workbench& wb = *s.wb;
     if (table >= 0) wb.aat.aanr = table;
     std::string explanation;
@@ -537,19 +573,19 @@ void parseSize(const std::string& text, int& w, int& h) {
 }
 
 bool savePng(Session& s, const QImage& image, const std::string& path) {
-    // Same folder, then rename: a reader never sees half a picture.
-    const std::string tmp = path + ".part";
-    if (!image.save(QString::fromStdString(tmp), "PNG")) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        s.fail("cannot write " + path + ": the picture could not be encoded");
         return false;
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path + ": " + ec.message());
+    // Written like the data files: a reader never sees half a picture.
+    const SaveResult r = SaveFile(
+        path, [&](std::ostream& out) { out.write(png.constData(), static_cast<std::streamsize>(png.size())); },
+        s.checks());
+    if (!r.ok) {
+        s.fail(r.refused ? r.reason : "cannot write " + path + ": " + r.reason);
         return false;
     }
     return true;
@@ -573,7 +609,7 @@ int cmdGraph(Session& s, Words& w, bool graph1) {
             throw UsageError{name + ": unknown argument " + o};
     }
     if (out.empty()) throw UsageError{name + ": -o OUT.png is required"};
-    if (!s.load(path)) return ExitFailed;
+    if (!s.canWrite(out) || (!legend.empty() && !s.canWrite(legend)) || !s.load(path)) return ExitFailed;
     const auto app = makeGuiApplication();
     Workbench& wb = *s.wb;
     render::QImageCanvas image(width, height);
@@ -601,6 +637,7 @@ int cmdGraph2(Session& s, Words& w) { return cmdGraph(s, w, false); }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool yes = false;
+    bool force = false;
     int wl = 2;
     std::size_t i = 0;
     try {
@@ -616,6 +653,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             }
             if (a == "--yes")
                 yes = true;
+            else if (a == "--force")
+                force = true;
             else if (a == "--warnlevel") {
                 if (i + 1 >= args.size()) throw UsageError{"--warnlevel needs a value"};
                 wl = intValue(a, args[++i], 0, 4);
@@ -637,14 +676,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         static const std::map<std::string, int (*)(Session&, Words&)> pictures = {{"graph1", cmdGraph1},
                                                                                   {"graph2", cmdGraph2}};
         if (auto p = pictures.find(cmd); p != pictures.end()) {
-            Session s(out, err, yes, wl);
+            Session s(out, err, yes, wl, force);
             Words w(std::move(rest));
             return p->second(s, w);
         }
 #endif
         auto it = commands.find(cmd);
         if (it == commands.end()) throw UsageError{"unknown command " + cmd};
-        Session s(out, err, yes, wl);
+        Session s(out, err, yes, wl, force);
         Words w(std::move(rest));
         return it->second(s, w);
     } catch (const UsageError& e) {

@@ -9,6 +9,7 @@
 namespace zem {
 
 class Workbench;
+struct SaveChecks;
 
 inline constexpr const char* CombResultFileName = "zemcomb.aa2";
 
@@ -22,7 +23,8 @@ bool comb_pattern_count(int a, int b, double& total);
 // The menu command: asks for a and b, then searches into zemcomb.aa2.
 void SearchComb1Click(Workbench& wb);
 // The search itself after the dialog; returns false when it ended before
-// writing anything.
-bool SearchComb(Workbench& wb, int a, int b, const std::string& path);
+// writing anything. The result file is saved by the rules of SaveFile
+// (save_target.h) with `checks`; without them questions go to the user.
+bool SearchComb(Workbench& wb, int a, int b, const std::string& path, const SaveChecks* checks = nullptr);
 
 }  // namespace zem

@@ -1,10 +1,14 @@
 #include "core/datafile/data_file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +16,7 @@
 #include "core/config/config_files.h"
 #include "core/config/parameter_table.h"
 #include "core/config/registry.h"
+#include "core/datafile/save_target.h"
 #include "core/shell/defaults.h"
 #include "core/shell/probar.h"
 #include "core/shell/refresh.h"
@@ -322,6 +327,115 @@ std::string entry_range(Workbench& wb, const std::string& keyword, std::string& 
     return ParseLkLine(*target, rest, keyword);
 }
 
+// Lines of a file through `input`, in blocks. Remembers the first failure
+// (errno), including a line too long for the memory.
+class LineReader {
+public:
+    LineReader(ReadInput& input, int fd) : m_input(input), m_fd(fd) {}
+
+    // The next line without its line feed; false at the end or on a failure.
+    bool next(std::string& line)
+    {
+        line.clear();
+        try {
+            for (;;) {
+                if (m_pos == m_end && !fill()) {
+                    m_unended = !line.empty() && m_error == 0;
+                    return m_unended;
+                }
+                const char* b = m_buf + m_pos;
+                const void* nl = std::memchr(b, '\n', m_end - m_pos);
+                if (nl) {
+                    const std::size_t n = std::size_t(static_cast<const char*>(nl) - b);
+                    line.append(b, n);
+                    m_pos += n + 1;
+                    return true;
+                }
+                line.append(b, m_end - m_pos);
+                m_pos = m_end;
+            }
+        } catch (const std::bad_alloc&) {
+            line.clear();
+            line.shrink_to_fit();
+            m_error = ENOMEM;
+            return false;
+        }
+    }
+
+    int error() const { return m_error; }
+    std::int64_t bytesRead() const { return m_total; }
+    // The last line had no line feed: the file ended within it.
+    bool unended() const { return m_unended; }
+
+private:
+    bool fill()
+    {
+        m_pos = m_end = 0;
+        if (m_error != 0 || m_eof)
+            return false;
+        for (;;) {
+            const ssize_t n = m_input.read(m_fd, m_buf, sizeof m_buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_error = errno;
+                return false;
+            }
+            if (n == 0) {
+                m_eof = true;
+                return false;
+            }
+            m_end = std::size_t(n);
+            m_total += n;
+            return true;
+        }
+    }
+
+    ReadInput& m_input;
+    int m_fd;
+    char m_buf[1 << 16];
+    std::size_t m_pos = 0, m_end = 0;
+    std::int64_t m_total = 0;
+    int m_error = 0;
+    bool m_eof = false;
+    bool m_unended = false;
+};
+
+// A line this program writes or reads with meaning: a tag or parameter
+// line, or one of the writer's comment lines. A file without any such line
+// is no data file (a text, another encoding, random bytes).
+bool isDataFileLine(const Workbench& wb, std::string_view v)
+{
+    while (!v.empty() && isStrippedChar(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && isStrippedChar(v.back()))
+        v.remove_suffix(1);
+    // Lines that end in a lone CR hold the whole file in one line.
+    if (v.find('\r') != std::string_view::npos)
+        return false;
+    const cparclass& c = wb.cpar;
+    if (v.substr(0, c.comment_char.size()) == c.comment_char) {
+        v.remove_prefix(c.comment_char.size());
+        static const std::string_view known[] = {"this file = ",   "lattice_point_count ", "the following ",
+                                                 "in the order",   "in the table order",   "Sums1: Range Table ",
+                                                 " Lattices are empty.", "Lattice not saved"};
+        for (std::string_view k : known)
+            if (v.substr(0, k.size()) == k)
+                return true;
+        return false;
+    }
+    std::size_t e = 0;
+    while (e < v.size() && !isWhite(v[e]))
+        ++e;
+    const std::string keyword(v.substr(0, e));
+    for (const std::string* tag : {&c.tag_l, &c.tag_aa, &c.tag_aa_imm_p, &c.dt_tag, &c.tag_lpd, &c.tag_xdim_ydim,
+                                   &c.tag_g2at, &c.tag_lkoffset, &c.tag_g_axes, &c.tag_range1min, &c.tag_range1max,
+                                   &c.tag_range2min, &c.tag_range2max})
+        if (keyword == *tag)
+            return true;
+    return c.find(keyword) != nullptr;
+}
+
 }  // namespace
 
 std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::string& rest, const std::string& keyword)
@@ -417,21 +531,36 @@ void ClearAllData(Workbench& wb)
 
 bool ReadDataFile(Workbench& wb, std::int32_t nelast)
 {
+    return ReadDataFile(wb, nelast, SystemReadInput());
+}
+
+bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
+{
     Ui& ui = wb.ui();
     if (ui.activePage() == PageGraph2)
         ui.setActivePage(PageGraph1);
 
     const std::string name = wb.fileName;
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(name, ec))
-        in.open(name, std::ios::binary);
-    if (!in.is_open()) {
+    // Only regular files: a FIFO or device would block or never end.
+    int fd = input.open(name);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        input.close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        std::error_code ec;
         const std::filesystem::path p(name);
         const std::string shown = p.is_absolute() ? name : std::filesystem::current_path(ec).string() + "/" + name;
         wb.shell.msg("Error opening\n" + shown);
         return false;
     }
+    struct Closer {
+        ReadInput& in;
+        int fd;
+        ~Closer() { in.close(fd); }
+    } closer{input, fd};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     const bool configOnly = nelast == ReadConfigOnly;
     if (!configOnly)
@@ -443,48 +572,78 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast)
     std::int64_t points = 0;
     std::int64_t lineNumber = 0;
     bool ok = true;
+    bool recognised = false;
     int status = LineOther;
     std::int32_t lsiz_of_infile = 0;
     std::string ofText;
     std::optional<probar> bar;
     std::string line;
+    LineReader reader(input, fd);
+    int readError = 0;
 
-    while (ok && status != LinePointBeyondLimit && std::getline(in, line)) {
-        ++lineNumber;
-        const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
-        ok = err.empty();
-        if (status == LinePointStored) {
-            ++points;
-            if (ok && points % k == 0) {
-                if (lsiz_of_infile > 0 && ofText.empty()) {
-                    bar.emplace(ui, 0, lsiz_of_infile, " Progress");
-                    ofText = " of " + dec(lsiz_of_infile);
+    try {
+        while (ok && status != LinePointBeyondLimit && reader.next(line)) {
+            // A file cut short while we read it: its last line is not the file's.
+            if (reader.unended() && reader.bytesRead() < st.st_size)
+                break;
+            ++lineNumber;
+            if (!recognised)
+                recognised = isDataFileLine(wb, line);
+            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
+            ok = err.empty();
+            if (status == LinePointStored) {
+                ++points;
+                if (ok && points % k == 0) {
+                    if (lsiz_of_infile > 0 && ofText.empty()) {
+                        bar.emplace(ui, 0, lsiz_of_infile, " Progress");
+                        ofText = " of " + dec(lsiz_of_infile);
+                    }
+                    if (bar)
+                        bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
+                    ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
                 }
-                if (bar)
-                    bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
-                ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
             }
-        }
-        if (!ok) {
-            if (wb.shell.wl() >= 1)
-                ui.beep();
-            if (wb.shell.wl() >= 2) {
-                const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
-                                      "\n(Abort of reading will cause default init.)" +
-                                      "\n\nDo you want to proceed?";
-                ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
-            } else {
-                ok = true;
+            if (!ok) {
+                if (wb.shell.wl() >= 1)
+                    ui.beep();
+                if (wb.shell.wl() >= 2) {
+                    const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
+                                          "\n(Abort of reading will cause default init.)" +
+                                          "\n\nDo you want to proceed?";
+                    ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
+                } else {
+                    ok = true;
+                }
             }
+            line.clear();
         }
-        line.clear();
+        readError = reader.error();
+        // A file that ends before the size it had when opened was cut while
+        // we read it: what came in is not the file.
+        if (readError == 0 && ok && status != LinePointBeyondLimit && reader.bytesRead() < st.st_size)
+            readError = ENODATA;
+    } catch (const std::bad_alloc&) {
+        // The points read so far took the memory; they are given back below.
+        readError = ENOMEM;
     }
     bar.reset();
 
-    if (!ok) {
+    if (readError != 0) {
         InitPrgPar(wb.cpar, ui.windowGeometry());
         ClearAllData(wb);
-    } else {
+        MarkUnread(fd, UnreadReason::ReadFailed);
+        const std::string reason = readError == ENODATA ? std::string("the file became shorter while it was read")
+                                                        : std::string(std::strerror(readError));
+        wb.shell.msg("Error reading " + name + ": " + reason);
+        ok = false;
+    } else if (ok && !recognised) {
+        MarkUnread(fd, UnreadReason::NotDataFile);
+    }
+
+    if (!ok && readError == 0) {
+        InitPrgPar(wb.cpar, ui.windowGeometry());
+        ClearAllData(wb);
+    } else if (ok) {
         wb.file_was_read = true;
     }
     if (!configOnly && !wb.comment.empty() && wb.comment.back() == '\n')

@@ -1,0 +1,33 @@
+#pragma once
+// The file-system calls the reader makes, behind one interface so that tests
+// can make a reading fail part-way (an I/O error after n bytes, a file that
+// ends early). Failures are reported as the system calls report them: a
+// negative result with errno set.
+
+#include <cstddef>
+#include <string>
+
+#include <sys/types.h>
+
+namespace zem {
+
+class ReadInput {
+public:
+    virtual ~ReadInput() = default;
+
+    // open(2) for reading; never blocks on a FIFO or device.
+    virtual int open(const std::string& name);
+    // read(2): may return fewer bytes than asked, 0 at the end.
+    virtual ssize_t read(int fd, char* data, std::size_t size);
+    virtual int close(int fd);
+};
+
+// The real calls.
+ReadInput& SystemReadInput();
+
+// A name that can be read as a file: it exists, is a regular file (links
+// followed) and may be opened for reading. FIFOs, devices and folders are
+// not, so that looking never blocks or reads without end.
+bool IsReadableRegularFile(const std::string& name);
+
+}  // namespace zem

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -203,11 +204,35 @@ void TF1::showEvent(QShowEvent* event)
 
 void TF1::closeEvent(QCloseEvent* event)
 {
+    if (m_ui.polling()) {
+        // A command runs below this event: closing now would leave it
+        // computing without a window. Break it, let it end its usual way
+        // (with its own messages), then close.
+        event->ignore();
+        if (!m_closePending) {
+            m_closePending = true;
+            m_wb.shell.breakClicked();
+            QTimer::singleShot(0, this, &TF1::closeWhenIdle);
+        }
+        return;
+    }
     // Closing the main window ends the program normally, even while the
     // user window or the help window is still open.
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        m_closePending = false;
         QCoreApplication::quit();
+    }
+}
+
+void TF1::closeWhenIdle()
+{
+    // Still inside the command, or in a dialog it shows on its way out.
+    if (m_ui.polling() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, &TF1::closeWhenIdle);
+        return;
+    }
+    close();
 }
 
 bool TF1::eventFilter(QObject* watched, QEvent* event)

@@ -61,6 +61,10 @@ public:
     enum class HelpAt { Contents, Index, Search };
     void showHelp(HelpAt where);
 
+    // The window was closed while a command polled Break: the command
+    // stops as at Break, then the window closes.
+    bool closePending() const { return m_closePending; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +75,7 @@ private:
     void buildPages();
     void placeBoxes();
     void startUp(const QStringList& args);
+    void closeWhenIdle();
 
     Workbench& m_wb;
     QtUi& m_ui;
@@ -85,6 +90,7 @@ private:
     TUF1* m_userWindow = nullptr;
     HelpWindow* m_help = nullptr;
     bool m_firstShowDone = false;
+    bool m_closePending = false;
 };
 
 }  // namespace zem::gui

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/shell/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 
@@ -188,7 +189,13 @@ bool QtUi::breakBoxVisible() const
 
 void QtUi::processEvents()
 {
+    ++m_pollDepth;
     QCoreApplication::processEvents();
+    --m_pollDepth;
+    // Once the window was asked to close, every poll answers Break, also
+    // the poll of a loop that started after the close.
+    if (m_window && m_window->closePending())
+        m_window->workbench().shell.setBreakFlag(true);
 }
 
 void QtUi::setCaption(const std::string& caption)

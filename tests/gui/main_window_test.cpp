@@ -16,10 +16,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/algadd/algadd_tables.h"
+#include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/lattice/init_commands.h"
 #include "core/shell/probar.h"
@@ -423,6 +428,131 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWhileTheUserWindowIsOpen)
     // A loop that does not end fails here instead of hanging.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A walk of one step per poll: half left, half right along k1.
+void makeWalk(Workbench& wb)
+{
+    wb.aat.tables[0][0].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][0].coo[1] = 1;
+    wb.aat.tables[0][1].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][1].coo[1] = -1;
+    wb.store.map.set_point(Lk{}, cotyp(1));
+}
+
+std::int32_t lastStep(const Workbench& wb)
+{
+    std::int32_t n = -1;
+    nlast(wb.store.map, n);
+    return n;
+}
+
+// The count on the result file's last line: "<count> pm-combinations tested".
+double testedCombinations(const std::string& text)
+{
+    const std::string tail = " pm-combinations tested\n";
+    if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return -1;
+    const std::string body = text.substr(0, text.size() - tail.size());
+    return std::stod(body.substr(body.rfind('\n') + 1));
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunBreaksItAndThenEndsTheLoop)
+{
+    // Each command is started from the event loop as a menu click would be;
+    // the window is closed at the command's first Break poll.
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QAction* gui::MainMenu::*command;
+        std::function<void()> check;
+    };
+    std::int32_t nlastAtClose = -1;
+    std::string titleAtClose;
+    const Case cases[] = {
+        {"Start Algadd",
+         [&] {
+             makeWalk(wb);
+             ui.inputs = {"100000"};
+         },
+         &gui::MainMenu::algStart,
+         [&] {
+             // The step that was running when the window closed is the last.
+             EXPECT_EQ(lastStep(wb), nlastAtClose);
+             EXPECT_EQ(wb.aat.aa_last_steps, nlastAtClose);
+             EXPECT_GE(nlastAtClose, 1);
+         }},
+        {"Search Comb",
+         [&] {
+             // 30 real parts, order 6: 38 million patterns, a poll per million.
+             for (int k = 1; k <= 30; ++k) {
+                 Lk key;
+                 key.coo[1] = k;
+                 wb.store.map.set_point(key, cotyp(ratyp(1, k + 1)));
+             }
+             ui.inputs = {"30,6"};
+         },
+         &gui::MainMenu::fileSearchComb,
+         [&] {
+             const std::string text = fileText(CombResultFileName);
+             EXPECT_NE(text.find(" user break ! \n"), std::string::npos);
+             // The caption at the close gave the count of that poll; not one
+             // pattern more was tested.
+             const double tested = testedCombinations(text);
+             EXPECT_EQ(tested, std::stod(titleAtClose)) << titleAtClose;
+             EXPECT_LT(tested, 1e6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.store.map.clear();
+        c.prepare();
+        window->show();
+        QAction* command = window->menu().*c.command;
+        QTimer::singleShot(0, window.get(), [&, command] {
+            QTimer::singleShot(0, window.get(), [&] {
+                nlastAtClose = lastStep(wb);
+                titleAtClose = window->windowTitle().toStdString();
+                window->close();
+                EXPECT_TRUE(window->isVisible()) << "the window stays while the command ends";
+            });
+            command->trigger();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(20000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the loop did not end after the command";
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(window->breakBox()->isHidden());
+        c.check();
+    }
+}
+
+TEST(MainWindowExit, ExitDuringARunEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gui::QtUi realUi;
+            Workbench wb(realUi);
+            gui::TF1 window(wb, realUi);
+            makeWalk(wb);
+            wb.cpar.setkmi_1("Algadd_DefaultStepCount", 100000);
+            window.show();
+            QTimer::singleShot(0, &window, [&] { window.menu().fileExit->trigger(); });
+            window.menu().algDelAndDo->trigger();
+            std::exit(3);  // the run came back: Exit did not end the process
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/datafile/data_file_writer.h"
-#include "core/lattice/init_commands.h"
-#include "core/shell/probar.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/base/probar.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/config_page.h"
 #include "gui/user_window.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "core/lattice/init_commands.h"
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "gui/help_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "core/shell/build_date.h"
+#include "core/app/build_date.h"
 #include "gui/menus.h"
 #include "gui/pages/pages.h"
 

@@ -3,7 +3,7 @@
 // the beep here; window state (caption, progress and Break boxes, menus,
 // pages) through the main window once it is attached.
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 #include <QString>
 

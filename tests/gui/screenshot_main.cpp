@@ -11,10 +11,10 @@
 #include <clocale>
 #include <cstdio>
 
-#include "core/shell/dialogs.h"
-#include "core/shell/info.h"
-#include "core/shell/probar.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/app/info.h"
+#include "core/base/probar.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"

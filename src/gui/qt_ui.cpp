@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 

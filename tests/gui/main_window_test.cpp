@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +68,23 @@ std::vector<std::string> describe(const QMenu* menu)
 std::string key(const char* text, const char* shortcut)
 {
     return std::string(text) + "\t" + QKeySequence(QString::fromLatin1(shortcut)).toString().toStdString();
+}
+
+// A walk of one step per poll: half left, half right along k1.
+void makeWalk(Workbench& wb)
+{
+    wb.aat.tables[0][0].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][0].coo[1] = 1;
+    wb.aat.tables[0][1].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][1].coo[1] = -1;
+    wb.store.map.set_point(Lk{}, cotyp(1));
+}
+
+std::int32_t lastStep(const Workbench& wb)
+{
+    std::int32_t n = -1;
+    nlast(wb.store.map, n);
+    return n;
 }
 
 TEST_F(MainWindowTest, NinePagesInOrder)
@@ -243,7 +262,7 @@ TEST_F(MainWindowTest, ProgressAndBreakBoxes)
     {
         probar bar(ui, 0, 10, "deleting lattices 6,7,8");
         EXPECT_FALSE(window->progressBox()->isHidden());
-        EXPECT_EQ(window->progressBox()->title(), QStringLiteral("deleting lattices 6,7,8"));
+        EXPECT_EQ(window->progressCaption()->text(), QStringLiteral("deleting lattices 6,7,8"));
         bar.set(3);
         EXPECT_EQ(window->progressBar()->value(), 3);
         EXPECT_EQ(window->progressBar()->maximum(), 10);
@@ -255,6 +274,78 @@ TEST_F(MainWindowTest, ProgressAndBreakBoxes)
     window->breakButton()->click();
     EXPECT_TRUE(window->breakBox()->isHidden());
     EXPECT_TRUE(bkc::poll(wb.shell));
+}
+
+// The rectangle of a widget in the window's coordinates.
+QRect inWindow(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+TEST_F(MainWindowTest, ProgressAndBreakLieBelowThePagesAndCoverNothing)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTabWidget* paco = window->pageControl();
+    const QRect pages = inWindow(paco);
+    {
+        probar bar(ui, 0, 100, "deleting lattices 6,7,8");
+        bar.set(40);
+        bkc::start(wb.shell);
+        QApplication::processEvents();
+        EXPECT_EQ(inWindow(paco), pages) << "the pages were resized";
+        const QWidget* shown[] = {window->progressCaption(), window->progressBar(), window->breakButton()};
+        for (const QWidget* w : shown) {
+            ASSERT_TRUE(w->isVisible());
+            const QRect r = inWindow(w);
+            EXPECT_FALSE(r.intersects(pages)) << w->metaObject()->className();
+            EXPECT_GE(r.top(), pages.bottom()) << w->metaObject()->className();
+            EXPECT_TRUE(window->rect().contains(r)) << w->metaObject()->className();
+        }
+        // Every tab can be clicked: nothing lies over its middle.
+        QTabBar* tabs = paco->tabBar();
+        for (int i = 0; i < paco->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            EXPECT_TRUE(tabs->rect().contains(tab)) << "tab " << i << " is scrolled away";
+            const QPoint middle = tabs->mapTo(window.get(), tab.center());
+            QWidget* top = window->childAt(middle);
+            EXPECT_TRUE(top == tabs || tabs->isAncestorOf(top)) << "tab " << i << " is covered";
+        }
+        ui.setBreakBoxVisible(false);
+    }
+    EXPECT_TRUE(window->progressBox()->isHidden());
+    EXPECT_EQ(inWindow(paco), pages);
+}
+
+TEST_F(MainWindowTest, EscIsBreakWhileARunPolls)
+{
+    makeWalk(wb);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Lattices);
+    const QRect pages = inWindow(window->pageControl());
+    QRect pagesDuringRun;
+    bool breakShown = false;
+    // Typed into whatever has the focus, at the run's first poll.
+    QTimer::singleShot(0, window.get(), [&] {
+        pagesDuringRun = inWindow(window->pageControl());
+        breakShown = window->breakButton()->isVisible();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    ui.inputs = {"1000"};
+    window->menu().algStart->trigger();
+    EXPECT_EQ(wb.aat.aa_last_steps, 1);
+    EXPECT_TRUE(breakShown);
+    EXPECT_EQ(pagesDuringRun, pages);
+    EXPECT_TRUE(window->breakBox()->isHidden());
+
+    // Without a run Esc is an ordinary key again.
+    wb.shell.setBreakFlag(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(wb.shell.breakFlag());
 }
 
 TEST_F(MainWindowTest, UserWindowShownClosedAndShownAgain)
@@ -428,23 +519,6 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWhileTheUserWindowIsOpen)
     // A loop that does not end fails here instead of hanging.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
-}
-
-// A walk of one step per poll: half left, half right along k1.
-void makeWalk(Workbench& wb)
-{
-    wb.aat.tables[0][0].p = cotyp(ratyp(1, 2));
-    wb.aat.tables[0][0].coo[1] = 1;
-    wb.aat.tables[0][1].p = cotyp(ratyp(1, 2));
-    wb.aat.tables[0][1].coo[1] = -1;
-    wb.store.map.set_point(Lk{}, cotyp(1));
-}
-
-std::int32_t lastStep(const Workbench& wb)
-{
-    std::int32_t n = -1;
-    nlast(wb.store.map, n);
-    return n;
 }
 
 // The count on the result file's last line: "<count> pm-combinations tested".

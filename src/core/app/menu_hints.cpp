@@ -1,8 +1,8 @@
-#include "core/config/menu_hints.h"
+#include "core/app/menu_hints.h"
 
 #include "core/datafile/read_input.h"
-#include "core/shell/defaults.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

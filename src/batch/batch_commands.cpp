@@ -19,20 +19,20 @@
 #include <sstream>
 
 #include "batch/terminal_ui.h"
-#include "core/algadd/algadd_commands.h"
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/algadd_commands.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/lattice/area_init.h"
-#include "core/lattice/init_commands.h"
+#include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
-#include "core/shell/defaults.h"
-#include "core/shell/info.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/info.h"
+#include "core/app/workbench.h"
 #ifdef ZEM_BATCH_RENDER
 #include <QBuffer>
 #include <QGuiApplication>

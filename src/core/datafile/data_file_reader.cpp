@@ -541,13 +541,10 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
         ui.setActivePage(PageGraph1);
 
     const std::string name = wb.fileName;
-    // Only regular files: a FIFO or device would block or never end.
-    int fd = input.open(name);
+    const int fd = input.open(name);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        input.close(fd);
-        fd = -1;
-    }
+    if (fd >= 0 && ::fstat(fd, &st) != 0)
+        st.st_size = 0;
     if (fd < 0) {
         std::error_code ec;
         const std::filesystem::path p(name);
@@ -560,7 +557,6 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
         int fd;
         ~Closer() { in.close(fd); }
     } closer{input, fd};
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     const bool configOnly = nelast == ReadConfigOnly;
     if (!configOnly)
@@ -584,7 +580,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     try {
         while (ok && status != LinePointBeyondLimit && reader.next(line)) {
             // A file cut short while we read it: its last line is not the file's.
-            if (reader.unended() && reader.bytesRead() < st.st_size)
+            if (reader.unended() && S_ISREG(st.st_mode) && reader.bytesRead() < st.st_size)
                 break;
             ++lineNumber;
             if (!recognised)
@@ -620,7 +616,8 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
         readError = reader.error();
         // A file that ends before the size it had when opened was cut while
         // we read it: what came in is not the file.
-        if (readError == 0 && ok && status != LinePointBeyondLimit && reader.bytesRead() < st.st_size)
+        if (readError == 0 && ok && status != LinePointBeyondLimit && S_ISREG(st.st_mode) &&
+            reader.bytesRead() < st.st_size)
             readError = ENODATA;
     } catch (const std::bad_alloc&) {
         // The points read so far took the memory; they are given back below.

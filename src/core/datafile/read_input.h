@@ -15,7 +15,8 @@ class ReadInput {
 public:
     virtual ~ReadInput() = default;
 
-    // open(2) for reading; never blocks on a FIFO or device.
+    // open(2) for reading; only a regular file is opened (a FIFO would
+    // block, a device could be read for ever), never blocking on the way.
     virtual int open(const std::string& name);
     // read(2): may return fewer bytes than asked, 0 at the end.
     virtual ssize_t read(int fd, char* data, std::size_t size);

@@ -26,12 +26,8 @@
 #include "core/shell/info.h"
 #include "core/shell/workbench.h"
 #ifdef ZEM_BATCH_RENDER
-#include <QGuiApplication>
-#include <cstdio>
-
-#include "core/graphs/graph1.h"
-#include "core/graphs/graph2.h"
-#include "render/qimage_canvas.h"
+#include "batch/graph_output.h"
+#include "core/graphs/graph2a_table.h"
 #endif
 #include "core/sums/sums1.h"
 #include "core/sums/sums2.h"
@@ -56,8 +52,15 @@ std::string UsageText() {
            "  sums2 FILE [--csv]\n"
            "  list FILE [--from N] [--csv]\n"
            "  comb FILE --elements A --order B [-o OUT]\n"
-           "  graph1 FILE -o OUT.png [--size WxH]\n"
-           "  graph2 FILE -o OUT.png [--size WxH] [--legend LEGEND.png]\n"
+#ifdef ZEM_BATCH_RENDER
+           "  graph1 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv]\n"
+           "      [--table T] [--x|--x1|--x2 COORD] [--range T BOX.COORD=VALUE ...]\n"
+           "      [--step N|last] [--curves R.CURVE,...] [--set KEY=VALUE]\n"
+           "  graph2 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv]\n"
+           "      [--legend LEGEND.png|svg|pdf] [--table T] [--x|--x1|--x2 COORD]\n"
+           "      [--y|--y1|--y2 COORD] [--range T BOX.COORD=VALUE ...] [--step N|last]\n"
+           "      [--value R.VALUE] [--ny N] [--states S,S,...] [--set KEY=VALUE]\n"
+#endif
            "\n"
            "options:\n"
            "  --yes          answer Yes to every question (default: No)\n"
@@ -69,6 +72,12 @@ std::string UsageText() {
            "coordinates n k1..k30 l, values integers or - and + for no bound.\n"
            "A run uses every core unless --threads or the environment variable ZEM_THREADS\n"
            "says otherwise; the results are the same bit for bit.\n"
+           #ifdef ZEM_BATCH_RENDER
+           "Graphs: R is the range (1 or 2), CURVE and VALUE one of re im qq qa cnt;\n"
+           "--x and --y set both ranges' axes; --states gives each Graph2a curve\n"
+           "b (blue), r (red) or 0 (not drawn); --annotate adds the axis names, counts,\n"
+           "curve key and colour scale around the plot; --csv - writes to stdout.\n"
+#endif
            "Exit codes: 0 success, 1 the command failed, 2 usage error.\n";
 }
 
@@ -510,87 +519,93 @@ int cmdSums1(Session& s, Words& w) { return cmdSums(s, w, true); }
 int cmdSums2(Session& s, Words& w) { return cmdSums(s, w, false); }
 
 #ifdef ZEM_BATCH_RENDER
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    // Qt's own notes (runtime folder, fonts) are not the user's business.
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs((text.toStdString() + "\n").c_str(), stderr);
-}
-
-// Fonts need the application object; the offscreen platform needs no display.
-// It lives as long as the command that draws.
-std::unique_ptr<QGuiApplication> makeGuiApplication() {
-    qInstallMessageHandler(quietQt);
-    if (QGuiApplication::instance()) return nullptr;
-    static int argc = 1;
-    static char name[] = "zem-batch";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-void parseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    std::int32_t a = 0, b = 0;
-    if (x == std::string::npos || !parse_int32(text.substr(0, x), a) || !parse_int32(text.substr(x + 1), b) ||
-        a < 16 || b < 16 || a > 10000 || b > 10000)
-        throw UsageError{"--size: '" + text + "' is not WIDTHxHEIGHT within 16..10000"};
-    w = a;
-    h = b;
-}
-
-bool savePng(Session& s, const QImage& image, const std::string& path) {
-    // Same folder, then rename: a reader never sees half a picture.
-    const std::string tmp = path + ".part";
-    if (!image.save(QString::fromStdString(tmp), "PNG")) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path);
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
-}
-
 int cmdGraph(Session& s, Words& w, bool graph1) {
     const std::string name = graph1 ? "graph1" : "graph2";
     if (w.done()) throw UsageError{name + ": FILE is required"};
     const std::string path = w.take();
-    std::string out, legend;
-    int width = 640, height = 480;
+    GraphRequest req;
+    req.graph1 = graph1;
+    GraphChoices choices;
+    std::vector<std::pair<int, std::string>> ranges;
+    std::vector<std::string> sets;
+    std::string step;
+    int range = -1;
     while (!w.done()) {
         const std::string o = w.take();
-        if (o == "-o")
-            out = w.value(o);
-        else if (o == "--size")
-            parseSize(w.value(o), width, height);
-        else if (o == "--legend" && !graph1)
-            legend = w.value(o);
+        if (o == "-o") {
+            req.out = w.value(o);
+            CheckPictureName("-o", req.out);
+        } else if (o == "--size")
+            ParseGraphSize(graph1, w.value(o), req.width, req.height);
+        else if (o == "--scale")
+            req.scale = ParseGraphScale(w.value(o));
+        else if (o == "--annotate")
+            req.annotate = true;
+        else if (o == "--csv")
+            req.csv = w.value(o);
+        else if (o == "--legend" && !graph1) {
+            req.legend = w.value(o);
+            CheckPictureName("--legend", req.legend);
+        } else if (o == "--table")
+            choices.table = intValue(o, w.value(o), 0, Sums1TableCount - 1);
+        else if (o == "--x")
+            choices.x1 = choices.x2 = ParseCoordinate(o, w.value(o));
+        else if (o == "--x1")
+            choices.x1 = ParseCoordinate(o, w.value(o));
+        else if (o == "--x2")
+            choices.x2 = ParseCoordinate(o, w.value(o));
+        else if (o == "--y" && !graph1)
+            choices.y1 = choices.y2 = ParseCoordinate(o, w.value(o));
+        else if (o == "--y1" && !graph1)
+            choices.y1 = ParseCoordinate(o, w.value(o));
+        else if (o == "--y2" && !graph1)
+            choices.y2 = ParseCoordinate(o, w.value(o));
+        else if (o == "--range") {
+            range = intValue(o, w.value(o), 0, Sums1TableCount - 1);
+            while (!w.done() && w.peek().rfind("-", 0) != 0) ranges.push_back({range, w.take()});
+        } else if (o == "--step") {
+            step = w.value(o);
+            if (step != "last") intValue(o, step);
+        } else if (o == "--curves" && graph1) {
+            choices.curves = ParseCurves(w.value(o));
+            choices.curvesGiven = true;
+        } else if (o == "--value" && !graph1)
+            choices.value = ParseValue(w.value(o));
+        else if (o == "--ny" && !graph1) {
+            choices.ny = intValue(o, w.value(o), -nyabs_max, nyabs_max);
+            choices.nyGiven = true;
+        } else if (o == "--states" && !graph1)
+            choices.states = ParseStates(w.value(o));
+        else if (o == "--set")
+            sets.push_back(w.value(o));
         else
             throw UsageError{name + ": unknown argument " + o};
     }
-    if (out.empty()) throw UsageError{name + ": -o OUT.png is required"};
-    if (!s.load(path)) return ExitFailed;
-    const auto app = makeGuiApplication();
-    Workbench& wb = *s.wb;
-    render::QImageCanvas image(width, height);
-    if (graph1) {
-        G1Par g;
-        Graph1Refresh(wb, g, image, width, height, true);
-        if (!g.labels.imageVisible) return s.fail(trimmed(g.labels.behind));
-    } else {
-        // The colour legend has the size the page gives it.
-        render::QImageCanvas cld(40, 80);
-        MemoryGrid list;
-        G2Labels labels;
-        Graph2Refresh(wb, labels, image, cld, list, width, height, false);
-        if (!labels.imageVisible()) return s.fail(trimmed(labels.status));
-        if (!legend.empty() && !savePng(s, cld.image(), legend)) return ExitFailed;
+    if (req.out.empty() && req.csv.empty() && req.legend.empty())
+        throw UsageError{name + ": -o OUT.png|OUT.svg|OUT.pdf (or --csv" + std::string(graph1 ? "" : ", --legend") +
+                         ") is required"};
+    // Check the edits before the file is read.
+    {
+        RangeTable probe;
+        for (const auto& r : ranges) setRangeField(probe, r.second);
     }
-    return savePng(s, image.image(), out) ? ExitOk : ExitFailed;
+    if (!s.load(path)) return ExitFailed;
+    Workbench& wb = *s.wb;
+    for (const auto& kv : sets) s.setParameter(kv);
+    if (!sets.empty()) wb.cpar.ApplyParameters();
+    for (const auto& r : ranges) setRangeField(wb.s1.tables[r.first], r.second);
+    ApplyGraphChoices(wb, choices);
+    if (!step.empty()) {
+        std::int32_t n = 0;
+        if (step == "last") {
+            if (!nlast(wb.store.map, n)) return s.fail("--step last: the lattices are empty");
+        } else {
+            parse_int32(step, n);
+        }
+        RangeTable& t = wb.s1.current();
+        t.r1min[LkIndexN] = t.r1max[LkIndexN] = t.r2min[LkIndexN] = t.r2max[LkIndexN] = n;
+    }
+    return WriteGraph(wb, req, s.out, s.err);
 }
 
 int cmdGraph1(Session& s, Words& w) { return cmdGraph(s, w, true); }

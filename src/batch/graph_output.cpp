@@ -20,7 +20,7 @@
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/numbers/ratyp.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/memory_grid.h"
 #include "render/picture_canvas.h"
 #include "render/picture_export.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 
 namespace zem::batch {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 namespace zem {
 

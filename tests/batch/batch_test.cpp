@@ -21,7 +21,7 @@
 
 #include "core/datafile/data_file_reader.h"
 #include "core/graphs/graph1.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "render/qimage_canvas.h"
 #include "support/scripted_ui.h"
 #endif

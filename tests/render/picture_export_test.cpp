@@ -11,7 +11,7 @@
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "render/picture_canvas.h"
 #include "render/picture_export.h"
 #include "render/qimage_canvas.h"

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/app/workbench.h"
 #include "core/graphs/annotation.h"
-#include "core/shell/workbench.h"
 
 namespace zem::gui {
 

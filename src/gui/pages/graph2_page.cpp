@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/app/workbench.h"
 #include "core/graphs/annotation.h"
-#include "core/shell/workbench.h"
 #include "core/views/memory_grid.h"
 #include "gui/pages/sl_drawcell.h"
 

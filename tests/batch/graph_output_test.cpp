@@ -248,7 +248,7 @@ TEST_F(GraphOutput, AxesCurvesAndValueChosenOnTheCommandLine)
         {{"graph2", "plane.aa1", "-o", "b.png", "--y", "k31"}, "--y: unknown coordinate k31"},
         {{"graph2", "plane.aa1", "-o", "b.png", "--states", "b,x"}, "--states: 'x' is not b (blue)"},
         {{"graph2", "plane.aa1", "-o", "b.png", "--ny", "100"}, "--ny: '100' is not an integer in -99..99"},
-        {{"graph1", "plane.aa1", "-o", "b.png", "--y", "k1"}, "graph1: unknown argument --y"},
+        {{"graph1", "plane.aa1", "-o", "b.png", "--y", "k1"}, "unknown option --y"},
         {{"graph1", "plane.aa1", "-o", "b.png", "--range", "0", "r3min.k1=0"}, "--range: unknown box r3min"},
         {{"graph1", "plane.aa1"}, "graph1: -o OUT.png|OUT.svg|OUT.pdf (or --csv) is required"},
     };

@@ -7,6 +7,7 @@
 #include "core/algadd/algadd_tables.h"
 #include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
+#include "core/graphs/graph_context.h"
 #include "core/graphs/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/shell.h"
@@ -22,6 +23,10 @@ public:
     Workbench& operator=(const Workbench&) = delete;
 
     Ui& ui() const { return shell.ui(); }
+
+    // The parts the graph computations work on; a Workbench is handed to
+    // them as it is.
+    operator GraphContext();
 
     Shell shell;
     cparclass cpar;

@@ -32,7 +32,7 @@
 #include "core/app/algadd_run.h"
 #include "core/algadd/step_engine.h"
 #include "core/algadd/algadd_tables.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/graphs/graph1.h"
 #include "core/app/init_commands.h"

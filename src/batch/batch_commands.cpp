@@ -18,7 +18,7 @@
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/app/comb_commands.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/init_commands.h"
 #include "core/numbers/ratyp.h"

@@ -17,4 +17,12 @@ Workbench::operator GraphContext()
     return GraphContext{cpar, shell, store, s1, graphs, g2at, [this] { RefreshCaption(*this); }};
 }
 
+Workbench::operator DataFileContext()
+{
+    return DataFileContext{cpar,     shell,          store,         aat,
+                           s1,       g2at,           comment,       fileName,
+                           file_was_read, caption_prefix, [this] { RefreshCaption(*this); },
+                           [this] { return ui().windowGeometry(); }};
+}
+
 }  // namespace zem

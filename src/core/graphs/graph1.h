@@ -10,7 +10,7 @@
 
 #include "core/graphs/canvas.h"
 #include "core/graphs/drawing.h"
-#include "core/graphs/graph_controls.h"
+#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/range_table.h"
 

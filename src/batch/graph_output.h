@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/datafile/save_target.h"
+#include "core/base/save_target.h"
 #include <vector>
 
 namespace zem {

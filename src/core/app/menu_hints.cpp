@@ -1,6 +1,6 @@
 #include "core/app/menu_hints.h"
 
-#include "core/datafile/read_input.h"
+#include "core/base/read_input.h"
 #include "core/base/defaults.h"
 #include "core/app/workbench.h"
 

@@ -1,26 +1,18 @@
 #include "core/datafile/data_file_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
-#include <new>
+#include <fstream>
 #include <optional>
 #include <string_view>
 
-#include "core/app/menu_hints.h"
-#include "core/app/config_files.h"
 #include "core/config/parameter_table.h"
 #include "core/config/registry.h"
-#include "core/datafile/save_target.h"
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/datafile/data_file_context.h"
 
 namespace zem {
 
@@ -82,7 +74,7 @@ bool wordToInt(std::string_view w, std::int32_t& v)
     return r.ec == std::errc() && r.ptr == last;
 }
 
-std::string entry_lattice(Workbench& wb, int& status, std::int32_t nelast, std::string_view rest)
+std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t nelast, std::string_view rest)
 {
     if (nelast == ReadConfigOnly) {
         status = LinePointBeyondLimit;
@@ -137,7 +129,7 @@ std::string entry_lattice(Workbench& wb, int& status, std::int32_t nelast, std::
     return {};
 }
 
-std::string entry_algadd(Workbench& wb, std::string& rest)
+std::string entry_algadd(const DataFileContext& wb, std::string& rest)
 {
     std::int32_t t, i;
     if (!nextInt(rest, t))
@@ -174,7 +166,7 @@ std::string entry_algadd(Workbench& wb, std::string& rest)
     return {};
 }
 
-std::string entry_aa_imm_selected_p(Workbench& wb, const std::string& keyword, std::string& rest)
+std::string entry_aa_imm_selected_p(const DataFileContext& wb, const std::string& keyword, std::string& rest)
 {
     std::int32_t mn, mx;
     if (!nextInt(rest, mn))
@@ -202,7 +194,7 @@ std::string entry_aa_imm_selected_p(Workbench& wb, const std::string& keyword, s
     return {};
 }
 
-void date_line(Workbench& wb, const std::string& rest)
+void date_line(const DataFileContext& wb, const std::string& rest)
 {
     const std::size_t eq = rest.find('=');
     const std::string date = (eq == std::string::npos || eq == 0) ? std::string() : rest.substr(0, eq - 1);
@@ -234,7 +226,7 @@ bool isCooIndex(std::int32_t v)
     return v >= 0 && v < MaxDimCount;
 }
 
-std::string entry_xdim_ydim(Workbench& wb, const std::string& keyword, std::string& rest)
+std::string entry_xdim_ydim(const DataFileContext& wb, const std::string& keyword, std::string& rest)
 {
     std::int32_t v;
     if (!nextInt(rest, v))
@@ -252,7 +244,7 @@ std::string entry_xdim_ydim(Workbench& wb, const std::string& keyword, std::stri
     return {};
 }
 
-std::string entry_g2at(Workbench& wb, const std::string& keyword, std::string& rest)
+std::string entry_g2at(const DataFileContext& wb, const std::string& keyword, std::string& rest)
 {
     auto& states = wb.g2at.states;
     for (int k = 0; k < int(states.size()); ++k) {
@@ -268,7 +260,7 @@ std::string entry_g2at(Workbench& wb, const std::string& keyword, std::string& r
     return {};
 }
 
-std::string entry_g_axes(Workbench& wb, const std::string& keyword, std::string& rest)
+std::string entry_g_axes(const DataFileContext& wb, const std::string& keyword, std::string& rest)
 {
     int t;
     std::string err;
@@ -307,7 +299,7 @@ std::string entry_g_axes(Workbench& wb, const std::string& keyword, std::string&
     return err;
 }
 
-std::string entry_range(Workbench& wb, const std::string& keyword, std::string& rest)
+std::string entry_range(const DataFileContext& wb, const std::string& keyword, std::string& rest)
 {
     int t;
     std::string err;
@@ -327,84 +319,12 @@ std::string entry_range(Workbench& wb, const std::string& keyword, std::string& 
     return ParseLkLine(*target, rest, keyword);
 }
 
-// Lines of a file through `input`, in blocks. Remembers the first failure
-// (errno), including a line too long for the memory.
-class LineReader {
-public:
-    LineReader(ReadInput& input, int fd) : m_input(input), m_fd(fd) {}
-
-    // The next line without its line feed; false at the end or on a failure.
-    bool next(std::string& line)
-    {
-        line.clear();
-        try {
-            for (;;) {
-                if (m_pos == m_end && !fill()) {
-                    m_unended = !line.empty() && m_error == 0;
-                    return m_unended;
-                }
-                const char* b = m_buf + m_pos;
-                const void* nl = std::memchr(b, '\n', m_end - m_pos);
-                if (nl) {
-                    const std::size_t n = std::size_t(static_cast<const char*>(nl) - b);
-                    line.append(b, n);
-                    m_pos += n + 1;
-                    return true;
-                }
-                line.append(b, m_end - m_pos);
-                m_pos = m_end;
-            }
-        } catch (const std::bad_alloc&) {
-            line.clear();
-            line.shrink_to_fit();
-            m_error = ENOMEM;
-            return false;
-        }
-    }
-
-    int error() const { return m_error; }
-    std::int64_t bytesRead() const { return m_total; }
-    // The last line had no line feed: the file ended within it.
-    bool unended() const { return m_unended; }
-
-private:
-    bool fill()
-    {
-        m_pos = m_end = 0;
-        if (m_error != 0 || m_eof)
-            return false;
-        for (;;) {
-            const ssize_t n = m_input.read(m_fd, m_buf, sizeof m_buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                m_error = errno;
-                return false;
-            }
-            if (n == 0) {
-                m_eof = true;
-                return false;
-            }
-            m_end = std::size_t(n);
-            m_total += n;
-            return true;
-        }
-    }
-
-    ReadInput& m_input;
-    int m_fd;
-    char m_buf[1 << 16];
-    std::size_t m_pos = 0, m_end = 0;
-    std::int64_t m_total = 0;
-    int m_error = 0;
-    bool m_eof = false;
-    bool m_unended = false;
-};
+}  // namespace
 
 // A line this program writes or reads with meaning: a tag or parameter
 // line, or one of the writer's comment lines. A file without any such line
 // is no data file (a text, another encoding, random bytes).
-bool isDataFileLine(const Workbench& wb, std::string_view v)
+bool IsDataFileLine(const cparclass& c, std::string_view v)
 {
     while (!v.empty() && isStrippedChar(v.front()))
         v.remove_prefix(1);
@@ -413,7 +333,6 @@ bool isDataFileLine(const Workbench& wb, std::string_view v)
     // Lines that end in a lone CR hold the whole file in one line.
     if (v.find('\r') != std::string_view::npos)
         return false;
-    const cparclass& c = wb.cpar;
     if (v.substr(0, c.comment_char.size()) == c.comment_char) {
         v.remove_prefix(c.comment_char.size());
         static const std::string_view known[] = {"this file = ",   "lattice_point_count ", "the following ",
@@ -435,8 +354,6 @@ bool isDataFileLine(const Workbench& wb, std::string_view v)
             return true;
     return c.find(keyword) != nullptr;
 }
-
-}  // namespace
 
 std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::string& rest, const std::string& keyword)
 {
@@ -466,7 +383,7 @@ bool ParseItaLoc(int& t, std::string& rest, const std::string& keyword, std::str
     return true;
 }
 
-std::string ParseDataLine(Workbench& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
+std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string line)
 {
     status = LineOther;
@@ -519,164 +436,6 @@ std::string ParseDataLine(Workbench& wb, std::int32_t& lsiz_of_infile, int& stat
         keyword == c.tag_range2max)
         return entry_range(wb, keyword, rest);
     return wb.cpar.ApplyConfigLine(keyword, rest, true);
-}
-
-void ClearAllData(Workbench& wb)
-{
-    wb.store.map.clear();
-    for (int t = 0; t < Algadd_TableCount; ++t)
-        wb.aat.aa_reset_table(t);
-    wb.comment.clear();
-}
-
-bool ReadDataFile(Workbench& wb, std::int32_t nelast)
-{
-    return ReadDataFile(wb, nelast, SystemReadInput());
-}
-
-bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
-{
-    Ui& ui = wb.ui();
-    if (ui.activePage() == PageGraph2)
-        ui.setActivePage(PageGraph1);
-
-    const std::string name = wb.fileName;
-    const int fd = input.open(name);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) != 0)
-        st.st_size = 0;
-    if (fd < 0) {
-        std::error_code ec;
-        const std::filesystem::path p(name);
-        const std::string shown = p.is_absolute() ? name : std::filesystem::current_path(ec).string() + "/" + name;
-        wb.shell.msg("Error opening\n" + shown);
-        return false;
-    }
-    struct Closer {
-        ReadInput& in;
-        int fd;
-        ~Closer() { in.close(fd); }
-    } closer{input, fd};
-
-    const bool configOnly = nelast == ReadConfigOnly;
-    if (!configOnly)
-        ClearAllData(wb);
-
-    std::int64_t k = wb.cpar.kmi("File_IO_PointCountPerDisplay");
-    if (k < 1)
-        k = 1;
-    std::int64_t points = 0;
-    std::int64_t lineNumber = 0;
-    bool ok = true;
-    bool recognised = false;
-    int status = LineOther;
-    std::int32_t lsiz_of_infile = 0;
-    std::string ofText;
-    std::optional<probar> bar;
-    std::string line;
-    LineReader reader(input, fd);
-    int readError = 0;
-
-    try {
-        while (ok && status != LinePointBeyondLimit && reader.next(line)) {
-            // A file cut short while we read it: its last line is not the file's.
-            if (reader.unended() && S_ISREG(st.st_mode) && reader.bytesRead() < st.st_size)
-                break;
-            ++lineNumber;
-            if (!recognised)
-                recognised = isDataFileLine(wb, line);
-            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
-            ok = err.empty();
-            if (status == LinePointStored) {
-                ++points;
-                if (ok && points % k == 0) {
-                    if (lsiz_of_infile > 0 && ofText.empty()) {
-                        bar.emplace(ui, 0, lsiz_of_infile, " Progress");
-                        ofText = " of " + dec(lsiz_of_infile);
-                    }
-                    if (bar)
-                        bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
-                    ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
-                }
-            }
-            if (!ok) {
-                if (wb.shell.wl() >= 1)
-                    ui.beep();
-                if (wb.shell.wl() >= 2) {
-                    const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
-                                          "\n(Abort of reading will cause default init.)" +
-                                          "\n\nDo you want to proceed?";
-                    ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
-                } else {
-                    ok = true;
-                }
-            }
-            line.clear();
-        }
-        readError = reader.error();
-        // A file that ends before the size it had when opened was cut while
-        // we read it: what came in is not the file.
-        if (readError == 0 && ok && status != LinePointBeyondLimit && S_ISREG(st.st_mode) &&
-            reader.bytesRead() < st.st_size)
-            readError = ENODATA;
-    } catch (const std::bad_alloc&) {
-        // The points read so far took the memory; they are given back below.
-        readError = ENOMEM;
-    }
-    bar.reset();
-
-    if (readError != 0) {
-        InitPrgPar(wb.cpar, ui.windowGeometry());
-        ClearAllData(wb);
-        MarkUnread(fd, UnreadReason::ReadFailed);
-        const std::string reason = readError == ENODATA ? std::string("the file became shorter while it was read")
-                                                        : std::string(std::strerror(readError));
-        wb.shell.msg("Error reading " + name + ": " + reason);
-        ok = false;
-    } else if (ok && !recognised) {
-        MarkUnread(fd, UnreadReason::NotDataFile);
-    }
-
-    if (!ok && readError == 0) {
-        InitPrgPar(wb.cpar, ui.windowGeometry());
-        ClearAllData(wb);
-    } else if (ok) {
-        wb.file_was_read = true;
-    }
-    if (!configOnly && !wb.comment.empty() && wb.comment.back() == '\n')
-        wb.comment.pop_back();
-
-    if (!wb.cpar.suppress_refresh) {
-        wb.cpar.ApplyParameters();
-        if (wb.cpar.kmi("Algadd_del_p0_entries") != 0) {
-            for (int t = 0; t < Algadd_TableCount; ++t)
-                wb.aat.aa_compact_table(t);
-        }
-        // The tables were replaced (or compacted): the page shows them anew.
-        if (wb.aat.page_refresh)
-            wb.aat.page_refresh();
-        ui.setActivePage(wb.cpar.kmi("F1_Initial_Active_Page"));
-        RefreshViews(wb);
-    }
-    return ok;
-}
-
-bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast)
-{
-    if (!UniformConfigExists())
-        return ReadDataFile(wb, nelast);
-    struct Suppress {
-        cparclass& c;
-        explicit Suppress(cparclass& cp) : c(cp) { c.suppress_refresh = true; }
-        ~Suppress() { c.suppress_refresh = false; }
-    };
-    bool ok;
-    {
-        Suppress s(wb.cpar);
-        ok = ReadDataFile(wb, nelast);
-    }
-    ApplyUniformConfigFile(wb);
-    return ok;
 }
 
 }  // namespace zem

@@ -7,13 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "core/datafile/save_output.h"
-#include "core/datafile/save_target.h"
+#include "core/base/save_output.h"
+#include "core/base/save_target.h"
 #include "core/lattice/lk.h"
 
 namespace zem {
 
-class Workbench;
+struct DataFileContext;
 
 // Prefix, a blank, then the 32 integers in table order (l, n, k1..k30), each
 // followed by a blank.
@@ -21,18 +21,19 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
 
 // All lines of a data file (full) or configuration file into `out`, with
 // `date` on the date line. Shows progress and caption while points go out.
-void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
 
 // Saves into `name` by the rules of SaveFile (save_target.h): a failed
 // save never destroys the previous file; the failure or refusal is told.
 // False when the user declined the size warning or a question, or the save
-// failed. All file-system calls go through `output`. Questions of the target
-// rules go to the user.
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output = SystemSaveOutput());
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full, const SaveChecks& checks,
+// failed. All file-system calls go through `output`. Without `checks` the
+// questions of the target rules go to the user.
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
+                  SaveOutput& output = SystemSaveOutput());
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
                   SaveOutput& output = SystemSaveOutput());
 
 // The checks of a save from the window: questions go to the user.
-SaveChecks AskTheUser(Workbench& wb);
+SaveChecks AskTheUser(const DataFileContext& wb);
 
 }  // namespace zem

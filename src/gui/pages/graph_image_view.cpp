@@ -14,7 +14,7 @@
 
 #include <ostream>
 
-#include "core/datafile/save_target.h"
+#include "core/base/save_target.h"
 #include "render/picture_export.h"
 
 namespace zem::gui {

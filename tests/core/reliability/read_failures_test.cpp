@@ -15,10 +15,11 @@
 #include <random>
 
 #include "core/config/parameter_table.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
-#include "core/datafile/read_input.h"
+#include "core/base/read_input.h"
 
 namespace zem::test {
 namespace {

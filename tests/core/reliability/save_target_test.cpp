@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "core/datafile/datafile_fixture.h"
-#include "core/datafile/save_target.h"
+#include "core/base/save_target.h"
 
 namespace zem::test {
 namespace {

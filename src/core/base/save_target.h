@@ -24,7 +24,7 @@
 
 #include <sys/types.h>
 
-#include "core/datafile/save_output.h"
+#include "core/base/save_output.h"
 
 namespace zem {
 

@@ -1,4 +1,4 @@
-#include "core/datafile/save_output.h"
+#include "core/base/save_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>

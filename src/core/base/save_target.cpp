@@ -1,4 +1,4 @@
-#include "core/datafile/save_target.h"
+#include "core/base/save_target.h"
 
 #include <fcntl.h>
 #include <limits.h>

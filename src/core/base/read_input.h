@@ -5,6 +5,7 @@
 // negative result with errno set.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <sys/types.h>
@@ -21,6 +22,33 @@ public:
     // read(2): may return fewer bytes than asked, 0 at the end.
     virtual ssize_t read(int fd, char* data, std::size_t size);
     virtual int close(int fd);
+};
+
+// Lines of a file through a ReadInput, in blocks. Remembers the first
+// failure (errno), including a line too long for the memory.
+class LineReader {
+public:
+    LineReader(ReadInput& input, int fd) : m_input(input), m_fd(fd) {}
+
+    // The next line without its line feed; false at the end or on a failure.
+    bool next(std::string& line);
+
+    int error() const { return m_error; }
+    std::int64_t bytesRead() const { return m_total; }
+    // The last line had no line feed: the file ended within it.
+    bool unended() const { return m_unended; }
+
+private:
+    bool fill();
+
+    ReadInput& m_input;
+    int m_fd;
+    char m_buf[1 << 16];
+    std::size_t m_pos = 0, m_end = 0;
+    std::int64_t m_total = 0;
+    int m_error = 0;
+    bool m_eof = false;
+    bool m_unended = false;
 };
 
 // The real calls.

@@ -27,6 +27,8 @@ public:
     bool saveTo(const QString& path);
     static bool svgAvailable();
     void copyToClipboard();
+    // The right-click menu's "Save image as...", without the menu.
+    void saveImageAs();
 
 signals:
     void clicked();
@@ -38,6 +40,7 @@ protected:
 
 private:
     render::QImageCanvas m_canvas;
+    bool m_saveChosen = false;
 };
 
 // The place of a graph: the picture at the top left, or the status label in

@@ -7,7 +7,7 @@
 #include "core/numbers/cotyp.h"
 #include "core/sums/sums1_results.h"
 #include "core/sums/sums2.h"
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 
@@ -25,6 +25,7 @@ inline constexpr int Slsums2Rows = 26;
 struct SumsTextStyle {
     bool asFloat = true;
     int precision = 7;
+    bool full = false;  // every digit instead of the width limit (files)
 };
 
 // A quantity as the result grids show it: floating first if asked, then

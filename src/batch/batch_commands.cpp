@@ -580,8 +580,9 @@ int cmdRun(Session& s, Args& a) {
     }
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.1f", seconds);
+    const int threads = algadd_threads();
     s.err << "zem-batch: " << done << " of " << steps << " steps done, " << wb.store.map.size() << " points, "
-          << secs << " s\n";
+          << secs << " s, " << threads << (threads == 1 ? " thread\n" : " threads\n");
     if (!s.save(out)) return ExitFailed;
     return why.empty() ? ExitOk : ExitPartial;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/base/cpu_count.h"
 
 #ifdef ZEM_BATCH_RENDER
 #include <QGuiApplication>
@@ -300,6 +304,44 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     const std::string a = points("one.aa1"), b = points("four.aa1");
     EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 1000);
     EXPECT_TRUE(a == b);
+}
+
+// Under an affinity mask of two CPUs (as taskset -c 0,1 gives) a run starts
+// two threads, not one per core of the machine; --threads still decides.
+TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
+    makeWalk("w.aa1");
+    auto runPinned = [&](const std::string& extra) {
+        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && exec " +
+                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err")) +
+                                " </dev/null";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            cpu_set_t all, two;
+            CPU_ZERO(&all);
+            CPU_ZERO(&two);
+            sched_getaffinity(0, sizeof all, &all);
+            for (int c = 0, k = 0; c < CPU_SETSIZE && k < 2; ++c)
+                if (CPU_ISSET(c, &all)) {
+                    CPU_SET(c, &two);
+                    ++k;
+                }
+            if (sched_setaffinity(0, sizeof two, &two) != 0) _exit(126);
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(file(".err"));
+        return slurp(file(".err"));
+    };
+    const int mask = std::min(2, zem::affinity_cpu_count());
+    const int quota = zem::cgroup_cpu_limit();
+    const int expected = quota > 0 ? std::min(mask, quota) : mask;
+    const std::string err = runPinned("");
+    EXPECT_NE(err.find(" s, " + std::to_string(expected) + (expected == 1 ? " thread\n" : " threads\n")),
+              std::string::npos)
+        << err;
+    EXPECT_NE(runPinned("--threads 5").find(" s, 5 threads\n"), std::string::npos);
 }
 
 // The memory limit of the configuration stops a run that would go on for

@@ -188,6 +188,7 @@ struct Session {
         ui.skipBadLines = a.skipBadLines;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
         wb = std::make_unique<Workbench>(ui);
+        ui.pointCount = [this] { return wb->store.map.size(); };
         ui.shell = &wb->shell;
         wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
     }
@@ -560,7 +561,9 @@ int cmdRun(Session& s, Args& a) {
     if (m == AlgaddTracking) explanation = tracking_explanation(wb);
     const std::size_t shown = s.ui.messages.size();
     const auto started = std::chrono::steady_clock::now();
+    s.ui.beginRun(steps);
     DoAlgadd(wb, wb.aat.aanr, m, explanation, steps);
+    s.ui.endRun();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::int64_t done = wb.aat.aa_last_steps;
 

@@ -38,8 +38,11 @@ void ShowInfo(Workbench& wb, const CompilationDateClass& date)
 std::string LatticeReport(const Lmap& map)
 {
     const double points = double(map.size());
+    // The unbounded mode's big fractions live beside the points.
+    const double big = unbounded_exact() ? big_value_bytes(map) : 0.0;
+    const std::string bigLine = big > 0 ? "big fractions: " + F(big) + " bytes more\n" : "";
     return "Lattice: " + std::to_string(map.size()) + " non-zero points\nused bytes: " + F(points) + " * " +
-           F(sizeof_entry) + " = " + F(points * sizeof_entry) + "\n" + StoreStateText(map);
+           F(sizeof_entry) + " = " + F(points * sizeof_entry) + "\n" + bigLine + StoreStateText(map);
 }
 
 std::string DurationText(long long s)

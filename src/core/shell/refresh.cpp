@@ -1,6 +1,7 @@
 #include "core/shell/refresh.h"
 
 #include "core/shell/defaults.h"
+#include "core/shell/exact_mode.h"
 #include "core/shell/num_text.h"
 #include "core/shell/workbench.h"
 
@@ -11,7 +12,7 @@ std::string StoreStateText(const Lmap& map)
     if (map.empty())
         return std::string(EmptyStoreText);
     const std::int32_t n = map.rbegin()->first.coo[LkIndexN];
-    const double kb = double(map.size()) * sizeof_entry * 0.001;
+    const double kb = estimated_bytes(map) * 0.001;
     return "nlast = " + std::to_string(n) + " (" + kb_text(kb) + " KB = " + std::to_string(map.size()) + "e)";
 }
 
@@ -22,7 +23,7 @@ std::string DefaultCaptionPrefix()
 
 void RefreshCaption(Workbench& wb)
 {
-    wb.ui().setCaption(wb.caption_prefix + ", " + StoreStateText(wb.store.map));
+    wb.ui().setCaption(wb.caption_prefix + ", " + StoreStateText(wb.store.map) + ExactModeCaptionText());
 }
 
 void RefreshCaption(Workbench& wb, const std::string& newPrefix)

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "core/config/mirrored_controls.h"
-#include "core/shell/date_text.h"
-#include "core/shell/defaults.h"
-#include "core/shell/info.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/base/date_text.h"
+#include "core/base/defaults.h"
+#include "core/app/info.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 
@@ -390,7 +390,7 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
 
 bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
 {
-    StoreWindowGeometry(wb.cpar, wb.ui());
+    StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
 
     const double bytes = estimated_bytes(wb.store.map);
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {

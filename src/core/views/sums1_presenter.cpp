@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/config/menu_hints.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/app/menu_hints.h"
+#include "core/app/dialogs.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 #include "core/sums/sums1.h"
 
 namespace zem {
@@ -212,16 +212,7 @@ void Sums1Presenter::commit(bool followUps)
 
 void Sums1Presenter::setAxis(bool x, int range, int coordinate)
 {
-    RangeTable& t = table();
-    int& ax = range == 0 ? t.ix1g : t.ix2g;
-    int& ay = range == 0 ? t.iy1g2 : t.iy2g2;
-    int& target = x ? ax : ay;
-    int& other = x ? ay : ax;
-    if (target == coordinate)
-        return;
-    if (other == coordinate)
-        other = target;  // the axes of a range must differ: swap them
-    target = coordinate;
+    SetGraphAxis(table(), x, range, coordinate);
 }
 
 void Sums1Presenter::stepCell(int delta)

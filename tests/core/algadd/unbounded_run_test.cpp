@@ -17,7 +17,7 @@
 #include "core/algadd/algadd_run.h"
 #include "core/algadd/memory_control.h"
 #include "core/algadd/step_engine.h"
-#include "core/shell/exact_mode.h"
+#include "core/app/exact_mode.h"
 #include "support/gauss_ref.h"
 #include "support/random_store.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/lattice/conversions.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -1,0 +1,41 @@
+#pragma once
+// The one object that owns all long-lived state of the program. The GUI
+// creates one at start-up; tests make a fresh one per case.
+
+#include <string>
+
+#include "core/algadd/algadd_tables.h"
+#include "core/config/registry.h"
+#include "core/graphs/graph2a_table.h"
+#include "core/graphs/graph_controls.h"
+#include "core/lattice/lattice_map.h"
+#include "core/app/shell.h"
+#include "core/sums/sums1_par.h"
+#include "core/sums/sums2.h"
+
+namespace zem {
+
+class Workbench {
+public:
+    explicit Workbench(Ui& ui);
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    Ui& ui() const { return shell.ui(); }
+
+    Shell shell;
+    cparclass cpar;
+    Store store;
+    AlgaddTables aat;
+    Sums1Par s1;
+    Slsums2_Par s2;
+    Graph2aTable g2at;
+    GraphControls graphs;  // Graph1 check boxes, oplot flag, Graph2 radio button
+    std::string comment;  // the Comment page; the data file carries it
+    std::string fileName = "a.aa1";  // current data file, relative to the current directory
+    bool file_was_read = false;      // a file was read completely or a name chosen
+    std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
+    bool inverted = false;           // "Invert" mark: display only, never saved
+};
+
+}  // namespace zem

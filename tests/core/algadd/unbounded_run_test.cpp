@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/app/exact_mode.h"
 #include "support/gauss_ref.h"

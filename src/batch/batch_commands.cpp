@@ -431,7 +431,7 @@ int cmdList(Session& s, Words& w) {
     for (auto it = from ? map.lower_bound([&] { Lk k = Lk_min(); k.coo[0] = n0; return k; }()) : map.begin();
          it != map.end(); ++it) {
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
-        s.out << (csv ? "," : " = ") << it->second.to_text() << "\n";
+        s.out << (csv ? "," : " = ") << it->second.to_file_text() << "\n";
     }
     return ExitOk;
 }

@@ -127,7 +127,7 @@ void writeAlgadd(Workbench& wb, std::ostream& out)
             line += ' ';
             appendInt(line, i);
             line += ' ';
-            line += e.p.to_text();
+            line += e.p.to_file_text();
             line += ' ';
             appendInt(line, e.ldest);
             for (int j = 0; j < MaxDimCount; ++j) {
@@ -187,7 +187,7 @@ void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
             *p++ = ' ';
         }
         out.write(buf.data(), p - buf.data());
-        const std::string qt = q.to_text();
+        const std::string qt = q.to_file_text();
         out.write(qt.data(), std::streamsize(qt.size()));
         out.put('\n');
         ++i;

@@ -152,6 +152,11 @@ std::string ratyp::to_text() const {
     return s;
 }
 
+std::string ratyp::to_file_text() const {
+    if (!m_isrational) return double_to_file_text(m_u.fl);
+    return to_text();
+}
+
 std::string ratyp::to_text_w(int w) const {
     std::string s = to_text();
     if (static_cast<int>(s.size()) > w + 3) return double_to_text_g(to_double(), w);
@@ -252,6 +257,12 @@ std::string double_to_text(double x) {
     if (ae < 10) out += '0';
     out += std::to_string(ae);
     return out;
+}
+
+std::string double_to_file_text(double x) {
+    std::string s = double_to_text(x);
+    if (x != 0.0 && std::isfinite(x) && s.find_first_of(".E") == std::string::npos) s += ".0";
+    return s;
 }
 
 std::string double_to_text_g(double x, int p) {

@@ -245,6 +245,23 @@ TEST_F(Writer, FloatingQuantitiesKeepEveryBit)
     EXPECT_THAT(text(true), HasSubstr(zeros(30) + "0.1-1E-300i\n"));
 }
 
+TEST_F(Writer, IntegralFloatingValuesAreWrittenWithAPoint)
+{
+    wb.store.map.set_point(key(0, 0, 0), cotyp(ratyp(4635.0)));
+    wb.store.map.set_point(key(0, 0, 1), cotyp(ratyp(1.0), ratyp(6.0 / 7.0)));
+    wb.store.map.set_point(key(0, 0, 2), cotyp(ratyp(-3.0), ratyp(-0.0)));
+    wb.store.map.set_point(key(0, 0, 3), cotyp(ratyp(0.0), ratyp(2, 1)));
+    wb.aat.tables[0][0].p = cotyp(ratyp(2.0), ratyp(-1.0));
+    wb.aat.tables[0][1].p = cotyp(ratyp(5));
+    const std::string t = text(true);
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 0 " + zeros(29) + "4635.0\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 1 " + zeros(29) + "1.0+0.8571428571428571i\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 2 " + zeros(29) + "-3.0\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 3 " + zeros(29) + "2i\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_aa 0 0 2.0-1.0i 0 0 1 " + std::string(zeros(30), 0, 59) + "\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_aa 0 1 5 0 0 1 " + std::string(zeros(30), 0, 59) + "\n"));
+}
+
 TEST_F(Writer, SaveDataFileWritesFileAndCaptionPrefix)
 {
     wb.store.map.set_point(key(0, 1, 0), cotyp(2));

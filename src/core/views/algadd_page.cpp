@@ -138,9 +138,11 @@ void AlgaddPagePresenter::commit()
         // Keys never reach this row, but a paste could: the step offset stays.
         ok = text == cellText(e, r);
     } else if (r == RowP) {
+        // The shown text of a floating 2.0 is 2, which would read back
+        // exact: an untouched cell keeps its p.
         cotyp q;
-        ok = q.from_text(text);
-        if (ok)
+        ok = text == cellText(e, r) || q.from_text(text);
+        if (ok && text != cellText(e, r))
             e.p = q;
     } else {
         std::int32_t v = 0;
@@ -178,9 +180,17 @@ bool AlgaddPagePresenter::onKeyPress(int key)
         const std::string text = m_grid.editorText();
         if (r == RowP) {
             // Not a quantity: the commit below beeps and shows the old p again.
+            AlgaddEntry* e = c < ColCount ? &m_wb.aat.tables[m_wb.aat.aanr][c - 1] : nullptr;
             cotyp q;
-            if (q.from_text(text)) {
-                const std::string next = (q + cotyp(delta)).to_text();
+            const bool unchanged = e && text == cellText(*e, r);
+            if (unchanged)
+                q = e->p;
+            if (unchanged || q.from_text(text)) {
+                q += cotyp(delta);
+                // Stored here, so that the commit finds its own text unchanged.
+                if (e)
+                    e->p = q;
+                const std::string next = q.to_text();
                 m_grid.setCell(c, r, next);
                 m_grid.setEditorText(next);
             }

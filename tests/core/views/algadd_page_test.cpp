@@ -205,6 +205,38 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     EXPECT_EQ(grid.cell(2, P::RowP), "0");
 }
 
+TEST_F(AlgaddPage, FloatingPStaysFloatingThroughTheCell)
+{
+    // The cell shows a floating 2.0 as 2; passing over it or stepping it must
+    // not turn the weight exact.
+    struct Case {
+        const char* name;
+        int key;  // 0: only move on
+        double after;
+    };
+    for (const Case& c : {Case{"move on", 0, 2.0}, Case{"Enter", P::KeyEnter, 2.0}, Case{"P", 'P', 3.0},
+                          Case{"M", 'm', 1.0}}) {
+        entry(0).p = cotyp(ratyp(2.0));
+        page.fill();
+        go(1, 1);
+        ASSERT_EQ(grid.editorText(), "2");
+        if (c.key != 0)
+            page.onKeyPress(c.key);
+        go(2, 1);
+        EXPECT_FALSE(entry(0).p.re().isrational()) << c.name;
+        EXPECT_EQ(entry(0).p.qre(), c.after) << c.name;
+    }
+    // A typed text is read as typed: the same digits make an exact p.
+    entry(0).p = cotyp(ratyp(2.0));
+    page.fill();
+    go(1, 1);
+    type("3");
+    go(2, 1);
+    EXPECT_EQ(entry(0).p, cotyp(3));
+    EXPECT_TRUE(entry(0).p.re().isrational());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
 TEST_F(AlgaddPage, EnterCommits)
 {
     go(8, P::RowLdest);

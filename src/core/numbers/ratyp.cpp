@@ -170,11 +170,8 @@ bool ratyp::from_text(std::string_view s) {
         std::int32_t nu = 0, de = 0;
         if (!parse_int32(s.substr(0, slash), nu) || !parse_int32(s.substr(slash + 1), de)) return false;
         if (de == 0) return false;
-        if (!inBounds(nu) || !inBounds(de)) {
-            // Beyond the exact bounds: hold it as an overflowing step would.
-            set_float(double(nu) / double(de));
-            return true;
-        }
+        // Reduced first (in 64 bits), then bounded: -2147483648/2 is the
+        // exact -1073741824, 2147483647/3 stays a double.
         m_isrational = true;
         m_u.q.nu = nu;
         m_u.q.de = de;

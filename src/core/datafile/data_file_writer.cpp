@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -336,6 +337,26 @@ std::string writeAtomically(Workbench& wb, const std::string& name, bool full, c
     return {};
 }
 
+bool isFinite(const cotyp& q)
+{
+    return std::isfinite(q.qre()) && std::isfinite(q.qim());
+}
+
+// No text of an infinite or NaN value reads back, so such a value (which no
+// command stores) must not reach a file. Empty when everything is finite.
+std::string nonFiniteValue(const Workbench& wb, bool full)
+{
+    for (int t = 0; t < Algadd_TableCount; ++t)
+        for (int i = 0; i < wb.aat.aa_used_entries(t); ++i)
+            if (!isFinite(wb.aat.tables[t][i].p))
+                return "p of entry " + dec(i) + " of Algadd " + dec(t);
+    if (full)
+        for (const auto& [key, q] : wb.store.map)
+            if (!isFinite(q))
+                return "the quantity at the point\n" + LkPointText(key);
+    return {};
+}
+
 }  // namespace
 
 void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<std::int32_t, MaxDimCount>& coo)
@@ -391,6 +412,12 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
 bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
 {
     StoreWindowGeometry(wb.cpar, wb.ui());
+
+    if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
+        wb.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +
+                     "\nis not a finite number, which the file cannot hold.\nThe previous file is unchanged.");
+        return false;
+    }
 
     const double bytes = double(wb.store.map.size()) * sizeof_entry;
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "core/lattice/row_ops.h"
@@ -17,6 +18,44 @@ namespace {
 int clamp_count(std::size_t n)
 {
     return n > std::size_t(INT_MAX) ? INT_MAX : int(n);
+}
+
+bool isFinite(const cotyp& q)
+{
+    return std::isfinite(q.qre()) && std::isfinite(q.qim());
+}
+
+// Like a failed Algadd step, a command that would store an infinite or NaN
+// quantity (which no file can hold) stores nothing and says where.
+std::string refusalText(const std::string& command, const std::string& fault, const Lk& key,
+                        const std::string& what)
+{
+    return command + ": " + fault + " at the point\n" + LkPointText(key) + ":\n" + what + "\nNothing changed.";
+}
+
+// Empty when every 1/q can be stored.
+std::string invertRefusal(const Lmap& map)
+{
+    for (const auto& [key, q] : map) {
+        const cotyp r = cotyp(1) / q;
+        if (!isFinite(r))
+            return refusalText("Invert", "floating point overflow", key, "1/quantity is not a finite number.");
+        // 1/q of a non-zero q is not zero: the division underflowed, and
+        // storing nothing there would lose the point.
+        if (r.is_zero())
+            return refusalText("Invert", "floating point underflow", key,
+                               "1/quantity comes out as 0, the point would be lost.");
+    }
+    return {};
+}
+
+std::string allToFloatRefusal(const Lmap& map)
+{
+    for (const auto& [key, q] : map)
+        if (!isFinite(q))
+            return refusalText("All to Float", "a quantity that is not a finite number", key,
+                               "it cannot be converted.");
+    return {};
 }
 
 }  // namespace
@@ -44,6 +83,11 @@ void AllToFloat(Workbench& wb)
 {
     if (!wb.shell.confirm("Do you want irreversible conversion\nof all quantities to floating point?"))
         return;
+    const std::string refusal = allToFloatRefusal(wb.store.map);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     AllToFloatMap(wb.store.map);
     RefreshViews(wb);
 }
@@ -59,42 +103,51 @@ void Invert(Workbench& wb)
                               "(1/quantity).\nDo you again want regular representation\nof all quantities?"))
             return;
     }
+    const std::string refusal = invertRefusal(wb.store.map);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     wb.inverted = !wb.inverted;
     InvertMap(wb.store.map);
     RefreshViews(wb);
 }
 
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
+std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal)
 {
     Lmap& map = wb.store.map;
     const int every = std::max(1, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")));
+    // The results go into a copy without lattices 6..8, which becomes the
+    // store only when every component came out finite.
+    Lmap result;
     {
         probar bar(wb.ui(), 0, clamp_count(map.size()), "deleting lattices 6,7,8");
-        Lmap kept;
-        auto hint = kept.end();
+        auto hint = result.end();
         int i = 0;
         for (const auto& [key, q] : map) {
             const std::int32_t l = key.coo[LkIndexL];
             if (l < 6 || l > 8) {
-                hint = kept.insert_hint(hint, key, q);
+                hint = result.insert_hint(hint, key, q);
                 ++hint;
             }
             if (++i % every == 0)
                 bar.set(i);
         }
-        map.swap(kept);
     }
-    const std::size_t p0 = map.size();
+    const std::size_t p0 = result.size();
     {
         probar bar(wb.ui(), 0, clamp_count(p0), "calculating cross products");
-        const Lmap walk = map;
+        // The unchanged store is the walk: it holds the copy's points in the
+        // same order, plus those of lattices 6..8, which are passed over.
         int i = 0;
-        for (const auto& point : walk) {
+        for (const auto& point : map) {
             // Named references, not a structured binding: the lambdas below
             // capture them, which clang 14 (the fuzz build) refuses.
             const Lk& key = point.first;
             const cotyp& u = point.second;
             const std::int32_t l = key.coo[LkIndexL];
+            if (l >= 6 && l <= 8)
+                continue;
             if (l >= 0 && l <= 2) {
                 Lk vkey = key;
                 vkey.coo[1] = wrap_add(vkey.coo[1], off.a);
@@ -102,39 +155,47 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
                 vkey.coo[3] = wrap_add(vkey.coo[3], off.c);
                 auto v = [&](std::int32_t j) {
                     vkey.coo[LkIndexL] = j;
-                    return map.get_point(vkey);
+                    return result.get_point(vkey);
                 };
                 // w(i) += sign * u * v(j), stored at once (zero erases).
                 auto add = [&](std::int32_t wi, int sign, std::int32_t j) {
                     Lk wkey = key;
                     wkey.coo[LkIndexL] = wi;
                     const cotyp p = u * v(j);
-                    cotyp w = map.get_point(wkey);
+                    cotyp w = result.get_point(wkey);
                     if (sign > 0)
                         w += p;
                     else
                         w -= p;
-                    map.set_point(wkey, w);
+                    if (!isFinite(w)) {
+                        if (refusal)
+                            *refusal = refusalText("Cross Product", "floating point overflow", wkey,
+                                                   "the component of w is not a finite number.");
+                        return false;
+                    }
+                    result.set_point(wkey, w);
+                    return true;
                 };
+                bool ok = true;
                 switch (l) {
                 case 0:
-                    add(7, -1, 5);
-                    add(8, +1, 4);
+                    ok = add(7, -1, 5) && add(8, +1, 4);
                     break;
                 case 1:
-                    add(6, +1, 5);
-                    add(8, -1, 3);
+                    ok = add(6, +1, 5) && add(8, -1, 3);
                     break;
                 case 2:
-                    add(6, -1, 4);
-                    add(7, +1, 3);
+                    ok = add(6, -1, 4) && add(7, +1, 3);
                     break;
                 }
+                if (!ok)
+                    return 0;
             }
             if (++i % every == 0)
                 bar.set(i);
         }
     }
+    map.swap(result);
     return map.size() - p0;
 }
 
@@ -148,7 +209,12 @@ void CrossProduct(Workbench& wb)
                    "the crossproducts of all \ncoordinates using offset (a,b,c,0,0,0,...)",
                    a, b, c))
         return;
-    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c});
+    std::string refusal;
+    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c}, &refusal);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     RefreshViews(wb);
     wb.shell.plain(std::to_string(n) + " non-zero\ncross products calculated");
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zem {
 
@@ -26,6 +27,8 @@ void AllToFloat(Workbench& wb);
 void Invert(Workbench& wb);
 void CrossProduct(Workbench& wb);
 // The calculation after the dialog; returns the number of non-zero results.
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off);
+// A component that would not be a finite number leaves the store as it was;
+// then *refusal (when given) holds the message and 0 is returned.
+std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal = nullptr);
 
 }  // namespace zem

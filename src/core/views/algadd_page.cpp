@@ -27,7 +27,7 @@ int cooOfRow(int row) { return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo); 
 // infinite weight would give infinite quantities in every later run with no
 // floating error left to stop them. False (and a message) when it overflowed.
 template <class Take>
-bool multiplyWeights(Workbench& wb, int lo, int hi, const cotyp& c, Take take)
+bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, const cotyp& c, Take take)
 {
     auto& tab = wb.aat.tables[wb.aat.aanr];
     std::array<cotyp, Algadd_EntryCount> product;
@@ -37,7 +37,8 @@ bool multiplyWeights(Workbench& wb, int lo, int hi, const cotyp& c, Take take)
             continue;
         product[i] *= c;
         if (!std::isfinite(product[i].qre()) || !std::isfinite(product[i].qim())) {
-            wb.shell.msg("Floating point overflow\nwhen multiplying p: nothing changed");
+            wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(i)
+                         + " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
             return false;
         }
     }
@@ -331,7 +332,8 @@ void AlgaddPagePresenter::multiplyAllNotUnit()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c,
+                         [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
         return;
     refresh();
 }
@@ -343,7 +345,7 @@ void AlgaddPagePresenter::multiplyAll()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
         return;
     refresh();
 }
@@ -428,7 +430,7 @@ void AlgaddPagePresenter::multiplySelected()
                            + "\n by a number c",
                        c, ""))
         return;
-    if (!multiplyWeights(m_wb, sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply selected p", sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
         return;
     refresh();
 }

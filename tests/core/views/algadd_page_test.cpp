@@ -464,9 +464,11 @@ TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
     struct Case {
         const char* name;
         void (P::*command)();
+        const char* caption;
     };
-    for (const Case& c : {Case{"all", &P::multiplyAll}, Case{"all |p|!=1", &P::multiplyAllNotUnit},
-                          Case{"selected", &P::multiplySelected}}) {
+    for (const Case& c : {Case{"all", &P::multiplyAll, "Multiply all p"},
+                          Case{"all |p|!=1", &P::multiplyAllNotUnit, "Multiply all p"},
+                          Case{"selected", &P::multiplySelected, "Multiply selected p"}}) {
         wb.aat.aa_reset_table(0);
         entry(0).p = cotyp(ratyp(1, 2));
         entry(1).p = cotyp(ratyp(1e308));
@@ -477,7 +479,10 @@ TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
         EXPECT_EQ(entry(0).p, cotyp(ratyp(1, 2))) << c.name;
         EXPECT_EQ(entry(1).p.qre(), 1e308) << c.name;
         ASSERT_EQ(ui.messages.size(), shown + 1) << c.name;
-        EXPECT_EQ(ui.lastMessage(), "Floating point overflow\nwhen multiplying p: nothing changed") << c.name;
+        EXPECT_EQ(ui.lastMessage(), std::string(c.caption) +
+                                        ": floating point overflow\nwhen multiplying p of entry 1 of Algadd 0:\n"
+                                        "nothing changed")
+            << c.name;
     }
     // A product that stays finite is made as before.
     ui.inputs.push_back("1/10");

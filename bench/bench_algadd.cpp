@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "support/null_ui.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_tables.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace {
 

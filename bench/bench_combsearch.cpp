@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/combsearch/comb_search.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "support/null_ui.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "baseline/baseline_engine.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 #include "core/algadd/step_engine.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/datafile/data_file_reader.h"
@@ -36,8 +36,8 @@
 #include "core/graphs/graph1.h"
 #include "core/lattice/area_init.h"
 #include "core/lattice/block_pool.h"
-#include "core/lattice/init_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "support/scripted_ui.h"
 

@@ -6,7 +6,7 @@
 #include "support/null_ui.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/grid.h"
 
 namespace zem {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/lattice/row_ops.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/list_view.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

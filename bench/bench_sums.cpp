@@ -1,7 +1,7 @@
 // Sums1 and Sums2 over a store of 10^6 points.
 #include <benchmark/benchmark.h>
 
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 #include "core/sums/sums1.h"
 #include "core/sums/sums2.h"
 

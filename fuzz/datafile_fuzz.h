@@ -13,8 +13,8 @@
 #include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
 #include "core/sums/sums1_par.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/config/registry.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 

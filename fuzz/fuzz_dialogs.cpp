@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/numbers/cotyp.h"
-#include "core/shell/defaults.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/shell.h"
+#include "core/base/defaults.h"
+#include "core/app/dialogs.h"
+#include "core/app/shell.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 

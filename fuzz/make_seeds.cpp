@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/datafile/data_file_writer.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 using namespace zem;

@@ -1,10 +1,17 @@
 #include "batch/batch_commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,20 +19,22 @@
 #include <sstream>
 
 #include "batch/terminal_ui.h"
-#include "core/algadd/algadd_commands.h"
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/algadd_commands.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/lattice/area_init.h"
-#include "core/lattice/init_commands.h"
+#include "core/app/init_commands.h"
+#include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
-#include "core/shell/defaults.h"
-#include "core/shell/info.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/info.h"
+#include "core/app/workbench.h"
 #ifdef ZEM_BATCH_RENDER
+#include <QBuffer>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -42,62 +51,18 @@ namespace zem::batch {
 
 namespace fs = std::filesystem;
 
-std::string UsageText() {
-    return "usage: zem-batch [--yes] [--warnlevel N] COMMAND ...\n"
-           "\n"
-           "commands:\n"
-           "  new -o FILE [--init one|one_1|test|area] [--set KEY=VALUE ...]\n"
-           "  set FILE [KEY=VALUE ...] [--table T] [--entry I FIELD=VALUE ...]\n"
-           "      [--range T BOX.COORD=VALUE ...] [--point \"l n k1 ... = q\"] [-o OUT]\n"
-           "  info FILE\n"
-           "  run FILE --steps N [--table T] [--mode plain|del|outside-s1|tracking]\n"
-           "      [--threads N] [-o OUT]\n"
-           "  sums1 FILE [--table T] [--csv]\n"
-           "  sums2 FILE [--csv]\n"
-           "  list FILE [--from N] [--csv]\n"
-           "  comb FILE --elements A --order B [-o OUT]\n"
-           "  graph1 FILE -o OUT.png [--size WxH]\n"
-           "  graph2 FILE -o OUT.png [--size WxH] [--legend LEGEND.png]\n"
-           "\n"
-           "options:\n"
-           "  --yes          answer Yes to every question (default: No)\n"
-           "  --warnlevel N  warn level 0..4 (default 2)\n"
-           "  --help         this text\n"
-           "  --version      the program version\n"
-           "\n"
-           "Entry fields: p ldest l dn dk1..dk30. Range boxes: r1min r1max r2min r2max,\n"
-           "coordinates n k1..k30 l, values integers or - and + for no bound.\n"
-           "A run uses every core unless --threads or the environment variable ZEM_THREADS\n"
-           "says otherwise; the results are the same bit for bit.\n"
-           "Exit codes: 0 success, 1 the command failed, 2 usage error.\n";
-}
+// "-" as a file name: standard input or output.
+inline constexpr const char* StdStream = "-";
 
-namespace {
-
-// The command-line words of one subcommand.
-class Words {
-public:
-    explicit Words(std::vector<std::string> w) : m_w(std::move(w)) {}
-    bool done() const { return m_i >= m_w.size(); }
-    const std::string& peek() const { return m_w[m_i]; }
-    std::string take() { return m_w[m_i++]; }
-    std::string value(const std::string& option) {
-        if (done()) throw UsageError{option + " needs a value"};
-        return take();
-    }
-
-private:
-    std::vector<std::string> m_w;
-    std::size_t m_i = 0;
-};
-
-int intValue(const std::string& option, const std::string& text, int lo = IntBoundMin, int hi = IntBoundMax) {
+int IntValue(const std::string& option, const std::string& text, int lo, int hi) {
     std::int32_t v = 0;
     if (!parse_int32(text, v) || v < lo || v > hi)
         throw UsageError{option + ": '" + text + "' is not an integer in " + std::to_string(lo) + ".." +
                          std::to_string(hi)};
     return v;
 }
+
+namespace {
 
 // Coordinate index from its name: "n", "k1".."k30", "l".
 int coordinateIndex(const std::string& name) {
@@ -106,118 +71,17 @@ int coordinateIndex(const std::string& name) {
     return -1;
 }
 
-struct Session {
-    std::ostream& out;
-    std::ostream& err;
-    TerminalUi ui;
-    std::unique_ptr<Workbench> wb;
-
-    Session(std::ostream& o, std::ostream& e, bool yes, int wl) : out(o), err(e), ui(e) {
-        ui.answerYes = yes;
-        ui.showProgress = ::isatty(STDERR_FILENO) != 0;
-        wb = std::make_unique<Workbench>(ui);
-        ui.shell = &wb->shell;
-        wb->shell.setWl(wl);
-    }
-
-    int fail(const std::string& text) {
-        err << "zem-batch: " << text << "\n";
-        return ExitFailed;
-    }
-
-    // Reads a data file completely; false after telling why.
-    bool load(const std::string& path) {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) {
-            fail("cannot read " + path + ": " + (fs::exists(path, ec) ? "not a regular file" : "no such file"));
-            return false;
-        }
-        std::ifstream probe(path);
-        if (!probe) {
-            fail("cannot read " + path + ": permission denied");
-            return false;
-        }
-        wb->fileName = path;
-        if (!ReadDataFile(*wb, ReadAllSteps)) {
-            fail("reading " + path + " failed");
-            return false;
-        }
-        return true;
-    }
-
-    bool save(const std::string& path) {
-        const int refusals = ui.refusals;
-        const bool ok = SaveDataFile(*wb, path, true);
-        if (ui.refusals > refusals) {
-            fail(path + " was not written: the question was answered No (give --yes to answer Yes)");
-            return false;
-        }
-        if (!ok) {
-            fail("writing " + path + " failed; an existing file was left as it was");
-            return false;
-        }
-        return true;
-    }
-
-    // KEY=VALUE for the registry, checked before anything is set.
-    void setParameter(const std::string& word) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) throw UsageError{"'" + word + "' is not KEY=VALUE"};
-        const std::string key = word.substr(0, eq), text = word.substr(eq + 1);
-        const MMI* rec = wb->cpar.find(key);
-        if (!rec) throw UsageError{"unknown parameter " + key};
-        std::int32_t v = 0;
-        if (!parse_int32(text, v)) throw UsageError{key + ": '" + text + "' is not an integer"};
-        if (v < rec->min || v > rec->max)
-            throw UsageError{key + "=" + text + " is out of range [" + std::to_string(rec->min) + ".." +
-                             std::to_string(rec->max) + "]"};
-        wb->cpar.setkmi_1(key, v);
-    }
-};
-
-int cmdNew(Session& s, Words& w) {
-    std::string out, init = "one";
-    std::vector<std::string> sets;
-    while (!w.done()) {
-        const std::string a = w.take();
-        if (a == "-o")
-            out = w.value(a);
-        else if (a == "--init")
-            init = w.value(a);
-        else if (a == "--set")
-            sets.push_back(w.value(a));
-        else
-            throw UsageError{"new: unknown argument " + a};
-    }
-    if (out.empty()) throw UsageError{"new: -o FILE is required"};
-    static const std::map<std::string, std::function<void(Workbench&)>> inits = {
-        {"one", InitOne}, {"one_1", InitOneOne}, {"test", InitForTest}, {"area", InitArea}};
-    auto it = inits.find(init);
-    if (it == inits.end()) throw UsageError{"new: --init must be one, one_1, test or area, not " + init};
-    for (const auto& kv : sets) s.setParameter(kv);
-    s.wb->cpar.ApplyParameters();
-    it->second(*s.wb);
-    s.wb->fileName = fs::path(out).filename().string();
-    return s.save(out) ? ExitOk : ExitFailed;
+bool isIdentifier(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-// "l n k1 ... = q": coordinates in table order, missing ones 0.
-void setPoint(Workbench& wb, const std::string& text) {
-    const auto eq = text.find('=');
-    if (eq == std::string::npos) throw UsageError{"--point: '" + text + "' has no '= q'"};
-    std::istringstream coords(text.substr(0, eq));
-    Lk key;
-    std::string word;
-    int t = 0;
-    while (coords >> word) {
-        if (t >= MaxDimCount) throw UsageError{"--point: more than 32 coordinates"};
-        key.coo[sl_icoo(t++)] = intValue("--point", word);
+bool isEntryField(const std::string& f) {
+    if (f == "p" || f == "ldest" || f == "l" || f == "dn") return true;
+    if (f.size() > 2 && f.rfind("dk", 0) == 0) {
+        const int i = coordinateIndex(f.substr(1));
+        return i >= 1 && i <= 30;
     }
-    if (t == 0) throw UsageError{"--point: no coordinates in '" + text + "'"};
-    cotyp q;
-    std::string qt = text.substr(eq + 1);
-    if (!q.from_text(qt)) throw UsageError{"--point: '" + qt + "' is not a quantity"};
-    wb.store.map.set_point(key, q);
+    return false;
 }
 
 void setEntryField(AlgaddEntry& e, const std::string& word) {
@@ -229,15 +93,13 @@ void setEntryField(AlgaddEntry& e, const std::string& word) {
         if (!q.from_text(v)) throw UsageError{"--entry: p='" + v + "' is not a quantity"};
         e.p = q;
     } else if (f == "ldest") {
-        e.ldest = intValue("ldest", v);
+        e.ldest = IntValue("ldest", v, IntBoundMin, IntBoundMax);
     } else if (f == "l") {
-        e.coo[LkIndexL] = intValue("l", v);
+        e.coo[LkIndexL] = IntValue("l", v, IntBoundMin, IntBoundMax);
     } else if (f == "dn") {
-        e.coo[LkIndexN] = intValue("dn", v);
-    } else if (f.size() > 2 && f.rfind("dk", 0) == 0) {
-        const int i = coordinateIndex(f.substr(1));
-        if (i < 1 || i > 30) throw UsageError{"--entry: unknown field " + f};
-        e.coo[i] = intValue(f, v);
+        e.coo[LkIndexN] = IntValue("dn", v, IntBoundMin, IntBoundMax);
+    } else if (isEntryField(f)) {
+        e.coo[coordinateIndex(f.substr(1))] = IntValue(f, v, IntBoundMin, IntBoundMax);
     } else {
         throw UsageError{"--entry: unknown field " + f};
     }
@@ -256,71 +118,330 @@ void setRangeField(RangeTable& r, const std::string& word) {
     if (!target) throw UsageError{"--range: unknown box " + box + " (r1min r1max r2min r2max)"};
     const int i = coordinateIndex(coord);
     if (i < 0) throw UsageError{"--range: unknown coordinate " + coord};
-    (*target)[i] = v == "-" ? RangeUnboundedMin : v == "+" ? RangeUnboundedMax : intValue(word, v);
+    (*target)[i] = v == "-" ? RangeUnboundedMin : v == "+" ? RangeUnboundedMax : IntValue(word, v, IntBoundMin, IntBoundMax);
 }
 
-int cmdSet(Session& s, Words& w) {
-    if (w.done()) throw UsageError{"set: FILE is required"};
-    const std::string path = w.take();
-    std::string out = path;
-    // Check the whole command line before the file is read.
-    struct Edit {
-        enum Kind { Param, Entry, Range, Point } kind;
-        int table, index;
-        std::string text;
-    };
-    std::vector<Edit> edits;
-    int table = -1, entry = -1, range = -1;
-    enum { None, InEntry, InRange } ctx = None;
-    while (!w.done()) {
-        const std::string a = w.take();
-        if (a == "-o") {
-            out = w.value(a);
-            ctx = None;
-        } else if (a == "--table") {
-            table = intValue(a, w.value(a), 0, Algadd_TableCount - 1);
-            ctx = None;
-        } else if (a == "--entry") {
-            entry = intValue(a, w.value(a), 0, Algadd_EntryCount - 1);
-            ctx = InEntry;
-        } else if (a == "--range") {
-            range = intValue(a, w.value(a), 0, Sums1TableCount - 1);
-            ctx = InRange;
-        } else if (a == "--point") {
-            edits.push_back({Edit::Point, 0, 0, w.value(a)});
-            ctx = None;
-        } else if (a.rfind("-", 0) == 0) {
-            throw UsageError{"set: unknown argument " + a};
-        } else if (ctx == InEntry) {
-            edits.push_back({Edit::Entry, table, entry, a});
-        } else if (ctx == InRange) {
-            edits.push_back({Edit::Range, range, 0, a});
+// "l n k1 ... = q": coordinates in table order, missing ones 0.
+void parsePoint(const std::string& text, Lk& key, cotyp& q) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) throw UsageError{"--point: '" + text + "' has no '= q'"};
+    std::istringstream coords(text.substr(0, eq));
+    key = Lk();
+    std::string word;
+    int t = 0;
+    while (coords >> word) {
+        if (t >= MaxDimCount) throw UsageError{"--point: more than 32 coordinates"};
+        key.coo[sl_icoo(t++)] = IntValue("--point", word, IntBoundMin, IntBoundMax);
+    }
+    if (t == 0) throw UsageError{"--point: no coordinates in '" + text + "'"};
+    const std::string qt = text.substr(eq + 1);
+    if (!q.from_text(qt)) throw UsageError{"--point: '" + qt + "' is not a quantity"};
+}
+
+// Writes a data file to standard output: the writer's temporary file lives
+// in the temporary folder and is copied out instead of being renamed.
+class StdoutSaveOutput : public SaveOutput {
+public:
+    int createTemp(std::string& pattern) override {
+        const char* dir = std::getenv("TMPDIR");
+        pattern = std::string(dir && *dir ? dir : "/tmp") + "/zem-batch-out.XXXXXX";
+        return ::mkstemp(pattern.data());
+    }
+    int flush(int) override { return 0; }
+    int rename(const std::string& from, const std::string&) override {
+        const int in = ::open(from.c_str(), O_RDONLY);
+        if (in < 0) return -1;
+        char buf[1 << 16];
+        ssize_t n;
+        int result = 0;
+        while ((n = ::read(in, buf, sizeof buf)) > 0) {
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(STDOUT_FILENO, buf + done, std::size_t(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    result = -1;
+                    break;
+                }
+                done += w;
+            }
+            if (result != 0) break;
+        }
+        if (n < 0) result = -1;
+        const int saved = errno;
+        ::close(in);
+        ::unlink(from.c_str());
+        errno = saved;
+        return result;
+    }
+};
+
+}  // namespace
+
+struct Session {
+    std::ostream& out;
+    std::ostream& err;
+    TerminalUi ui;
+    std::unique_ptr<Workbench> wb;
+
+    Session(std::ostream& o, std::ostream& e, const Args& a) : out(o), err(e), ui(e) {
+        ui.answerYes = a.yes;
+        ui.skipBadLines = a.skipBadLines;
+        ui.showProgress = ::isatty(STDERR_FILENO) != 0;
+        wb = std::make_unique<Workbench>(ui);
+        ui.shell = &wb->shell;
+        wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
+    }
+
+    int fail(const std::string& text) {
+        err << "zem-batch: " << text << "\n";
+        return ExitFailed;
+    }
+
+    // Not a data file: binary content, or no line the reader knows.
+    bool looksLikeDataFile(const std::string& path, std::string& why) {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(64 * 1024, '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        head.resize(std::size_t(in.gcount()));
+        if (head.empty()) {
+            why = "the file is empty";
+            return false;
+        }
+        if (head.find('\0') != std::string::npos) {
+            why = "binary content";
+            return false;
+        }
+        std::istringstream lines(head);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto b = line.find_first_not_of(" \t\r");
+            if (b == std::string::npos) continue;
+            const std::string word = line.substr(b, line.find_first_of(" \t\r", b) - b);
+            if (word.rfind("e_", 0) == 0 || word[0] == ';' || word[0] == '"' || wb->cpar.find(word)) return true;
+        }
+        why = "no line of a data file in its first " + std::to_string(head.size()) + " bytes";
+        return false;
+    }
+
+    // Reads a data file completely; false after telling why.
+    bool load(const std::string& path) {
+        if (path == StdStream) {
+            wb->fileName = "/dev/stdin";
         } else {
-            edits.push_back({Edit::Param, 0, 0, a});
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec)) {
+                fail("cannot read " + path + ": " + (fs::exists(path, ec) ? "not a regular file" : "no such file"));
+                return false;
+            }
+            std::ifstream probe(path);
+            if (!probe) {
+                fail("cannot read " + path + ": permission denied");
+                return false;
+            }
+            std::string why;
+            if (!looksLikeDataFile(path, why)) {
+                fail(path + " is not a data file (" + why + ")");
+                return false;
+            }
+            wb->fileName = path;
+        }
+        if (!ReadDataFile(*wb, ReadAllSteps)) {
+            fail("reading " + path + " failed");
+            return false;
+        }
+        return true;
+    }
+
+    // Writes the command's own result: the size question is not asked, the
+    // command was asked to compute exactly this.
+    bool save(const std::string& path) {
+        const int refusals = ui.refusals;
+        ui.ownOutput = true;
+        bool ok;
+        if (path == StdStream) {
+            out.flush();
+            StdoutSaveOutput stdoutOutput;
+            ok = SaveDataFile(*wb, path, true, stdoutOutput);
+        } else {
+            ok = SaveDataFile(*wb, path, true);
+        }
+        ui.ownOutput = false;
+        if (ui.refusals > refusals) {
+            fail(path + " was not written: the question was answered No (give --yes to answer Yes)");
+            return false;
+        }
+        if (!ok) {
+            fail(path == StdStream ? std::string("writing the data file to standard output failed")
+                                   : "writing " + path + " failed; an existing file was left as it was");
+            return false;
+        }
+        return true;
+    }
+
+    // KEY=VALUE for the registry, checked before anything is set.
+    void checkParameter(const std::string& word) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError{"'" + word + "' is not KEY=VALUE"};
+        const std::string key = word.substr(0, eq), text = word.substr(eq + 1);
+        const MMI* rec = wb->cpar.find(key);
+        if (!rec) {
+            std::vector<std::string> keys;
+            for (const auto& kv : wb->cpar.kmap) keys.push_back(kv.first);
+            const std::string s = Suggestion(key, keys);
+            throw UsageError{"unknown parameter " + key + (s.empty() ? "" : "; did you mean " + s + "?")};
+        }
+        std::int32_t v = 0;
+        if (!parse_int32(text, v)) throw UsageError{key + ": '" + text + "' is not an integer"};
+        if (v < rec->min || v > rec->max)
+            throw UsageError{key + "=" + text + " is out of range [" + std::to_string(rec->min) + ".." +
+                             std::to_string(rec->max) + "]"};
+    }
+
+    void setParameter(const std::string& word) {
+        checkParameter(word);
+        const auto eq = word.find('=');
+        std::int32_t v = 0;
+        parse_int32(word.substr(eq + 1), v);
+        wb->cpar.setkmi_1(word.substr(0, eq), v);
+    }
+
+    // The KEY=VALUE words of the command line, after the file is read.
+    void applyParameters(const Args& a) {
+        bool any = false;
+        for (const Edit& e : a.edits)
+            if (e.kind == Edit::Param) {
+                setParameter(e.text);
+                any = true;
+            }
+        if (any) wb->cpar.ApplyParameters();
+    }
+
+    // What the messages of a computation said about how it ended.
+    bool saw(const std::string& part, std::size_t from) const {
+        for (std::size_t i = from; i < ui.messages.size(); ++i)
+            if (ui.messages[i].find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+namespace {
+
+// Sorts the command's words into the file and its edits, in command-line
+// order: a registry keyword is always a parameter; entry and range fields
+// belong to the --entry or --range before them.
+void classifyWords(Session& s, const CLI::App& parsed, Args& a) {
+    const bool isSet = a.command == "set";
+    std::map<const CLI::Option*, std::size_t> used;
+    auto next = [&](const CLI::Option* o) -> std::string {
+        const auto& r = o->results();
+        const std::size_t i = used[o]++;
+        return i < r.size() ? r[i] : std::string();
+    };
+    int table = -1, entry = -1, range = -1;
+    bool fileSeen = false;
+    for (const CLI::Option* o : parsed.parse_order()) {
+        const std::string name = o->get_name();
+        if (name == "--table" && isSet) {
+            table = IntValue("--table", next(o), 0, Algadd_TableCount - 1);
+            a.table = std::to_string(table);
+        } else if (name == "--entry") {
+            entry = IntValue("--entry", next(o), 0, Algadd_EntryCount - 1);
+        } else if (name == "--range") {
+            range = IntValue("--range", next(o), 0, Sums1TableCount - 1);
+        } else if (name == "--point") {
+            const std::string text = next(o);
+            Lk k;
+            cotyp q;
+            parsePoint(text, k, q);
+            a.edits.push_back({Edit::Point, 0, 0, text});
+        } else if (o->get_positional()) {
+            const std::string w = next(o);
+            const auto eq = w.find('=');
+            const std::string key = eq == std::string::npos ? std::string() : w.substr(0, eq);
+            if (!key.empty() && s.wb->cpar.find(key)) {
+                s.checkParameter(w);
+                a.edits.push_back({Edit::Param, 0, 0, w});
+            } else if (!key.empty() && isEntryField(key)) {
+                if (!isSet || entry < 0) throw UsageError{"'" + w + "' is an entry field: give --entry I before it"};
+                AlgaddEntry probe;
+                setEntryField(probe, w);
+                a.edits.push_back({Edit::Entry, table, entry, w});
+            } else if (!key.empty() && key.find('.') != std::string::npos && isIdentifier(key.substr(0, key.find('.')))) {
+                if (!isSet || range < 0) throw UsageError{"'" + w + "' is a range field: give --range T before it"};
+                RangeTable probe;
+                setRangeField(probe, w);
+                a.edits.push_back({Edit::Range, range, 0, w});
+            } else if (!key.empty() && isIdentifier(key)) {
+                s.checkParameter(w);  // throws: not a parameter
+            } else if (!fileSeen && a.command != "new") {
+                a.file = w;
+                fileSeen = true;
+            } else {
+                throw UsageError{a.command + ": unexpected argument " + w};
+            }
         }
     }
-    if (edits.empty()) throw UsageError{"set: nothing to change"};
-    if (!s.load(path)) return ExitFailed;
+    for (const std::string& kv : a.sets) {
+        s.checkParameter(kv);
+        a.edits.push_back({Edit::Param, 0, 0, kv});
+    }
+    if (!fileSeen && a.command != "new") throw UsageError{a.command + ": FILE is required"};
+}
+
+}  // namespace
+
+int cmdNew(Session& s, Args& a) {
+    if (a.out.empty()) throw UsageError{"new: -o FILE is required"};
+    static const std::map<std::string, std::function<void(Workbench&)>> inits = {
+        {"one", InitOne}, {"one_1", InitOneOne}, {"test", InitForTest}, {"area", InitArea}};
+    auto it = inits.find(a.init);
+    if (it == inits.end()) throw UsageError{"new: --init must be one, one_1, test or area, not " + a.init};
+    for (const Edit& e : a.edits) s.setParameter(e.text);
+    s.wb->cpar.ApplyParameters();
+    const int refusals = s.ui.refusals;
+    const std::size_t shown = s.ui.messages.size();
+    it->second(*s.wb);
+    if (s.ui.refusals > refusals)
+        return s.fail(a.out + " was not written: the question was answered No (give --yes to answer Yes)");
+    const bool cut = a.init == "area" && s.saw(MemoryStopText(s.wb->store.map), shown);
+    s.wb->fileName = a.out == StdStream ? std::string(StdStream) : fs::path(a.out).filename().string();
+    if (!s.save(a.out)) return ExitFailed;
+    if (cut) {
+        s.err << "zem-batch: the area was cut at the memory limit (MaxAllowedMemOccupationInKB); what was made is "
+                 "saved\n";
+        return ExitPartial;
+    }
+    return ExitOk;
+}
+
+int cmdSet(Session& s, Args& a) {
+    const std::string out = a.out.empty() ? a.file : a.out;
+    if (a.edits.empty() && a.entriesFrom.empty()) throw UsageError{"set: nothing to change"};
+    if (!s.load(a.file)) return ExitFailed;
     Workbench& wb = *s.wb;
-    for (const Edit& e : edits) switch (e.kind) {
+    for (const Edit& e : a.edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;
             case Edit::Entry:
                 setEntryField(wb.aat.tables[e.table < 0 ? wb.aat.aanr : e.table][e.index], e.text);
                 break;
-            case Edit::Range: setRangeField(wb.s1.tables[e.table], e.text); break;
-            case Edit::Point: setPoint(wb, e.text); break;
+            case Edit::Range: setRangeField(wb.s1.tables[e.index], e.text); break;
+            case Edit::Point: {
+                Lk k;
+                cotyp q;
+                parsePoint(e.text, k, q);
+                wb.store.map.set_point(k, q);
+                break;
+            }
         }
     wb.cpar.ApplyParameters();
     return s.save(out) ? ExitOk : ExitFailed;
 }
 
-int cmdInfo(Session& s, Words& w) {
-    if (w.done()) throw UsageError{"info: FILE is required"};
-    const std::string path = w.take();
-    if (!w.done()) throw UsageError{"info: unexpected argument " + w.peek()};
-    if (!s.load(path)) return ExitFailed;
-    s.out << "file: " << path << "\n";
-    std::ifstream in(path);
+int cmdInfo(Session& s, Args& a) {
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
+    s.out << "file: " << a.file << "\n";
+    std::ifstream in(s.wb->fileName);
     std::string line;
     for (int i = 0; i < 12 && std::getline(in, line); ++i) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -332,90 +453,145 @@ int cmdInfo(Session& s, Words& w) {
     return ExitOk;
 }
 
-int cmdComb(Session& s, Words& w) {
-    if (w.done()) throw UsageError{"comb: FILE is required"};
-    const std::string path = w.take();
-    std::string out = CombResultFileName;
-    int a = -1, b = -1;
-    while (!w.done()) {
-        const std::string o = w.take();
-        if (o == "--elements")
-            a = intValue(o, w.value(o), 1);
-        else if (o == "--order")
-            b = intValue(o, w.value(o), 1);
-        else if (o == "-o")
-            out = w.value(o);
-        else
-            throw UsageError{"comb: unknown argument " + o};
+namespace {
+
+// The first lines of the result file: the best combination of every order.
+void printCombSummary(std::ostream& out, const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::string order;
+    bool want = false;
+    int shown = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("###### Results of combinations of order ", 0) == 0) {
+            order = line.substr(40, line.find(':', 40) - 40);
+            want = true;
+        } else if (want && line.rfind("0: absdiff to 1.0 = ", 0) == 0) {
+            out << "order " << order << ": absdiff to 1.0 = " << line.substr(20);
+            std::string term;
+            while (std::getline(in, term) && !term.empty()) {
+                if (term.rfind("= ", 0) == 0) {
+                    out << "  sum " << term.substr(2);
+                    break;
+                }
+                const auto open = term.find('('), eq = term.find("lmap[");
+                std::string value = term.substr(0, open);
+                value.erase(value.find_last_not_of(' ') + 1);
+                out << "  " << value;
+                if (eq != std::string::npos) {
+                    std::string key = term.substr(eq + 5, term.find(']', eq) - eq - 5);
+                    key.erase(key.find_last_not_of(' ') + 1);
+                    out << " [" << key << "]";
+                }
+            }
+            out << "\n";
+            want = false;
+            ++shown;
+        } else if (line.find(" pm-combinations tested") != std::string::npos || line == " user break ! ") {
+            out << (line.front() == ' ' ? line.substr(1) : line) << "\n";
+        }
     }
-    if (a < 0 || b < 0) throw UsageError{"comb: --elements A and --order B are required"};
-    if (!s.load(path)) return ExitFailed;
-    return SearchComb(*s.wb, a, b, out) ? ExitOk : ExitFailed;
+    if (shown == 0) out << "no combination found\n";
 }
 
-int cmdRun(Session& s, Words& w) {
-    if (w.done()) throw UsageError{"run: FILE is required"};
-    const std::string path = w.take();
-    std::string out = path, mode = "plain";
-    int steps = -1, table = -1;
-    while (!w.done()) {
-        const std::string o = w.take();
-        if (o == "--steps")
-            steps = intValue(o, w.value(o), 0);
-        else if (o == "--table")
-            table = intValue(o, w.value(o), 0, Algadd_TableCount - 1);
-        else if (o == "--mode")
-            mode = w.value(o);
-        else if (o == "-o")
-            out = w.value(o);
-        else if (o == "--threads")
-            set_algadd_threads(intValue(o, w.value(o), 1, 1024));
-        else
-            throw UsageError{"run: unknown argument " + o};
+}  // namespace
+
+int cmdComb(Session& s, Args& a) {
+    const std::string out = a.out.empty() ? std::string(CombResultFileName) : a.out;
+    if (a.elements.empty() || a.order.empty()) throw UsageError{"comb: --elements A and --order B are required"};
+    const int ea = IntValue("--elements", a.elements, 1, IntBoundMax);
+    const int ob = IntValue("--order", a.order, 1, IntBoundMax);
+    TerminalUi::clearInterrupt();
+    TerminalUi::installInterruptHandler();
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
+    const int refusals = s.ui.refusals;
+    const bool ok = SearchComb(*s.wb, ea, ob, out);
+    if (s.ui.refusals > refusals) return s.fail("comb: nothing searched: the question was answered No (give --yes)");
+    if (!ok) return s.fail("comb: nothing searched");
+    if (s.saw("Search Comb: writing", 0)) return ExitFailed;
+    printCombSummary(s.out, out);
+    if (s.wb->shell.breakFlag()) {
+        s.err << "zem-batch: the search was stopped (Break); the results so far are in " << out << "\n";
+        return ExitPartial;
     }
-    if (steps < 0) throw UsageError{"run: --steps N is required"};
-    int m = AlgaddPlain;
-    if (mode == "del")
-        m = AlgaddDelAllButLast;
-    else if (mode == "outside-s1")
-        m = AlgaddDelOutsideSums1;
-    else if (mode == "tracking")
-        m = AlgaddTracking;
-    else if (mode != "plain")
-        throw UsageError{"run: --mode must be plain, del, outside-s1 or tracking, not " + mode};
+    return ExitOk;
+}
+
+namespace {
+
+// --threads, else ZEM_THREADS, else the default of the step engine.
+void setThreads(const Args& a) {
+    if (!a.threads.empty()) {
+        set_algadd_threads(IntValue("--threads", a.threads, 1, 1024));
+        return;
+    }
+    const char* env = std::getenv("ZEM_THREADS");
+    if (env && *env) set_algadd_threads(IntValue("ZEM_THREADS", env, 1, 1024));
+}
+
+}  // namespace
+
+int cmdRun(Session& s, Args& a) {
+    const std::string out = a.out.empty() ? a.file : a.out;
+    if (a.steps.empty()) throw UsageError{"run: --steps N is required"};
+    const int steps = IntValue("--steps", a.steps, 0, IntBoundMax);
+    const int table = a.table.empty() ? -1 : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
+    static const std::map<std::string, int> modes = {{"plain", AlgaddPlain},
+                                                     {"del", AlgaddDelAllButLast},
+                                                     {"outside-s1", AlgaddDelOutsideSums1},
+                                                     {"tracking", AlgaddTracking}};
+    const auto mi = modes.find(a.mode);
+    if (mi == modes.end()) throw UsageError{"run: --mode must be plain, del, outside-s1 or tracking, not " + a.mode};
+    const int m = mi->second;
+    setThreads(a);
     // Ctrl+C from here on is the Break button: pressed while the file is
     // read, it stops the run after its first step.
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(path)) return ExitFailed;
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
     Workbench& wb = *s.wb;
+    if (wb.store.map.empty()) return s.fail("run: nothing to run: " + std::string(" Lattices are empty. "));
     if (table >= 0) wb.aat.aanr = table;
     std::string explanation;
     if (m == AlgaddDelAllButLast) explanation = DelAllButLastExplanation;
     if (m == AlgaddDelOutsideSums1) explanation = sums1_explanation(wb);
     if (m == AlgaddTracking) explanation = tracking_explanation(wb);
+    const std::size_t shown = s.ui.messages.size();
+    const auto started = std::chrono::steady_clock::now();
     DoAlgadd(wb, wb.aat.aanr, m, explanation, steps);
-    if (wb.shell.breakFlag()) s.err << "zem-batch: run stopped by the user; saving what was computed\n";
-    return s.save(out) ? ExitOk : ExitFailed;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::int64_t done = wb.aat.aa_last_steps;
+
+    std::string why;
+    if (done < steps) {
+        const std::string count = std::to_string(done) + " of " + std::to_string(steps) + " steps";
+        if (wb.shell.breakFlag())
+            why = "run stopped by the user after " + count + "; saving what was computed";
+        else if (s.saw("\nStop, because more memory used", shown))
+            why = "run stopped at the memory limit (MaxAllowedMemOccupationInKB) after " + count +
+                  "; saving what was computed";
+        else if (s.saw("deleted, because not necessarily complete.", shown))
+            why = "run stopped by a failure after " + count + " (see the message above); saving the complete steps";
+        else
+            why = "only " + count + " were possible; saving them";
+        s.err << "zem-batch: " << why << "\n";
+    }
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.1f", seconds);
+    s.err << "zem-batch: " << done << " of " << steps << " steps done, " << wb.store.map.size() << " points, "
+          << secs << " s\n";
+    if (!s.save(out)) return ExitFailed;
+    return why.empty() ? ExitOk : ExitPartial;
 }
 
-int cmdList(Session& s, Words& w) {
-    if (w.done()) throw UsageError{"list: FILE is required"};
-    const std::string path = w.take();
-    bool csv = false;
-    bool from = false;
-    int n0 = 0;
-    while (!w.done()) {
-        const std::string o = w.take();
-        if (o == "--csv")
-            csv = true;
-        else if (o == "--from") {
-            n0 = intValue(o, w.value(o));
-            from = true;
-        } else
-            throw UsageError{"list: unknown argument " + o};
-    }
-    if (!s.load(path)) return ExitFailed;
+int cmdList(Session& s, Args& a) {
+    const bool from = !a.from.empty();
+    const int n0 = from ? IntValue("--from", a.from, IntBoundMin, IntBoundMax) : 0;
+    const bool csv = a.csv;
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
     const Lmap& map = s.wb->store.map;
     // Columns in table order (l, n, k1, ...) up to the last one used.
     int last = 2;
@@ -429,12 +605,14 @@ int cmdList(Session& s, Words& w) {
     for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << LkCooName(sl_icoo(t));
     s.out << (csv ? ",q" : " = q") << "\n";
     for (auto it = from ? map.lower_bound([&] { Lk k = Lk_min(); k.coo[0] = n0; return k; }()) : map.begin();
-         it != map.end(); ++it) {
+         it != map.end() && s.out; ++it) {
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
         s.out << (csv ? "," : " = ") << it->second.to_file_text() << "\n";
     }
     return ExitOk;
 }
+
+namespace {
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -475,22 +653,10 @@ SumsTextStyle sumsStyle(const Workbench& wb) {
     return {wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(wb.cpar.kmi("Sums_lt_precision"))};
 }
 
-int cmdSums(Session& s, Words& w, bool sums1) {
-    const std::string name = sums1 ? "sums1" : "sums2";
-    if (w.done()) throw UsageError{name + ": FILE is required"};
-    const std::string path = w.take();
-    bool csv = false;
-    int table = -1;
-    while (!w.done()) {
-        const std::string o = w.take();
-        if (o == "--csv")
-            csv = true;
-        else if (o == "--table" && sums1)
-            table = intValue(o, w.value(o), 0, Sums1TableCount - 1);
-        else
-            throw UsageError{name + ": unknown argument " + o};
-    }
-    if (!s.load(path)) return ExitFailed;
+int cmdSums(Session& s, Args& a, bool sums1) {
+    const int table = sums1 && !a.table.empty() ? IntValue("--table", a.table, 0, Sums1TableCount - 1) : -1;
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
     Workbench& wb = *s.wb;
     std::string status;
     MemoryGrid grid;
@@ -502,14 +668,18 @@ int cmdSums(Session& s, Words& w, bool sums1) {
         if (!CountSums2(wb, status)) return s.fail(trimmed(status));
         ShowSums2Results(grid, wb.s2, sumsStyle(wb));
     }
-    printGrid(s.out, grid, csv);
+    printGrid(s.out, grid, a.csv);
     return ExitOk;
 }
 
-int cmdSums1(Session& s, Words& w) { return cmdSums(s, w, true); }
-int cmdSums2(Session& s, Words& w) { return cmdSums(s, w, false); }
+}  // namespace
+
+int cmdSums1(Session& s, Args& a) { return cmdSums(s, a, true); }
+int cmdSums2(Session& s, Args& a) { return cmdSums(s, a, false); }
 
 #ifdef ZEM_BATCH_RENDER
+namespace {
+
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
     // Qt's own notes (runtime folder, fonts) are not the user's business.
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs((text.toStdString() + "\n").c_str(), stderr);
@@ -537,6 +707,17 @@ void parseSize(const std::string& text, int& w, int& h) {
 }
 
 bool savePng(Session& s, const QImage& image, const std::string& path) {
+    if (path == StdStream) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            s.fail("cannot make the PNG picture");
+            return false;
+        }
+        s.out.write(bytes.constData(), bytes.size());
+        return true;
+    }
     // Same folder, then rename: a reader never sees half a picture.
     const std::string tmp = path + ".part";
     if (!image.save(QString::fromStdString(tmp), "PNG")) {
@@ -555,25 +736,15 @@ bool savePng(Session& s, const QImage& image, const std::string& path) {
     return true;
 }
 
-int cmdGraph(Session& s, Words& w, bool graph1) {
+int cmdGraph(Session& s, Args& a, bool graph1) {
     const std::string name = graph1 ? "graph1" : "graph2";
-    if (w.done()) throw UsageError{name + ": FILE is required"};
-    const std::string path = w.take();
-    std::string out, legend;
     int width = 640, height = 480;
-    while (!w.done()) {
-        const std::string o = w.take();
-        if (o == "-o")
-            out = w.value(o);
-        else if (o == "--size")
-            parseSize(w.value(o), width, height);
-        else if (o == "--legend" && !graph1)
-            legend = w.value(o);
-        else
-            throw UsageError{name + ": unknown argument " + o};
-    }
-    if (out.empty()) throw UsageError{name + ": -o OUT.png is required"};
-    if (!s.load(path)) return ExitFailed;
+    if (!a.size.empty()) parseSize(a.size, width, height);
+    if (a.out.empty()) throw UsageError{name + ": -o OUT.png is required"};
+    if (a.legend == StdStream && a.out == StdStream)
+        throw UsageError{name + ": the picture and the legend cannot both go to standard output"};
+    if (!s.load(a.file)) return ExitFailed;
+    s.applyParameters(a);
     const auto app = makeGuiApplication();
     Workbench& wb = *s.wb;
     render::QImageCanvas image(width, height);
@@ -588,68 +759,30 @@ int cmdGraph(Session& s, Words& w, bool graph1) {
         G2Labels labels;
         Graph2Refresh(wb, labels, image, cld, list, width, height, false);
         if (!labels.imageVisible()) return s.fail(trimmed(labels.status));
-        if (!legend.empty() && !savePng(s, cld.image(), legend)) return ExitFailed;
+        if (!a.legend.empty() && !savePng(s, cld.image(), a.legend)) return ExitFailed;
     }
-    return savePng(s, image.image(), out) ? ExitOk : ExitFailed;
+    return savePng(s, image.image(), a.out) ? ExitOk : ExitFailed;
 }
-
-int cmdGraph1(Session& s, Words& w) { return cmdGraph(s, w, true); }
-int cmdGraph2(Session& s, Words& w) { return cmdGraph(s, w, false); }
-#endif
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool yes = false;
-    int wl = 2;
-    std::size_t i = 0;
-    try {
-        for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
-            const std::string& a = args[i];
-            if (a == "--help" || a == "-h") {
-                out << UsageText();
-                return ExitOk;
-            }
-            if (a == "--version") {
-                out << "zem-batch " << ZEM_VERSION << "\n";
-                return ExitOk;
-            }
-            if (a == "--yes")
-                yes = true;
-            else if (a == "--warnlevel") {
-                if (i + 1 >= args.size()) throw UsageError{"--warnlevel needs a value"};
-                wl = intValue(a, args[++i], 0, 4);
-            } else
-                throw UsageError{"unknown option " + a};
-        }
-        if (i >= args.size()) throw UsageError{"no command given"};
-        const std::string cmd = args[i++];
-        std::vector<std::string> rest(args.begin() + static_cast<long>(i), args.end());
-        for (const auto& r : rest)
-            if (r == "--help" || r == "-h") {
-                out << UsageText();
-                return ExitOk;
-            }
-        static const std::map<std::string, int (*)(Session&, Words&)> commands = {
-            {"new", cmdNew}, {"set", cmdSet}, {"info", cmdInfo}, {"run", cmdRun}, {"list", cmdList}, {"comb", cmdComb},
-            {"sums1", cmdSums1}, {"sums2", cmdSums2}};
-#ifdef ZEM_BATCH_RENDER
-        static const std::map<std::string, int (*)(Session&, Words&)> pictures = {{"graph1", cmdGraph1},
-                                                                                  {"graph2", cmdGraph2}};
-        if (auto p = pictures.find(cmd); p != pictures.end()) {
-            Session s(out, err, yes, wl);
-            Words w(std::move(rest));
-            return p->second(s, w);
-        }
+int cmdGraph1(Session& s, Args& a) { return cmdGraph(s, a, true); }
+int cmdGraph2(Session& s, Args& a) { return cmdGraph(s, a, false); }
 #endif
-        auto it = commands.find(cmd);
-        if (it == commands.end()) throw UsageError{"unknown command " + cmd};
-        Session s(out, err, yes, wl);
-        Words w(std::move(rest));
-        return it->second(s, w);
-    } catch (const UsageError& e) {
-        err << "zem-batch: " << e.text << "\n" << "Try 'zem-batch --help'.\n";
-        return ExitUsage;
+
+int Execute(const Command& command, const CLI::App& parsed, Args& a, std::ostream& out, std::ostream& err) {
+    try {
+        Session s(out, err, a);
+        classifyWords(s, parsed, a);
+        const int code = command.run(s, a);
+        out.flush();
+        if (!out) {
+            const int e = errno;
+            err << "zem-batch: write error on standard output" << (e ? std::string(": ") + std::strerror(e) : "")
+                << "\n";
+            return ExitFailed;
+        }
+        return code;
     } catch (const std::exception& e) {
         // Say what went wrong rather than end with an abort.
         err << "zem-batch: " << e.what() << "\n";

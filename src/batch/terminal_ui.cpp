@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 
 namespace zem::batch {
 
@@ -29,7 +29,9 @@ bool TerminalUi::interrupted() { return g_interrupted != 0; }
 void TerminalUi::clearInterrupt() { g_interrupted = 0; }
 
 MsgAnswer TerminalUi::messageBox(const std::string& text, MsgButtons buttons, MsgIcon) {
+    if (buttons == MsgButtons::YesNo && ownOutput) return MsgAnswer::Yes;
     if (m_barShown) m_err << "\n";
+    messages.push_back(text);
     m_err << text << std::endl;
     ++messagesShown;
     switch (buttons) {
@@ -43,9 +45,13 @@ MsgAnswer TerminalUi::messageBox(const std::string& text, MsgButtons buttons, Ms
             m_err << "(answered No; give --yes to answer Yes)" << std::endl;
             return MsgAnswer::No;
         case MsgButtons::YesAbort:
-            if (answerYes) return MsgAnswer::Yes;
+            // Only the reader asks this, after a faulty line.
+            if (skipBadLines) {
+                m_err << "(answered Yes: --skip-bad-lines)" << std::endl;
+                return MsgAnswer::Yes;
+            }
             ++refusals;
-            m_err << "(answered Abort; give --yes to answer Yes)" << std::endl;
+            m_err << "(answered Abort; give --skip-bad-lines to read on past faulty lines)" << std::endl;
             return MsgAnswer::Abort;
     }
     return MsgAnswer::Ok;

@@ -6,8 +6,9 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 namespace zem {
 
@@ -21,6 +22,11 @@ public:
 
     // --yes: questions are answered Yes (else No, and the refusal is told).
     bool answerYes = false;
+    // --skip-bad-lines: "Do you want to proceed?" after a faulty line is Yes.
+    bool skipBadLines = false;
+    // While a command writes its own result: a question whose No would throw
+    // that result away is not asked.
+    bool ownOutput = false;
     // Show a progress bar (stderr is a terminal).
     bool showProgress = false;
     // The shell whose Break flag Ctrl+C sets; set once the Workbench exists.
@@ -28,6 +34,8 @@ public:
     // Number of message boxes shown, so a command can tell it failed.
     int messagesShown = 0;
     int refusals = 0;
+    // Every text shown, so a command can tell how a computation ended.
+    std::vector<std::string> messages;
 
     // Installs the SIGINT handler; polled in processEvents.
     static void installInterruptHandler();

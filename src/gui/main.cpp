@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"

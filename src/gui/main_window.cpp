@@ -2,23 +2,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/lattice/init_commands.h"
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "gui/help_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"
@@ -32,37 +34,10 @@ TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
     resize(834, 570);
     m_menu.build(menuBar());
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    // The two boxes lie over the pages instead of in the layout: showing
-    // them never resizes a page, so a page that redraws on resize (the
-    // graphs) cannot set off another redraw by its own progress display.
-    m_progressBox = new QGroupBox(QStringLiteral("  Progress  "), central);
-    auto* progressLayout = new QVBoxLayout(m_progressBox);
-    progressLayout->setContentsMargins(8, 4, 8, 6);
-    m_progressBar = new QProgressBar(m_progressBox);
-    m_progressBar->setRange(0, 100);
-    progressLayout->addWidget(m_progressBar);
-    m_progressBox->setAutoFillBackground(true);
-    m_progressBox->setVisible(false);
-
-    m_breakBox = new QGroupBox(central);
-    auto* breakLayout = new QVBoxLayout(m_breakBox);
-    breakLayout->setContentsMargins(8, 4, 8, 6);
-    m_breakButton = new QPushButton(QStringLiteral("Break"), m_breakBox);
-    breakLayout->addWidget(m_breakButton);
-    m_breakBox->setAutoFillBackground(true);
-    m_breakBox->setVisible(false);
-    connect(m_breakButton, &QPushButton::clicked, this, [this] { m_wb.shell.breakClicked(); });
-
-    m_PaCo = new QTabWidget(central);
+    m_PaCo = new QTabWidget(this);
     m_PaCo->setObjectName(QStringLiteral("PaCo"));
-    layout->addWidget(m_PaCo, 1);
-    setCentralWidget(central);
-    placeBoxes();
+    setCentralWidget(m_PaCo);
+    buildStatusStrip();
 
     m_ui.attach(this);
     buildPages();
@@ -99,6 +74,50 @@ void TF1::buildPages()
         m_pages[static_cast<std::size_t>(i)] = page;
         m_PaCo->addTab(page, QString::fromLatin1(pages[i].caption));
     }
+}
+
+void TF1::buildStatusStrip()
+{
+    // One row below the pages, as tall as the Break button, kept even while
+    // empty: a progress display that comes and goes never moves the pages,
+    // so a graph drawing with its progress is not resized under its feet.
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("StatusStrip"));
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(8);
+
+    m_progressBox = new QWidget(strip);
+    m_progressBox->setObjectName(QStringLiteral("Progress"));
+    auto* progressLayout = new QHBoxLayout(m_progressBox);
+    progressLayout->setContentsMargins(4, 0, 4, 0);
+    m_progressCaption = new QLabel(QStringLiteral("  Progress  "), m_progressBox);
+    m_progressBar = new QProgressBar(m_progressBox);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setMaximumWidth(460);
+    progressLayout->addWidget(m_progressCaption);
+    progressLayout->addWidget(m_progressBar, 1);
+    progressLayout->addStretch(0);
+    m_progressBox->setVisible(false);
+
+    m_breakBox = new QWidget(strip);
+    m_breakBox->setObjectName(QStringLiteral("BreakBox"));
+    auto* breakLayout = new QHBoxLayout(m_breakBox);
+    breakLayout->setContentsMargins(0, 0, 0, 0);
+    m_breakButton = new QPushButton(QStringLiteral("Break"), m_breakBox);
+    m_breakButton->setToolTip(tr("Stops the run after its current step (Esc)"));
+    m_breakButton->setAutoDefault(false);
+    breakLayout->addWidget(m_breakButton);
+    m_breakBox->setVisible(false);
+    connect(m_breakButton, &QPushButton::clicked, this, [this] { m_wb.shell.breakClicked(); });
+
+    layout->addWidget(m_progressBox, 1);
+    layout->addStretch(0);
+    layout->addWidget(m_breakBox);
+    strip->setFixedHeight(std::max(m_breakButton->sizeHint().height(), m_progressBar->sizeHint().height()) + 4);
+    // Permanent: a status tip of the menus never hides it.
+    statusBar()->addPermanentWidget(strip, 1);
+    statusBar()->setSizeGripEnabled(false);
 }
 
 void TF1::startUp(const QStringList& args)
@@ -165,26 +184,9 @@ void TF1::showHelp(HelpAt where)
         m_wb.shell.msg(error.toStdString());
 }
 
-void TF1::placeBoxes()
-{
-    // Over the top of the pages, right of the first tabs.
-    QWidget* central = centralWidget();
-    if (!central)
-        return;
-    const int w = central->width();
-    const int height = 58, breakWidth = 100;
-    const int progressWidth = std::clamp(w - breakWidth - 24, 100, 460);
-    const int x = std::max(0, w - breakWidth - progressWidth - 16);
-    m_progressBox->setGeometry(x, 0, progressWidth, height);
-    m_breakBox->setGeometry(x + progressWidth + 8, 0, breakWidth, height);
-    m_progressBox->raise();
-    m_breakBox->raise();
-}
-
 void TF1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    placeBoxes();
     int active = activePage();
     if ((active == page::Graph1 || active == page::Graph2) && m_pages[static_cast<std::size_t>(active)])
         m_pages[static_cast<std::size_t>(active)]->windowResized();
@@ -203,15 +205,49 @@ void TF1::showEvent(QShowEvent* event)
 
 void TF1::closeEvent(QCloseEvent* event)
 {
+    if (m_ui.polling()) {
+        // A command runs below this event: closing now would leave it
+        // computing without a window. Break it, let it end its usual way
+        // (with its own messages), then close.
+        event->ignore();
+        if (!m_closePending) {
+            m_closePending = true;
+            m_wb.shell.breakClicked();
+            QTimer::singleShot(0, this, &TF1::closeWhenIdle);
+        }
+        return;
+    }
     // Closing the main window ends the program normally, even while the
     // user window or the help window is still open.
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        m_closePending = false;
         QCoreApplication::quit();
+    }
+}
+
+void TF1::closeWhenIdle()
+{
+    // Still inside the command, or in a dialog it shows on its way out.
+    if (m_ui.polling() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, &TF1::closeWhenIdle);
+        return;
+    }
+    close();
 }
 
 bool TF1::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc is Break while a run polls, wherever the focus is in the window;
+    // a dialog opened meanwhile keeps its own Esc.
+    if (event->type() == QEvent::KeyPress && m_ui.polling() && !m_breakBox->isHidden() && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_breakButton->click();
+            return true;
+        }
+    }
     // A line editor claims Ctrl+A, Ctrl+X and the like for itself; the menu's
     // short-cuts come first, as they do everywhere else in the window.
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {

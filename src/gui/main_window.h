@@ -1,17 +1,17 @@
 #pragma once
-// TF1, the main window: the menu, the progress and Break group boxes above
-// the page control PaCo with its nine pages.
+// TF1, the main window: the menu, the page control PaCo with its nine
+// pages, and below them a strip with the progress display and Break.
 
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
 
-#include "core/shell/build_date.h"
+#include "core/app/build_date.h"
 #include "gui/menus.h"
 #include "gui/pages/pages.h"
 
-class QGroupBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -39,9 +39,13 @@ public:
     MainMenu& menu() { return m_menu; }
     const CompilationDateClass& buildDate() const { return m_buildDate; }
 
-    QGroupBox* progressBox() const { return m_progressBox; }
+    // The progress display (caption and bar) and the Break box, both in the
+    // strip below the pages, which is always there: showing them never
+    // covers or resizes a page.
+    QWidget* progressBox() const { return m_progressBox; }
+    QLabel* progressCaption() const { return m_progressCaption; }
     QProgressBar* progressBar() const { return m_progressBar; }
-    QGroupBox* breakBox() const { return m_breakBox; }
+    QWidget* breakBox() const { return m_breakBox; }
     QPushButton* breakButton() const { return m_breakButton; }
     QTabWidget* pageControl() const { return m_PaCo; }
     Page* page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
@@ -61,6 +65,10 @@ public:
     enum class HelpAt { Contents, Index, Search };
     void showHelp(HelpAt where);
 
+    // The window was closed while a command polled Break: the command
+    // stops as at Break, then the window closes.
+    bool closePending() const { return m_closePending; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -69,22 +77,25 @@ protected:
 
 private:
     void buildPages();
-    void placeBoxes();
+    void buildStatusStrip();
     void startUp(const QStringList& args);
+    void closeWhenIdle();
 
     Workbench& m_wb;
     QtUi& m_ui;
     MainMenu m_menu;
     CompilationDateClass m_buildDate;
-    QGroupBox* m_progressBox = nullptr;
+    QWidget* m_progressBox = nullptr;
+    QLabel* m_progressCaption = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QGroupBox* m_breakBox = nullptr;
+    QWidget* m_breakBox = nullptr;
     QPushButton* m_breakButton = nullptr;
     QTabWidget* m_PaCo = nullptr;
     std::array<Page*, page::Count> m_pages{};
     TUF1* m_userWindow = nullptr;
     HelpWindow* m_help = nullptr;
     bool m_firstShowDone = false;
+    bool m_closePending = false;
 };
 
 }  // namespace zem::gui

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/menus.h"
 
 namespace zem::gui {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 class QMenu;
 class QMenuBar;

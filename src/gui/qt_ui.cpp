@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 
@@ -142,10 +144,14 @@ void QtUi::progressShow(int lo, int hi, const std::string& caption)
     QProgressBar* bar = m_window->progressBar();
     bar->setRange(lo, hi);
     bar->setValue(lo);
-    m_window->progressBox()->setTitle(qs(caption));
-    m_window->progressBox()->setVisible(true);
-    m_window->progressBox()->raise();
-    m_window->progressBox()->repaint();
+    m_window->progressCaption()->setText(qs(caption));
+    QWidget* box = m_window->progressBox();
+    box->setVisible(true);
+    // The loop may not let events through for a while: lay the strip out
+    // and paint it now.
+    if (QLayout* strip = box->parentWidget()->layout())
+        strip->activate();
+    box->repaint();
 }
 
 void QtUi::progressSet(int pos)
@@ -165,7 +171,7 @@ void QtUi::setProgressGrey(bool grey)
     m_progressGrey = grey;
     if (!m_window)
         return;
-    QGroupBox* box = m_window->progressBox();
+    QWidget* box = m_window->progressBox();
     box->setAutoFillBackground(grey);
     QPalette p = box->palette();
     p.setColor(QPalette::Window, grey ? QColor(Qt::lightGray) : m_window->palette().color(QPalette::Window));
@@ -176,9 +182,13 @@ void QtUi::setBreakBoxVisible(bool visible)
 {
     if (!m_window)
         return;
-    m_window->breakBox()->setVisible(visible);
-    if (visible)
-        m_window->breakBox()->raise();
+    QWidget* box = m_window->breakBox();
+    box->setVisible(visible);
+    if (visible) {
+        if (QLayout* strip = box->parentWidget()->layout())
+            strip->activate();
+        box->repaint();
+    }
 }
 
 bool QtUi::breakBoxVisible() const
@@ -188,7 +198,13 @@ bool QtUi::breakBoxVisible() const
 
 void QtUi::processEvents()
 {
+    ++m_pollDepth;
     QCoreApplication::processEvents();
+    --m_pollDepth;
+    // Once the window was asked to close, every poll answers Break, also
+    // the poll of a loop that started after the close.
+    if (m_window && m_window->closePending())
+        m_window->workbench().shell.setBreakFlag(true);
 }
 
 void QtUi::setCaption(const std::string& caption)

@@ -3,7 +3,7 @@
 // the beep here; window state (caption, progress and Break boxes, menus,
 // pages) through the main window once it is attached.
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 #include <QString>
 
@@ -36,6 +36,9 @@ public:
     void setBreakBoxVisible(bool visible) override;
     bool breakBoxVisible() const override;
     void processEvents() override;
+    // True while a Break poll lets window events through: a command is
+    // running below us on the stack.
+    bool polling() const { return m_pollDepth > 0; }
 
     void setCaption(const std::string& caption) override;
     void setMenuCaption(MenuItem item, const std::string& caption) override;
@@ -57,6 +60,7 @@ protected:
 private:
     TF1* m_window = nullptr;
     bool m_progressGrey = false;
+    int m_pollDepth = 0;
 };
 
 }  // namespace zem::gui

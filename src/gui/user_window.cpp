@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 
 namespace zem::gui {
 

@@ -21,7 +21,7 @@
 
 #include "core/datafile/data_file_reader.h"
 #include "core/graphs/graph1.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "render/qimage_canvas.h"
 #include "support/scripted_ui.h"
 #endif
@@ -63,10 +63,26 @@ protected:
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
-    Result run(const std::vector<std::string>& args) const {
-        std::string cmd = "cd " + quote(dir.string()) + " && " + quote(ZEM_BATCH_EXE);
+    // Runs zem-batch in the test's folder; `env` is put before the command
+    // (VAR=value ...), `input` names a file of the folder for standard input.
+    Result run(const std::vector<std::string>& args, const std::string& env = "",
+               const std::string& input = "") const {
+        std::string cmd = "cd " + quote(dir.string()) + " && " + env + " " + quote(ZEM_BATCH_EXE);
         for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " </dev/null";
+        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " <" +
+               (input.empty() ? std::string("/dev/null") : quote(file(input)));
+        Result r;
+        const int st = std::system(cmd.c_str());
+        r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = slurp(file(".out"));
+        r.err = slurp(file(".err"));
+        return r;
+    }
+
+    // A shell pipeline in the test's folder; $B is zem-batch.
+    Result pipeline(const std::string& script) const {
+        const std::string cmd = "cd " + quote(dir.string()) + " && B=" + quote(ZEM_BATCH_EXE) + " && (" + script +
+                                ") >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " </dev/null";
         Result r;
         const int st = std::system(cmd.c_str());
         r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -93,39 +109,121 @@ protected:
     }
 };
 
-TEST_F(BatchTest, HelpVersionAndUsageErrors) {
-    Result h = run({"--help"});
-    EXPECT_EQ(h.code, 0);
-    EXPECT_EQ(h.out.rfind("usage: zem-batch", 0), 0u);
-    Result v = run({"--version"});
-    EXPECT_EQ(v.code, 0);
-    EXPECT_EQ(v.out.rfind("zem-batch ", 0), 0u);
+// Every kind of command line: its exit code, what stdout and stderr hold,
+// and what it wrote. A usage error reads and writes nothing.
+TEST_F(BatchTest, CommandLineTable) {
+    makeWalk("walk.aa1");
+    const std::string walk = slurp(file("walk.aa1"));
+    // The walk's step 2, as every accepted run below must leave it in out.aa1.
+    const std::string step2 = "l,n,k1,q\n0,2,-2,1/4\n0,2,0,1/2\n0,2,2,1/4\n";
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        int code;
+        const char* out;  // part of stdout; "" with exit 2 means stdout stays empty
+        const char* err;  // part of stderr
+        const char* env = "";
+        bool writesOut = false;  // out.aa1 holds the walk after two steps
     } cases[] = {
-        {{}, "no command given"},
-        {{"frobnicate"}, "unknown command frobnicate"},
-        {{"--bogus", "info", "x"}, "unknown option --bogus"},
-        {{"new"}, "new: -o FILE is required"},
-        {{"new", "-o", "a.aa1", "--init", "cube"}, "--init must be one, one_1, test or area"},
-        {{"new", "-o", "a.aa1", "--set", "NoSuchKey=1"}, "unknown parameter NoSuchKey"},
-        {{"new", "-o", "a.aa1", "--set", "Combtest1_nscnt=500"}, "Combtest1_nscnt=500 is out of range [1..127]"},
-        {{"new", "-o", "a.aa1", "--set", "Combtest1_nscnt"}, "'Combtest1_nscnt' is not KEY=VALUE"},
-        {{"run", "a.aa1"}, "run: --steps N is required"},
-        {{"run", "a.aa1", "--steps", "-3"}, "--steps: '-3' is not an integer"},
-        {{"run", "a.aa1", "--steps", "x"}, "--steps: 'x' is not an integer"},
-        {{"run", "a.aa1", "--steps", "1", "--threads", "0"}, "--threads: '0' is not an integer in 1..1024"},
-        {{"--warnlevel", "9", "info", "a.aa1"}, "--warnlevel: '9' is not an integer in 0..4"},
+        {{"--help"}, 0, "usage: zem-batch [OPTIONS] COMMAND", ""},
+        {{"-h"}, 0, "\n  3  stopped early, what was computed is saved", ""},
+        {{"--help"}, 0, "--skip-bad-lines", ""},
+        {{"-V"}, 0, "zem-batch " ZEM_VERSION "\n", ""},
+        {{"--version"}, 0, "zem-batch " ZEM_VERSION "\n", ""},
+        {{"run", "--help"}, 0, "usage: zem-batch run FILE --steps N", ""},
+        {{"run", "walk.aa1", "-h"}, 0, "Example:\n  zem-batch run ", ""},
+        {{"help", "set"}, 0, "--entries-from MOVES", ""},
+        {{"--yes", "help", "list"}, 0, "usage: zem-batch list FILE", ""},
+        {{"help"}, 0, "Commands:\n  new ", ""},
+
+        {{}, 2, "", "no command given"},
+        {{"frobnicate"}, 2, "", "unknown command frobnicate\n"},
+        {{"runn", "walk.aa1", "--steps", "1"}, 2, "", "unknown command runn; did you mean run?"},
+        {{"help", "lsit"}, 2, "", "help: unknown command lsit; did you mean list?"},
+        {{"--bogus", "info", "x"}, 2, "", "unknown option --bogus"},
+        {{"run", "walk.aa1", "--stpes", "1"}, 2, "", "unknown option --stpes; did you mean --steps?"},
+        {{"list", "walk.aa1", "--cvs"}, 2, "", "unknown option --cvs; did you mean --csv?"},
+        {{"info", "walk.aa1", "other.aa1"}, 2, "", "info: unexpected argument other.aa1"},
+        {{"new"}, 2, "", "new: -o FILE is required"},
+        {{"new", "-o", "out.aa1", "--init", "cube"}, 2, "", "--init must be one, one_1, test or area"},
+        {{"new", "-o", "out.aa1", "--set", "NoSuchKey=1"}, 2, "", "unknown parameter NoSuchKey"},
+        {{"new", "-o", "out.aa1", "--set", "Combtest1_nscnt=500"}, 2, "", "Combtest1_nscnt=500 is out of range [1..127]"},
+        {{"new", "-o", "out.aa1", "--set", "Combtest1_nscnt"}, 2, "", "'Combtest1_nscnt' is not KEY=VALUE"},
+        {{"new", "-o", "out.aa1", "Combtest1_nscnt=0"}, 2, "", "Combtest1_nscnt=0 is out of range [1..127]"},
+        {{"run", "walk.aa1"}, 2, "", "run: --steps N is required"},
+        {{"run", "--steps", "1"}, 2, "", "run: FILE is required"},
+        {{"run", "walk.aa1", "--steps", "-3"}, 2, "", "--steps: '-3' is not an integer"},
+        {{"run", "walk.aa1", "--steps", "x"}, 2, "", "--steps: 'x' is not an integer"},
+        {{"run", "walk.aa1", "--steps", "1", "--threads", "0"}, 2, "", "--threads: '0' is not an integer in 1..1024"},
+        {{"run", "walk.aa1", "--steps", "1", "--threads=abc"}, 2, "", "--threads: 'abc' is not an integer in 1..1024"},
+        {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: 'abc' is not an integer in 1..1024", "ZEM_THREADS=abc"},
+        {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: '0' is not an integer in 1..1024", "ZEM_THREADS=0"},
+        {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: '-3' is not an integer in 1..1024", "ZEM_THREADS=-3"},
+        {{"run", "walk.aa1", "--steps", "1", "--mode", "fast"}, 2, "", "--mode must be plain, del, outside-s1 or tracking"},
+        {{"--warnlevel", "9", "info", "walk.aa1"}, 2, "", "--warnlevel: '9' is not an integer in 0..4"},
+        {{"set", "walk.aa1", "p=1/2"}, 2, "", "'p=1/2' is an entry field: give --entry I before it"},
+        {{"set", "walk.aa1", "r1min.n=2"}, 2, "", "'r1min.n=2' is a range field: give --range T before it"},
+        {{"set", "walk.aa1", "MaxAllowedMemOcupationInKB=500"}, 2, "",
+         "unknown parameter MaxAllowedMemOcupationInKB; did you mean MaxAllowedMemOccupationInKB?"},
+        {{"set", "walk.aa1", "--entry", "0", "p=x"}, 2, "", "--entry: p='x' is not a quantity"},
+        {{"set", "walk.aa1", "--entry", "256", "p=1"}, 2, "", "--entry: '256' is not an integer in 0..255"},
+        {{"set", "walk.aa1", "--range", "0", "r3min.n=1"}, 2, "", "--range: unknown box r3min"},
+        {{"set", "walk.aa1", "--point", "0 1 2"}, 2, "", "--point: '0 1 2' has no '= q'"},
+        {{"set", "walk.aa1"}, 2, "", "set: nothing to change"},
+        {{"sums1", "walk.aa1", "--table", "32"}, 2, "", "--table: '32' is not an integer in 0..31"},
+
+        // Options before or after the command, in any order, --opt=value or --opt value.
+        {{"run", "--steps", "2", "walk.aa1", "-o", "out.aa1"}, 0, "", "2 of 2 steps done", "", true},
+        {{"run", "walk.aa1", "--steps=2", "--output=out.aa1", "--yes", "--warnlevel=2"}, 0, "", "2 of 2 steps done",
+         "", true},
+        {{"--yes", "run", "-o", "out.aa1", "--threads", "2", "walk.aa1", "--steps", "2"}, 0, "", "2 of 2 steps done",
+         "", true},
+        {{"run", "walk.aa1", "--steps", "2", "-o", "out.aa1"}, 0, "", "2 of 2 steps done", "ZEM_THREADS=3", true},
     };
     for (const auto& c : cases) {
-        Result r = run(c.args);
-        EXPECT_EQ(r.code, 2) << c.message;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Try 'zem-batch --help'."), std::string::npos);
-        EXPECT_TRUE(r.out.empty());
+        std::string line;
+        for (const auto& a : c.args) line += " " + a;
+        SCOPED_TRACE(std::string(c.env) + line);
+        std::ofstream(file("walk.aa1"), std::ios::binary) << walk;
+        Result r = run(c.args, c.env);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.code == 2) {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_NE(r.err.find("\nTry 'zem-batch "), std::string::npos) << r.err;
+            EXPECT_EQ(slurp(file("walk.aa1")), walk);
+        }
+        if (c.code == 0 && c.args.size() > 0 && (c.args[0] == "-h" || c.args[0] == "--help")) {
+            EXPECT_TRUE(r.err.empty()) << r.err;
+        }
+        EXPECT_EQ(fs::exists(file("out.aa1")), c.writesOut);
+        if (c.writesOut) {
+            EXPECT_EQ(run({"list", "out.aa1", "--from", "2", "--csv"}).out, step2);
+        }
+        fs::remove(file("out.aa1"));
     }
-    EXPECT_FALSE(fs::exists(file("a.aa1")));
+    // Both ways to ask for a command's help give the same text.
+    EXPECT_EQ(run({"help", "comb"}).out, run({"comb", "--help"}).out);
+}
+
+// A registry keyword is a parameter wherever it stands, also among the
+// fields of an entry.
+TEST_F(BatchTest, ParametersAmongEntryFields) {
+    ASSERT_EQ(run({"new", "-o", "f.aa1"}).code, 0);
+    Result r = run({"set", "f.aa1", "--entry", "0", "p=1/2", "Sums_ShowAsFloat=0", "dk1=1", "--entry", "1",
+                    "dk1=-1", "p=1/2", "Combtest1_nscnt=9"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string f = slurp(file("f.aa1"));
+    EXPECT_NE(f.find("\nSums_ShowAsFloat 0 "), std::string::npos);
+    EXPECT_NE(f.find("\nCombtest1_nscnt 9 "), std::string::npos);
+    const std::string zeros = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    EXPECT_NE(f.find("\ne_aa 0 0 1/2 0 0 1 1" + zeros), std::string::npos) << f;
+    EXPECT_NE(f.find("\ne_aa 0 1 1/2 0 0 1 -1" + zeros), std::string::npos) << f;
+    // KEY=VALUE before the file name and in a command that only reads.
+    ASSERT_EQ(run({"set", "MaxAllowedMemOccupationInKB=5000", "f.aa1"}).code, 0);
+    EXPECT_NE(slurp(file("f.aa1")).find("\nMaxAllowedMemOccupationInKB 5000 "), std::string::npos);
+    ASSERT_EQ(run({"run", "f.aa1", "--steps", "3"}).code, 0);
+    EXPECT_NE(run({"sums2", "f.aa1", "--csv"}).out, run({"sums2", "f.aa1", "--csv", "Sums_ShowAsFloat=1"}).out);
 }
 
 TEST_F(BatchTest, MissingOrFaultyFileFails) {
@@ -235,9 +333,13 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
     rusage ru{};
     ASSERT_EQ(wait4(pid, &st, 0, &ru), pid);
     ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    // Stopped early, the partial result saved.
+    EXPECT_EQ(WEXITSTATUS(st), 3);
     const std::string err = slurp(file(".err"));
     EXPECT_NE(err.find("\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("zem-batch: run stopped at the memory limit (MaxAllowedMemOccupationInKB) after "),
               std::string::npos)
         << err;
 
@@ -277,10 +379,11 @@ TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
                             " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
     const int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(WEXITSTATUS(st), 3);
     const std::string err = slurp(file(".err"));
     EXPECT_EQ(err.rfind("std::bad_alloc\n\nLast n=", 0), 0u) << err;
     EXPECT_NE(err.find(" deleted, because not necessarily complete."), std::string::npos);
+    EXPECT_NE(err.find("zem-batch: run stopped by a failure after "), std::string::npos) << err;
     // What was complete is saved and reads back.
     Result i = run({"info", "out.aa1"});
     EXPECT_EQ(i.code, 0) << i.err;
@@ -288,17 +391,125 @@ TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
 }
 #endif
 
-TEST_F(BatchTest, RefusedSizeWarningWritesNothing) {
+// The size question would throw away what the run was asked to compute: it
+// is not asked, with or without --yes.
+TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);
     const std::string before = slurp(file("w.aa1"));
     Result r = run({"run", "w.aa1", "--steps", "40"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("w.aa1 was not written: the question was answered No"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(file("w.aa1")), before);
-    EXPECT_EQ(run({"--yes", "run", "w.aa1", "--steps", "40"}).code, 0);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("40 of 40 steps done, 861 points"), std::string::npos) << r.err;
     EXPECT_NE(slurp(file("w.aa1")), before);
+    EXPECT_NE(run({"info", "w.aa1"}).out.find("nlast = 40"), std::string::npos);
+    // The same for set and new on a store over the limit.
+    ASSERT_EQ(run({"set", "w.aa1", "Combtest1_nscnt=7", "-o", "s.aa1"}).code, 0);
+    EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 7 "), std::string::npos);
+    Result n = run({"new", "-o", "a.aa1", "--init", "area", "--yes", "File_Save_WarnKB=100", "N0iniarea_maxcoo=40"});
+    EXPECT_EQ(n.code, 0) << n.err;
+    EXPECT_EQ(n.err.find("Do you really want to save all data?"), std::string::npos) << n.err;
+}
+
+// What the other questions get: No without --yes; and --yes never reads on
+// past a faulty line, only --skip-bad-lines does.
+TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
+    Result no = run({"new", "-o", "a.aa1", "--init", "area"});
+    EXPECT_EQ(no.code, 1);
+    EXPECT_NE(no.err.find("a.aa1 was not written: the question was answered No"), std::string::npos) << no.err;
+    EXPECT_FALSE(fs::exists(file("a.aa1")));
+    Result yes = run({"new", "-o", "a.aa1", "--init", "area", "--yes"});
+    EXPECT_EQ(yes.code, 0) << yes.err;
+    EXPECT_GT(std::stol(run({"info", "a.aa1"}).out.substr(run({"info", "a.aa1"}).out.find("e_lpd ") + 6)), 1);
+
+    std::string point = "e_l";
+    for (int i = 0; i < 32; ++i) point += " 0";
+    std::ofstream(file("bad.aa1")) << "e_lpd 1 176 32\nSums_ShowAsFloat x 0 1\n" << point << " 3/4\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {{"list", "bad.aa1", "--csv"}, 1, "(answered Abort; give --skip-bad-lines to read on past faulty lines)"},
+        {{"--yes", "list", "bad.aa1", "--csv"}, 1, "reading bad.aa1 failed"},
+        {{"list", "bad.aa1", "--csv", "--skip-bad-lines"}, 0, "(answered Yes: --skip-bad-lines)"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << c.args[1];
+        EXPECT_NE(r.err.find("Error reading line 2 of bad.aa1:\nSums_ShowAsFloat: i is no int"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, c.code == 0 ? "l,n,k1,q\n0,0,0,3/4\n" : "");
+    }
+}
+
+// Exit 1 when nothing or not everything was done, 3 when the run stopped
+// early but saved what it made.
+TEST_F(BatchTest, ExitCodesTellTheOutcome) {
+    ASSERT_EQ(run({"new", "-o", "e.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "e.aa1", "--point", "0 0 0 = 0", "--entry", "0", "p=1", "dk1=1"}).code, 0);
+    const std::string empty = slurp(file("e.aa1"));
+    Result e = run({"run", "e.aa1", "--steps", "3"});
+    EXPECT_EQ(e.code, 1);
+    EXPECT_NE(e.err.find(" Lattices are empty. "), std::string::npos) << e.err;
+    EXPECT_EQ(slurp(file("e.aa1")), empty);
+
+    // Two steps below the largest step number only two steps are possible.
+    ASSERT_EQ(run({"set", "e.aa1", "--point", "0 2147483645 0 = 1"}).code, 0);
+    Result f = run({"run", "e.aa1", "--steps", "5"});
+    EXPECT_EQ(f.code, 3) << f.err;
+    EXPECT_NE(f.err.find("zem-batch: only 2 of 5 steps were possible; saving them"), std::string::npos) << f.err;
+    EXPECT_NE(run({"info", "e.aa1"}).out.find("nlast = 2147483647"), std::string::npos);
+
+    // A file that is not a data file.
+    std::ofstream(file("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    std::ofstream(file("notes.txt")) << "shopping list\nmilk\n";
+    std::ofstream(file("nothing.aa1"));
+    for (const char* name : {"picture.png", "notes.txt", "nothing.aa1"}) {
+        Result i = run({"info", name});
+        EXPECT_EQ(i.code, 1) << name;
+        EXPECT_NE(i.err.find(std::string(name) + " is not a data file"), std::string::npos) << i.err;
+        EXPECT_TRUE(i.out.empty()) << i.out;
+    }
+}
+
+// A write error on standard output is reported and fails the command; a
+// closed pipe stays quiet.
+TEST_F(BatchTest, WriteErrorsOnStandardOutput) {
+    makeWalk("w.aa1");
+    ASSERT_EQ(run({"run", "w.aa1", "--steps", "30"}).code, 0);
+    // A file size limit of 4 KB (with SIGXFSZ ignored the write fails with EFBIG).
+    Result r = pipeline("trap '' XFSZ; ulimit -f 4; $B list w.aa1 --csv > big.csv");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("zem-batch: write error on standard output: File too large"), std::string::npos) << r.err;
+    Result d = pipeline("trap '' XFSZ; ulimit -f 4; $B run w.aa1 --steps 1 -o - > big.aa1");
+    EXPECT_EQ(d.code, 1);
+    EXPECT_NE(d.err.find("writing the data file to standard output failed"), std::string::npos) << d.err;
+    Result p = pipeline("$B list w.aa1 | head -1");
+    EXPECT_EQ(p.code, 0);
+    EXPECT_EQ(p.out, "l n k1 = q\n");
+    EXPECT_TRUE(p.err.empty()) << p.err;
+}
+
+// - reads the data file from standard input, -o - writes it to standard output.
+TEST_F(BatchTest, StandardStreams) {
+    makeWalk("w.aa1");
+    const std::string listed = run({"list", "w.aa1", "--csv"}).out;
+    Result in = run({"list", "-", "--csv"}, "", "w.aa1");
+    EXPECT_EQ(in.code, 0) << in.err;
+    EXPECT_EQ(in.out, listed);
+    // Through pipes, as from a decompressor into a run and on.
+    Result p = pipeline("cat w.aa1 | $B run - --steps 2 -o - | $B list - --from 2 --csv");
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.out, "l,n,k1,q\n0,2,-2,1/4\n0,2,0,1/2\n0,2,2,1/4\n");
+    Result n = pipeline("$B new -o - > n.aa1 && $B set - Combtest1_nscnt=8 < n.aa1 > s.aa1");
+    EXPECT_EQ(n.code, 0) << n.err;
+    EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 8 "), std::string::npos);
+    EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q\n0,0,0,1\n");
+    // Nothing but the data file on standard output; no file named "-".
+    EXPECT_FALSE(fs::exists(file("-")));
+    EXPECT_EQ(slurp(file("n.aa1")).rfind("e_dt ", 0), 0u);
 }
 
 TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
@@ -330,7 +541,7 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
     int st = 0;
     waitpid(pid, &st, 0);
     ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0) << slurp(file(".err"));
+    EXPECT_EQ(WEXITSTATUS(st), 3) << slurp(file(".err"));
     EXPECT_NE(slurp(file(".err")).find("run stopped by the user"), std::string::npos);
     Result i = run({"info", "long.aa1"});
     EXPECT_EQ(i.code, 0) << i.err;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <memory>
 
-#include "core/lattice/init_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/config_page.h"
 #include "gui_test_ui.h"

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/graph1_page.h"
 #include "gui/pages/graph2_page.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
 #include "gui_test_ui.h"

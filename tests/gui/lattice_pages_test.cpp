@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/lattices_page.h"
 #include "gui/pages/list_page.h"

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -16,14 +18,19 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/algadd/algadd_tables.h"
+#include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/lattice/init_commands.h"
-#include "core/shell/probar.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/base/probar.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/config_page.h"
 #include "gui/user_window.h"
@@ -61,6 +68,23 @@ std::vector<std::string> describe(const QMenu* menu)
 std::string key(const char* text, const char* shortcut)
 {
     return std::string(text) + "\t" + QKeySequence(QString::fromLatin1(shortcut)).toString().toStdString();
+}
+
+// A walk of one step per poll: half left, half right along k1.
+void makeWalk(Workbench& wb)
+{
+    wb.aat.tables[0][0].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][0].coo[1] = 1;
+    wb.aat.tables[0][1].p = cotyp(ratyp(1, 2));
+    wb.aat.tables[0][1].coo[1] = -1;
+    wb.store.map.set_point(Lk{}, cotyp(1));
+}
+
+std::int32_t lastStep(const Workbench& wb)
+{
+    std::int32_t n = -1;
+    nlast(wb.store.map, n);
+    return n;
 }
 
 TEST_F(MainWindowTest, NinePagesInOrder)
@@ -238,7 +262,7 @@ TEST_F(MainWindowTest, ProgressAndBreakBoxes)
     {
         probar bar(ui, 0, 10, "deleting lattices 6,7,8");
         EXPECT_FALSE(window->progressBox()->isHidden());
-        EXPECT_EQ(window->progressBox()->title(), QStringLiteral("deleting lattices 6,7,8"));
+        EXPECT_EQ(window->progressCaption()->text(), QStringLiteral("deleting lattices 6,7,8"));
         bar.set(3);
         EXPECT_EQ(window->progressBar()->value(), 3);
         EXPECT_EQ(window->progressBar()->maximum(), 10);
@@ -250,6 +274,78 @@ TEST_F(MainWindowTest, ProgressAndBreakBoxes)
     window->breakButton()->click();
     EXPECT_TRUE(window->breakBox()->isHidden());
     EXPECT_TRUE(bkc::poll(wb.shell));
+}
+
+// The rectangle of a widget in the window's coordinates.
+QRect inWindow(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+TEST_F(MainWindowTest, ProgressAndBreakLieBelowThePagesAndCoverNothing)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTabWidget* paco = window->pageControl();
+    const QRect pages = inWindow(paco);
+    {
+        probar bar(ui, 0, 100, "deleting lattices 6,7,8");
+        bar.set(40);
+        bkc::start(wb.shell);
+        QApplication::processEvents();
+        EXPECT_EQ(inWindow(paco), pages) << "the pages were resized";
+        const QWidget* shown[] = {window->progressCaption(), window->progressBar(), window->breakButton()};
+        for (const QWidget* w : shown) {
+            ASSERT_TRUE(w->isVisible());
+            const QRect r = inWindow(w);
+            EXPECT_FALSE(r.intersects(pages)) << w->metaObject()->className();
+            EXPECT_GE(r.top(), pages.bottom()) << w->metaObject()->className();
+            EXPECT_TRUE(window->rect().contains(r)) << w->metaObject()->className();
+        }
+        // Every tab can be clicked: nothing lies over its middle.
+        QTabBar* tabs = paco->tabBar();
+        for (int i = 0; i < paco->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            EXPECT_TRUE(tabs->rect().contains(tab)) << "tab " << i << " is scrolled away";
+            const QPoint middle = tabs->mapTo(window.get(), tab.center());
+            QWidget* top = window->childAt(middle);
+            EXPECT_TRUE(top == tabs || tabs->isAncestorOf(top)) << "tab " << i << " is covered";
+        }
+        ui.setBreakBoxVisible(false);
+    }
+    EXPECT_TRUE(window->progressBox()->isHidden());
+    EXPECT_EQ(inWindow(paco), pages);
+}
+
+TEST_F(MainWindowTest, EscIsBreakWhileARunPolls)
+{
+    makeWalk(wb);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setActivePage(gui::page::Lattices);
+    const QRect pages = inWindow(window->pageControl());
+    QRect pagesDuringRun;
+    bool breakShown = false;
+    // Typed into whatever has the focus, at the run's first poll.
+    QTimer::singleShot(0, window.get(), [&] {
+        pagesDuringRun = inWindow(window->pageControl());
+        breakShown = window->breakButton()->isVisible();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    ui.inputs = {"1000"};
+    window->menu().algStart->trigger();
+    EXPECT_EQ(wb.aat.aa_last_steps, 1);
+    EXPECT_TRUE(breakShown);
+    EXPECT_EQ(pagesDuringRun, pages);
+    EXPECT_TRUE(window->breakBox()->isHidden());
+
+    // Without a run Esc is an ordinary key again.
+    wb.shell.setBreakFlag(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(wb.shell.breakFlag());
 }
 
 TEST_F(MainWindowTest, UserWindowShownClosedAndShownAgain)
@@ -423,6 +519,114 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWhileTheUserWindowIsOpen)
     // A loop that does not end fails here instead of hanging.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// The count on the result file's last line: "<count> pm-combinations tested".
+double testedCombinations(const std::string& text)
+{
+    const std::string tail = " pm-combinations tested\n";
+    if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return -1;
+    const std::string body = text.substr(0, text.size() - tail.size());
+    return std::stod(body.substr(body.rfind('\n') + 1));
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunBreaksItAndThenEndsTheLoop)
+{
+    // Each command is started from the event loop as a menu click would be;
+    // the window is closed at the command's first Break poll.
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QAction* gui::MainMenu::*command;
+        std::function<void()> check;
+    };
+    std::int32_t nlastAtClose = -1;
+    std::string titleAtClose;
+    const Case cases[] = {
+        {"Start Algadd",
+         [&] {
+             makeWalk(wb);
+             ui.inputs = {"100000"};
+         },
+         &gui::MainMenu::algStart,
+         [&] {
+             // The step that was running when the window closed is the last.
+             EXPECT_EQ(lastStep(wb), nlastAtClose);
+             EXPECT_EQ(wb.aat.aa_last_steps, nlastAtClose);
+             EXPECT_GE(nlastAtClose, 1);
+         }},
+        {"Search Comb",
+         [&] {
+             // 30 real parts, order 6: 38 million patterns, a poll per million.
+             for (int k = 1; k <= 30; ++k) {
+                 Lk key;
+                 key.coo[1] = k;
+                 wb.store.map.set_point(key, cotyp(ratyp(1, k + 1)));
+             }
+             ui.inputs = {"30,6"};
+         },
+         &gui::MainMenu::fileSearchComb,
+         [&] {
+             const std::string text = fileText(CombResultFileName);
+             EXPECT_NE(text.find(" user break ! \n"), std::string::npos);
+             // The caption at the close gave the count of that poll; not one
+             // pattern more was tested.
+             const double tested = testedCombinations(text);
+             EXPECT_EQ(tested, std::stod(titleAtClose)) << titleAtClose;
+             EXPECT_LT(tested, 1e6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.store.map.clear();
+        c.prepare();
+        window->show();
+        QAction* command = window->menu().*c.command;
+        QTimer::singleShot(0, window.get(), [&, command] {
+            QTimer::singleShot(0, window.get(), [&] {
+                nlastAtClose = lastStep(wb);
+                titleAtClose = window->windowTitle().toStdString();
+                window->close();
+                EXPECT_TRUE(window->isVisible()) << "the window stays while the command ends";
+            });
+            command->trigger();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(20000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the loop did not end after the command";
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(window->breakBox()->isHidden());
+        c.check();
+    }
+}
+
+TEST(MainWindowExit, ExitDuringARunEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gui::QtUi realUi;
+            Workbench wb(realUi);
+            gui::TF1 window(wb, realUi);
+            makeWalk(wb);
+            wb.cpar.setkmi_1("Algadd_DefaultStepCount", 100000);
+            window.show();
+            QTimer::singleShot(0, &window, [&] { window.menu().fileExit->trigger(); });
+            window.menu().algDelAndDo->trigger();
+            std::exit(3);  // the run came back: Exit did not end the process
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

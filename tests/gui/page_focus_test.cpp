@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/pages/algadd_page.h"

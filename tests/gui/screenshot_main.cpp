@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -11,10 +12,13 @@
 #include <clocale>
 #include <cstdio>
 
-#include "core/shell/dialogs.h"
-#include "core/shell/info.h"
-#include "core/shell/probar.h"
-#include "core/shell/workbench.h"
+#include "core/algadd/algadd_tables.h"
+#include "core/app/algadd_run.h"
+#include "core/app/dialogs.h"
+#include "core/app/memory_control.h"
+#include "core/app/info.h"
+#include "core/base/probar.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"
@@ -52,13 +56,25 @@ int main(int argc, char** argv)
         save(&f1, QStringLiteral("page%1-%2").arg(i).arg(f1.pageControl()->tabText(i)));
     }
     {
-        // A long command as it looks while it runs.
-        f1.setActivePage(0);
-        zem::probar bar(ui, 0, 100, "deleting lattices 6,7,8");
-        bar.set(40);
-        zem::bkc::start(wb.shell);
-        save(&f1, QStringLiteral("running"));
-        ui.setBreakBoxVisible(false);
+        // A real run as it looks while it polls Break: a walk along k1,
+        // grabbed at its 40th step, then broken off.
+        f1.setActivePage(zem::gui::page::Sums1);
+        zem::Workbench& w = wb;
+        w.aat.tables[0][0].p = zem::cotyp(zem::ratyp(1, 2));
+        w.aat.tables[0][0].coo[1] = 1;
+        w.aat.tables[0][1].p = zem::cotyp(zem::ratyp(1, 2));
+        w.aat.tables[0][1].coo[1] = -1;
+        int polls = 0;
+        QTimer atPoll;
+        QObject::connect(&atPoll, &QTimer::timeout, [&] {
+            if (++polls == 40) {
+                save(&f1, QStringLiteral("running"));
+                f1.breakButton()->click();
+            }
+        });
+        atPoll.start(0);
+        zem::DoAlgadd(wb, 0, zem::AlgaddPlain, "", 1000);
+        atPoll.stop();
     }
     for (QAction* a : f1.menuBar()->actions())
         if (QMenu* menu = a->menu()) {

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/sums1_page.h"
 #include "gui/pages/sums2_page.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/pages/algadd_page.h"

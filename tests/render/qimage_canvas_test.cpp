@@ -5,7 +5,7 @@
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "render/qimage_canvas.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

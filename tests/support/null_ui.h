@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 namespace zem::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 namespace zem::test {
 

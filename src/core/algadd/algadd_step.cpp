@@ -4,7 +4,7 @@
 
 #include "core/algadd/algadd_tables.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/shell.h"
+#include "core/base/report.h"
 
 namespace zem {
 

@@ -19,7 +19,7 @@
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/worker_pool.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/shell.h"
+#include "core/base/report.h"
 
 namespace zem {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/combsearch/comb_best.h"
-#include "core/shell/date_text.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/num_text.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/base/date_text.h"
+#include "core/app/dialogs.h"
+#include "core/numbers/num_text.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 

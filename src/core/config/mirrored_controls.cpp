@@ -57,23 +57,22 @@ void ApplySlqDefaults(const cphclass& cpar, LatticeView& view)
         view.offset.coo[view.ydim] = cpar.kmi("Slq_yoffset_default");
 }
 
-void StoreWindowGeometry(cphclass& cpar, const Ui& ui)
+void StoreWindowGeometry(cphclass& cpar, const WindowGeometry& g)
 {
-    const WindowGeometry g = ui.windowGeometry();
     cpar.setkmi_1("F1_Screen_Default_Height", g.height);
     cpar.setkmi_1("F1_Screen_Default_Width", g.width);
     cpar.setkmi_1("F1_Screen_Default_Top", g.top);
     cpar.setkmi_1("F1_Screen_Default_Left", g.left);
 }
 
-void ApplyWindowGeometry(const cphclass& cpar, Ui& ui)
+WindowGeometry ParameterWindowGeometry(const cphclass& cpar)
 {
     WindowGeometry g;
     g.height = cpar.kmi("F1_Screen_Default_Height");
     g.width = cpar.kmi("F1_Screen_Default_Width");
     g.top = cpar.kmi("F1_Screen_Default_Top");
     g.left = cpar.kmi("F1_Screen_Default_Left");
-    ui.setWindowGeometry(g);
+    return g;
 }
 
 }  // namespace zem

@@ -8,7 +8,7 @@
 #include "core/config/registry.h"
 #include "core/graphs/graph_controls.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/ui.h"
+#include "core/config/window_geometry.h"
 
 namespace zem {
 
@@ -25,7 +25,7 @@ void ApplyGraph1CheckBoxes(cphclass& cpar, GraphControls& gc);
 void SaveGraph1CheckBoxes(cphclass& cpar, const GraphControls& gc);
 void SaveGraph2RadioButton(cphclass& cpar, const GraphControls& gc);
 void ApplySlqDefaults(const cphclass& cpar, LatticeView& view);
-void StoreWindowGeometry(cphclass& cpar, const Ui& ui);
-void ApplyWindowGeometry(const cphclass& cpar, Ui& ui);
+void StoreWindowGeometry(cphclass& cpar, const WindowGeometry& g);
+WindowGeometry ParameterWindowGeometry(const cphclass& cpar);
 
 }  // namespace zem

@@ -3,8 +3,8 @@
 // uniform-configuration mark and description.
 
 #include "core/config/registry.h"
-#include "core/shell/defaults.h"
-#include "core/shell/ui.h"
+#include "core/base/defaults.h"
+#include "core/config/window_geometry.h"
 
 namespace zem {
 

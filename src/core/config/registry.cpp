@@ -1,7 +1,7 @@
 #include "core/config/registry.h"
 
 #include "core/numbers/ratyp.h"
-#include "core/shell/shell.h"
+#include "core/base/report.h"
 
 namespace zem {
 

@@ -12,7 +12,7 @@
 
 namespace zem {
 
-class Shell;
+class Report;
 
 // The bounds that mean "no lower bound" / "no upper bound".
 inline constexpr std::int32_t kNoMin = std::numeric_limits<std::int32_t>::min();
@@ -36,7 +36,7 @@ using Kmap = std::map<std::string, MMI>;
 
 class cphclass {
 public:
-    explicit cphclass(Shell& shell) : m_shell(shell) {}
+    explicit cphclass(Report& shell) : m_shell(shell) {}
     virtual ~cphclass() = default;
 
     int mouse_x = 0;
@@ -69,7 +69,7 @@ public:
     virtual void ApplyParameters() = 0;
 
 protected:
-    Shell& m_shell;
+    Report& m_shell;
 
 private:
     void define(const std::string& keyword, std::int32_t value, const std::string& description,

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string_view>
 
-#include "core/config/menu_hints.h"
-#include "core/config/config_files.h"
+#include "core/app/menu_hints.h"
+#include "core/app/config_files.h"
 #include "core/config/parameter_table.h"
 #include "core/config/registry.h"
-#include "core/shell/defaults.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

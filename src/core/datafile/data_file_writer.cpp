@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "core/config/mirrored_controls.h"
-#include "core/shell/date_text.h"
-#include "core/shell/defaults.h"
-#include "core/shell/info.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/base/date_text.h"
+#include "core/base/defaults.h"
+#include "core/app/info.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 
@@ -411,7 +411,7 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
 
 bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
 {
-    StoreWindowGeometry(wb.cpar, wb.ui());
+    StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
 
     if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
         wb.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/numbers/ratyp.h"
-#include "core/shell/num_text.h"
-#include "core/shell/workbench.h"
+#include "core/numbers/num_text.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "core/shell/num_text.h"
-#include "core/shell/workbench.h"
+#include "core/numbers/num_text.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -9,10 +9,10 @@
 #include "core/config/mirrored_controls.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
-#include "core/shell/num_text.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/numbers/num_text.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -12,7 +12,7 @@
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph_controls.h"
 #include "core/lattice/lattice_map.h"
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 

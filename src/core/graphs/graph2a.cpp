@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "core/graphs/graph2.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/app/workbench.h"
 #include "core/views/grid.h"
 
 namespace zem {

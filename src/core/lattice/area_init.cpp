@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/lattice/init_commands.h"
+#include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/lattice/row_ops.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/shell/shell.h"
+#include "core/base/report.h"
 
 namespace zem {
 
@@ -272,7 +272,7 @@ Lk stepKey(const Lk& base, std::int32_t n) {
 }
 
 template <class Map>
-auto lowUp(Map& map, Shell& shell, std::int32_t a, std::int32_t b) {
+auto lowUp(Map& map, Report& shell, std::int32_t a, std::int32_t b) {
     auto lo = map.lower_bound(stepKey(Lk_min(), a));
     if (a > b) {
         shell.msg("GetLowUpBound_2: a=" + std::to_string(a) + " > " + std::to_string(b) +
@@ -285,11 +285,11 @@ auto lowUp(Map& map, Shell& shell, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Shell& shell, std::int32_t a, std::int32_t b) {
+std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Report& shell, std::int32_t a, std::int32_t b) {
     return lowUp(map, shell, a, b);
 }
 
-std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Shell& shell, std::int32_t a,
+std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Report& shell, std::int32_t a,
                                                                       std::int32_t b) {
     return lowUp(map, shell, a, b);
 }
@@ -307,7 +307,7 @@ bool nlast(const Lmap& map, std::int32_t& n) {
     return true;
 }
 
-bool nlast_msg(const Lmap& map, Shell& shell, std::int32_t& n) {
+bool nlast_msg(const Lmap& map, Report& shell, std::int32_t& n) {
     if (nlast(map, n)) return true;
     shell.msg(" Lattices are empty. ");
     return false;

@@ -17,7 +17,7 @@
 
 namespace zem {
 
-class Shell;
+class Report;
 
 inline constexpr double sizeof_entry = 176.0;  // nominal bytes per point (key 128 + quantity 48)
 
@@ -182,8 +182,8 @@ private:
 };
 
 // [lo, up) = all points with a <= n <= b. a > b: message, empty range (up = lo).
-std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Shell& shell, std::int32_t a, std::int32_t b);
-std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Shell& shell, std::int32_t a, std::int32_t b);
+std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Report& shell, std::int32_t a, std::int32_t b);
+std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Report& shell, std::int32_t a, std::int32_t b);
 
 // Erase all points with a <= n <= b (nothing when a > b, no message).
 void erase_rows(Lmap& map, std::int32_t a, std::int32_t b);
@@ -191,7 +191,7 @@ void erase_rows(Lmap& map, std::int32_t a, std::int32_t b);
 // Largest step present; false (and n untouched) for an empty map.
 bool nlast(const Lmap& map, std::int32_t& n);
 // As nlast, but shows " Lattices are empty. " for an empty map.
-bool nlast_msg(const Lmap& map, Shell& shell, std::int32_t& n);
+bool nlast_msg(const Lmap& map, Report& shell, std::int32_t& n);
 // Smallest step present; 0 and false for an empty map.
 bool nfirst(const Lmap& map, std::int32_t& n);
 

@@ -1,6 +1,6 @@
 #include "core/lattice/lk.h"
 
-#include "core/shell/shell.h"
+#include "core/base/report.h"
 
 namespace zem {
 

@@ -1,8 +1,35 @@
 #include "core/lattice/memory_stop.h"
 
-#include "core/shell/info.h"
+#include "core/base/defaults.h"
+#include "core/lattice/lattice_map.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
+
+namespace {
+
+std::string F(double x)
+{
+    return num_text(x, 0);
+}
+
+}  // namespace
+
+std::string StoreStateText(const Lmap& map)
+{
+    if (map.empty())
+        return std::string(EmptyStoreText);
+    const std::int32_t n = map.rbegin()->first.coo[LkIndexN];
+    const double kb = double(map.size()) * sizeof_entry * 0.001;
+    return "nlast = " + std::to_string(n) + " (" + kb_text(kb) + " KB = " + std::to_string(map.size()) + "e)";
+}
+
+std::string LatticeReport(const Lmap& map)
+{
+    const double points = double(map.size());
+    return "Lattice: " + std::to_string(map.size()) + " non-zero points\nused bytes: " + F(points) + " * " +
+           F(sizeof_entry) + " = " + F(points * sizeof_entry) + "\n" + StoreStateText(map);
+}
 
 std::string MemoryStopText(const Lmap& map)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/lattice/lattice_map.h"
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <exception>
 
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "core/sums/float_check.h"
 
 namespace zem {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/lattice/lattice_map.h"
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 #include "core/sums/sums1_results.h"
 
 namespace zem {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 #include "core/sums/sums1_results.h"
 
 namespace zem {

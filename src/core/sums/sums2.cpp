@@ -3,9 +3,9 @@
 #include <climits>
 #include <exception>
 
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "core/sums/float_check.h"
 #include "core/sums/sums1.h"
 

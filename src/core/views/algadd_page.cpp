@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/algadd/algadd_commands.h"
+#include "core/app/algadd_commands.h"
 #include "core/algadd/algadd_tables.h"
-#include "core/config/menu_hints.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/workbench.h"
+#include "core/app/menu_hints.h"
+#include "core/app/dialogs.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -7,7 +7,7 @@
 #include "core/config/mirrored_controls.h"
 #include "core/config/registry.h"
 #include "core/numbers/ratyp.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 
@@ -54,7 +54,7 @@ void SetupSlconfig(const Workbench& wb, Grid& grid)
 
 void FillSlconfig(Workbench& wb, Grid& grid)
 {
-    StoreWindowGeometry(wb.cpar, wb.ui());
+    StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
     const int rows = static_cast<int>(wb.cpar.kmap.size()) + 1;
     if (grid.rowCount() != rows || grid.colCount() != ColCount)
         SetupSlconfig(wb, grid);

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/lattice/init_commands.h"
+#include "core/app/init_commands.h"
 #include "core/lattice/row_ops.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

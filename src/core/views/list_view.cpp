@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "core/shell/dialogs.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

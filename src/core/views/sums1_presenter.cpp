@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/config/menu_hints.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/app/menu_hints.h"
+#include "core/app/dialogs.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 #include "core/sums/sums1.h"
 
 namespace zem {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace zem::gui {
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/pages/pages.h"
 
 namespace zem::gui {

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/config_grid.h"
 
 namespace zem::gui {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/pages/sl_drawcell.h"
 
 namespace zem::gui {

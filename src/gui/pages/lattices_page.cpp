@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace zem::gui {
 

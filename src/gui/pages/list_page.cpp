@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/pages/sl_drawcell.h"
 
 namespace zem::gui {

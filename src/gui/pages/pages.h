@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "core/shell/ui.h"
+#include "core/app/ui.h"
 
 namespace zem {
 class Workbench;

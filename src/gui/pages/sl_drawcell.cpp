@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 #include "gui/grid_widget.h"
 
 namespace zem::gui {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/sums_result_grid.h"
 

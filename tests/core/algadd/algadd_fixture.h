@@ -7,7 +7,7 @@
 
 #include "core/algadd/algadd_tables.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 #include "core/algadd/barriers.h"
 
 namespace zem {

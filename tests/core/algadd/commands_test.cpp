@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_commands.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/algadd_commands.h"
+#include "core/app/memory_control.h"
 
 namespace zem {
 namespace {

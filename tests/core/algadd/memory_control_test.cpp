@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
-#include "core/shell/info.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
+#include "core/app/info.h"
 
 namespace zem {
 namespace {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_step.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/memory_control.h"
 
 namespace zem {
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "algadd_fixture.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 
 namespace zem {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/combsearch/comb_best.h"
 #include "core/combsearch/comb_search.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config/config_files.h"
-#include "core/config/menu_hints.h"
+#include "core/app/config_files.h"
+#include "core/app/menu_hints.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/datafile/file_commands.h"
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/file_commands.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {

@@ -7,10 +7,10 @@
 
 #include <unistd.h>
 
-#include "core/config/apply_parameters.h"
-#include "core/config/menu_hints.h"
+#include "core/app/apply_parameters.h"
+#include "core/app/menu_hints.h"
 #include "core/config/mirrored_controls.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -126,13 +126,13 @@ TEST_F(Fixture, ApplySlqDefaultsSetsIndicesAndOffset)
 TEST_F(Fixture, WindowGeometryRoundTrip)
 {
     ui.geometry = {400, 500, -3, 60};
-    StoreWindowGeometry(cpar, ui);
+    StoreWindowGeometry(cpar, ui.windowGeometry());
     EXPECT_EQ(cpar.kmi("F1_Screen_Default_Height"), 400);
     EXPECT_EQ(cpar.kmi("F1_Screen_Default_Width"), 500);
     EXPECT_EQ(cpar.kmi("F1_Screen_Default_Top"), -3);
     EXPECT_EQ(cpar.kmi("F1_Screen_Default_Left"), 60);
     ui.geometry = {};
-    ApplyWindowGeometry(cpar, ui);
+    ui.setWindowGeometry(ParameterWindowGeometry(cpar));
     EXPECT_EQ(ui.geometry.height, 400);
     EXPECT_EQ(ui.geometry.width, 500);
     EXPECT_EQ(ui.geometry.top, -3);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/config/parameter_table.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/config/registry.h"
-#include "core/shell/shell.h"
-#include "core/shell/workbench.h"
+#include "core/app/shell.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {

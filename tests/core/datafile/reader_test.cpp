@@ -7,7 +7,7 @@
 
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/shell/defaults.h"
+#include "core/base/defaults.h"
 #include "datafile_fixture.h"
 
 namespace zem::test {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/graphs/colour_scale.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/fake_canvas.h"
 #include "support/scripted_ui.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/graphs/graph2.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/fake_canvas.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

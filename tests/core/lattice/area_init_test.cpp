@@ -4,7 +4,7 @@
 
 #include "core/lattice/area_init.h"
 #include "core/lattice/memory_stop.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

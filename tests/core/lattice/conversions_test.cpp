@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/lattice/conversions.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

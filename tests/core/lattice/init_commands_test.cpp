@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/lattice/init_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/init_commands.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

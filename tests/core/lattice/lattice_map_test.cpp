@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/lattice/lattice_map.h"
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

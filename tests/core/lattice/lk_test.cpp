@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/lattice/lk.h"
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 
 namespace zem {
 namespace {

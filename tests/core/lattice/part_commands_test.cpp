@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/lattice/part_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/part_commands.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

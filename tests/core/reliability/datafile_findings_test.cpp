@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile/data_file_reader.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {

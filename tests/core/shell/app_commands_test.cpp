@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/shell/app_commands.h"
-#include "core/shell/workbench.h"
+#include "core/app/app_commands.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

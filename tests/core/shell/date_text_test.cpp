@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "core/shell/date_text.h"
+#include "core/base/date_text.h"
 
 namespace zem {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/defaults.h"
-#include "core/shell/dialogs.h"
+#include "core/base/defaults.h"
+#include "core/app/dialogs.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

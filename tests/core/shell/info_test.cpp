@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "core/shell/build_date.h"
-#include "core/shell/info.h"
-#include "core/shell/workbench.h"
+#include "core/app/build_date.h"
+#include "core/app/info.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "core/shell/num_text.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/shell/probar.h"
+#include "core/app/shell.h"
+#include "core/base/probar.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

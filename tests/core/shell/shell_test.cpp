@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "baseline/baseline_engine.h"
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/algadd/barriers.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem {

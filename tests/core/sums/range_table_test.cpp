@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "core/views/sums_results_grid.h"
 #include "support/fake_grid.h"

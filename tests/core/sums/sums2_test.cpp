@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/sums/sums2.h"
 #include "core/views/sums2_presenter.h"
 #include "core/views/sums_results_grid.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/algadd/algadd_tables.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/algadd_page.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/views/config_grid.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

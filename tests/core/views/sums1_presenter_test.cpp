@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "core/views/sums1_presenter.h"
 #include "support/fake_grid.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/shell/app_commands.h"
+#include "core/app/app_commands.h"
 
 namespace zem {
 

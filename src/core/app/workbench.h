@@ -9,7 +9,7 @@
 #include "core/graphs/graph2a_table.h"
 #include "core/graphs/graph_controls.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 #include "core/sums/sums1_par.h"
 #include "core/sums/sums2.h"
 

@@ -1,17 +1,17 @@
-#include "core/algadd/memory_control.h"
+#include "core/app/memory_control.h"
 
 #include <limits>
 
 #include "core/algadd/vlk.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/memory_stop.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/info.h"
-#include "core/shell/num_text.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
-#include "core/sums/range_table.h"
+#include "core/app/dialogs.h"
+#include "core/app/info.h"
+#include "core/numbers/num_text.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 

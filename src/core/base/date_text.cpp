@@ -1,4 +1,4 @@
-#include "core/shell/date_text.h"
+#include "core/base/date_text.h"
 
 namespace zem {
 

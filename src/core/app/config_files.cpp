@@ -1,14 +1,14 @@
-#include "core/config/config_files.h"
+#include "core/app/config_files.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "core/config/menu_hints.h"
+#include "core/app/menu_hints.h"
 #include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

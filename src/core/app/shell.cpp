@@ -1,8 +1,13 @@
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 
 #include <cstdlib>
 
 namespace zem {
+
+void Shell::beep()
+{
+    m_ui.beep();
+}
 
 void Shell::msg(const std::string& text)
 {
@@ -34,6 +39,28 @@ void Shell::fatal(const std::string& text)
     m_ui.exitProcess(0);
     // A virtual call does not carry [[noreturn]]; never fall back into the caller.
     std::abort();
+}
+
+ProgressDisplay& Shell::display()
+{
+    return m_ui;
+}
+
+void Shell::breakStart(bool show)
+{
+    m_break = false;
+    if (show && !m_ui.breakBoxVisible())
+        m_ui.setBreakBoxVisible(true);
+}
+
+bool Shell::breakPoll()
+{
+    m_ui.processEvents();
+    if (m_break)
+        return true;
+    if (!m_ui.breakBoxVisible())
+        m_ui.setBreakBoxVisible(true);
+    return false;
 }
 
 void Shell::breakClicked()

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/base/report.h"
+#include "core/config/window_geometry.h"
+
 namespace zem {
 
 enum class MsgButtons { Ok, YesNo, YesAbort, OkAll };
@@ -16,13 +19,6 @@ struct FileDialogRequest {
     std::string filter;         // "aa1 files (*.aa1)|*.aa1"
     std::string defaultExt;     // "aa1"
     std::string initialName;    // preset file name
-};
-
-struct WindowGeometry {
-    int height = 570;
-    int width = 834;
-    int top = 135;
-    int left = 185;
 };
 
 // Menu items and menu-bar items whose caption or enabling the core sets.
@@ -55,7 +51,7 @@ struct GridLayout {
     int algaddDefaultColWidth = 50;
 };
 
-class Ui {
+class Ui : public ProgressDisplay {
 public:
     virtual ~Ui() = default;
 
@@ -67,10 +63,7 @@ public:
     // File dialog; false on Cancel, else the chosen path in `path`.
     virtual bool fileDialog(const FileDialogRequest& request, std::string& path) = 0;
 
-    // Progress group box over the pages.
-    virtual void progressShow(int lo, int hi, const std::string& caption) = 0;
-    virtual void progressSet(int pos) = 0;
-    virtual void progressHide() = 0;
+    // The progress group box and the caption come from ProgressDisplay.
     // Grey progress box while the newest step is thinned; the default Ui has no colours.
     virtual bool progressGrey() const { return false; }
     virtual void setProgressGrey(bool) {}
@@ -81,7 +74,6 @@ public:
     // Let pending window events run (so Break can be clicked, the window repaints).
     virtual void processEvents() = 0;
 
-    virtual void setCaption(const std::string& caption) = 0;
     virtual void setMenuCaption(MenuItem item, const std::string& caption) = 0;
     virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
     virtual void applyGridLayout(const GridLayout& layout) = 0;

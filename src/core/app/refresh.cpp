@@ -1,19 +1,9 @@
-#include "core/shell/refresh.h"
+#include "core/app/refresh.h"
 
-#include "core/shell/defaults.h"
-#include "core/shell/num_text.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/workbench.h"
 
 namespace zem {
-
-std::string StoreStateText(const Lmap& map)
-{
-    if (map.empty())
-        return std::string(EmptyStoreText);
-    const std::int32_t n = map.rbegin()->first.coo[LkIndexN];
-    const double kb = double(map.size()) * sizeof_entry * 0.001;
-    return "nlast = " + std::to_string(n) + " (" + kb_text(kb) + " KB = " + std::to_string(map.size()) + "e)";
-}
 
 std::string DefaultCaptionPrefix()
 {

@@ -1,6 +1,6 @@
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
-#include "core/config/apply_parameters.h"
+#include "core/app/apply_parameters.h"
 #include "core/config/parameter_table.h"
 
 namespace zem {

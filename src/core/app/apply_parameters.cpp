@@ -1,8 +1,8 @@
-#include "core/config/apply_parameters.h"
+#include "core/app/apply_parameters.h"
 
-#include "core/config/menu_hints.h"
+#include "core/app/menu_hints.h"
 #include "core/config/mirrored_controls.h"
-#include "core/shell/workbench.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 
@@ -31,7 +31,7 @@ void ApplyParameters(Workbench& wb)
 
     UpdateMenuHints(wb);
 
-    ApplyWindowGeometry(cpar, ui);
+    ui.setWindowGeometry(ParameterWindowGeometry(cpar));
 }
 
 }  // namespace zem

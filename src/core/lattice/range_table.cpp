@@ -1,4 +1,4 @@
-#include "core/sums/range_table.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 

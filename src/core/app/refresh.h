@@ -4,13 +4,11 @@
 #include <string>
 
 #include "core/lattice/lattice_map.h"
+#include "core/lattice/memory_stop.h"
 
 namespace zem {
 
 class Workbench;
-
-// "nlast = 12 (17.600 KB = 100e)", or " Lattices are empty. ".
-std::string StoreStateText(const Lmap& map);
 
 // The caption prefix the program starts with: "zem (no file specified)".
 std::string DefaultCaptionPrefix();

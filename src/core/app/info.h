@@ -6,7 +6,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/shell/build_date.h"
+#include "core/app/build_date.h"
+#include "core/lattice/memory_stop.h"
 
 namespace zem {
 
@@ -17,8 +18,6 @@ struct AlgaddTables;
 std::string InfoText(const CompilationDateClass& date);
 void ShowInfo(Workbench& wb, const CompilationDateClass& date);
 
-// "Lattice: N non-zero points\nused bytes: ..." followed by the caption's state text.
-std::string LatticeReport(const Lmap& map);
 // "0 hours 2 min 5 sec".
 std::string DurationText(long long seconds);
 std::string StateText(const Lmap& map, const AlgaddTables& aat);

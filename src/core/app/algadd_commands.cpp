@@ -1,14 +1,14 @@
-#include "core/algadd/algadd_commands.h"
+#include "core/app/algadd_commands.h"
 
 #include <limits>
 
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
-#include "core/config/menu_hints.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
+#include "core/app/menu_hints.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -1,10 +1,10 @@
-#include "core/config/menu_hints.h"
+#include "core/app/menu_hints.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "core/shell/defaults.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

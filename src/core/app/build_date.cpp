@@ -1,9 +1,9 @@
-#include "core/shell/build_date.h"
+#include "core/app/build_date.h"
 
 #include <charconv>
 
-#include "core/shell/defaults.h"
-#include "core/shell/shell.h"
+#include "core/base/defaults.h"
+#include "core/app/shell.h"
 
 namespace zem {
 

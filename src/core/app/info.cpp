@@ -1,14 +1,14 @@
-#include "core/shell/info.h"
+#include "core/app/info.h"
 
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <sstream>
 
-#include "core/shell/defaults.h"
-#include "core/shell/num_text.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/numbers/num_text.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 
@@ -33,13 +33,6 @@ std::string InfoText(const CompilationDateClass& date)
 void ShowInfo(Workbench& wb, const CompilationDateClass& date)
 {
     wb.shell.plain(InfoText(date));
-}
-
-std::string LatticeReport(const Lmap& map)
-{
-    const double points = double(map.size());
-    return "Lattice: " + std::to_string(map.size()) + " non-zero points\nused bytes: " + F(points) + " * " +
-           F(sizeof_entry) + " = " + F(points * sizeof_entry) + "\n" + StoreStateText(map);
 }
 
 std::string DurationText(long long s)

@@ -1,12 +1,12 @@
-#include "core/lattice/part_commands.h"
+#include "core/app/part_commands.h"
 
 #include <limits>
 #include <string>
 
 #include "core/lattice/row_ops.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

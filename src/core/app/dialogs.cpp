@@ -1,11 +1,11 @@
-#include "core/shell/dialogs.h"
+#include "core/app/dialogs.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "core/numbers/ratyp.h"
-#include "core/shell/defaults.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 

@@ -1,9 +1,9 @@
-#include "core/lattice/init_commands.h"
+#include "core/app/init_commands.h"
 
 #include "core/config/mirrored_controls.h"
 #include "core/lattice/row_ops.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -1,14 +1,14 @@
-#include "core/shell/app_commands.h"
+#include "core/app/app_commands.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
-#include "core/shell/defaults.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/base/defaults.h"
+#include "core/app/dialogs.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

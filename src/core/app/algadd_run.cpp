@@ -1,20 +1,20 @@
-#include "core/algadd/algadd_run.h"
+#include "core/app/algadd_run.h"
 
 #include <cfenv>
 #include <chrono>
 #include <limits>
 #include <optional>
 
-#include "core/algadd/algadd_commands.h"
+#include "core/app/algadd_commands.h"
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/barriers.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/lattice/lattice_map.h"
-#include "core/shell/dialogs.h"
-#include "core/shell/probar.h"
-#include "core/shell/refresh.h"
-#include "core/shell/workbench.h"
+#include "core/app/dialogs.h"
+#include "core/base/probar.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 
 namespace zem {
 

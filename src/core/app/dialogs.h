@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/numbers/cotyp.h"
-#include "core/shell/shell.h"
+#include "core/app/shell.h"
 
 namespace zem {
 

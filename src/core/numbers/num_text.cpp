@@ -1,10 +1,10 @@
-#include "core/shell/num_text.h"
+#include "core/numbers/num_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "core/shell/defaults.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "core/shell/shell.h"
-#include "core/shell/ui.h"
+#include "core/base/report.h"
 
 namespace zem {
 
@@ -13,7 +12,7 @@ namespace zem {
 // or a break) hides the box again.
 class probar {
 public:
-    probar(Ui& ui, int lo, int hi, const std::string& caption);
+    probar(ProgressDisplay& display, int lo, int hi, const std::string& caption);
     ~probar();
     probar(const probar&) = delete;
     probar& operator=(const probar&) = delete;
@@ -21,16 +20,16 @@ public:
     void set(int pos);
 
 private:
-    Ui& m_ui;
+    ProgressDisplay& m_display;
 };
 
 class bkc {
 public:
     // Clears the break flag and, with show, makes the Break box visible.
-    static void start(Shell& shell, bool show = true);
+    static void start(Report& report, bool show = true) { report.breakStart(show); }
     // Lets pending window events run, then true when Break was clicked;
     // otherwise shows the Break box again if it is hidden.
-    static bool poll(Shell& shell);
+    static bool poll(Report& report) { return report.breakPoll(); }
 };
 
 }  // namespace zem

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/algadd/algadd_run.h"
-#include "core/algadd/memory_control.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "datafile_fixture.h"

@@ -92,16 +92,54 @@ void defineComb(CLI::App& app, Args& a) {
 }
 
 #ifdef ZEM_BATCH_RENDER
-void defineGraph(CLI::App& app, Args& a) {
-    fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
-    outOption(app, a, "the PNG file (required; - for standard output)");
-    app.add_option("--size", a.size, "picture size, 16..10000 each (default 640x480)")->type_name("WxH");
+void defineGraph(CLI::App& app, Args& a, bool graph1) {
+    fileWords(app, a,
+              "the data file (- for standard input), KEY=VALUE parameters, range fields BOX.COORD=VALUE "
+              "after --range");
+    outOption(app, a, "the picture: .png, .svg or .pdf by its name (- for standard output as PNG)");
+    app.add_option("--size", a.size,
+                   graph1 ? "plot size, 16..5000 wide, 16..10000 high (default 640x480)"
+                          : "plot size, 16..3000 wide, 16..2000 high (default 640x480)")
+        ->type_name("WxH");
+    app.add_option("--scale", a.scale, "device pixel ratio 0.25..8: fonts and lines grow, the plot keeps its data")
+        ->type_name("F");
+    app.add_flag("--annotate", a.annotate,
+                 graph1 ? "add the axis names, counts and the key of the curve colours around the plot"
+                        : "add the axis names, the count and the colour scale (or the curve list) around the plot");
+    app.add_option("--csv", a.csvOut,
+                   graph1 ? "also write the numbers of every pixel column: x and each curve of the ranges drawn"
+                          : "also write the matrix of box values: one row per y, one column per x")
+        ->type_name("OUT.csv");
+    app.add_option("--table", a.table, "the Sums1 range table to draw (default: the file's current one)")
+        ->type_name("T");
+    app.add_option("--range", a.repeated, "the Sums1 range table whose BOX.COORD=VALUE words follow")
+        ->type_name("T")
+        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--step", a.step, "draw only step N (or the last step) in both ranges")->type_name("N|last");
+    app.add_option("--x", a.x, "x axis of both ranges (key X of the table grid)")->type_name("COORD");
+    app.add_option("--x1", a.x1, "x axis of Range 1 (key A)")->type_name("COORD");
+    app.add_option("--x2", a.x2, "x axis of Range 2 (key B)")->type_name("COORD");
+    if (graph1) {
+        app.add_option("--curves", a.curves,
+                       "the curves drawn, R.CURVE,...: R 1 or 2, CURVE re im qq qa cnt; none for none")
+            ->type_name("LIST");
+        return;
+    }
+    app.add_option("--y", a.y, "y axis of both ranges (key Y)")->type_name("COORD");
+    app.add_option("--y1", a.y1, "y axis of Range 1 (key C)")->type_name("COORD");
+    app.add_option("--y2", a.y2, "y axis of Range 2 (key D)")->type_name("COORD");
+    app.add_option("--value", a.value, "the range and value drawn, R.VALUE: R 1 or 2, VALUE re im qq qa cnt")
+        ->type_name("R.VALUE");
+    app.add_option("--ny", a.ny, "curves along x for ny values of y (Graph2a_ny, -99..99; 0 the colour map)")
+        ->type_name("N");
+    app.add_option("--states", a.states, "each curve b (blue), r (red) or 0 (not drawn), curve 1 first")
+        ->type_name("S,S,...");
+    app.add_option("--legend", a.legend, "also write the colour scale with its values (or the curve list) alone")
+        ->type_name("LEGEND.png|svg|pdf");
 }
 
-void defineGraph2(CLI::App& app, Args& a) {
-    defineGraph(app, a);
-    app.add_option("--legend", a.legend, "also write the colour legend as PNG")->type_name("LEGEND.png");
-}
+void defineGraph1(CLI::App& app, Args& a) { defineGraph(app, a, true); }
+void defineGraph2(CLI::App& app, Args& a) { defineGraph(app, a, false); }
 #endif
 
 void defineHelp(CLI::App& app, Args& a) {
@@ -185,10 +223,18 @@ const std::vector<Command>& Commands() {
          "Search combinations of real parts nearest to 1.0; a summary goes to standard output.",
          "zem-batch comb walk.aa1 --elements 30 --order 4", defineComb, cmdComb},
 #ifdef ZEM_BATCH_RENDER
-        {"graph1", "graph1 FILE -o OUT.png [--size WxH]", "Draw the Graph1 picture as PNG.",
-         "zem-batch graph1 walk.aa1 -o walk.png --size 800x600", defineGraph, cmdGraph1},
-        {"graph2", "graph2 FILE -o OUT.png [--size WxH] [--legend LEGEND.png]",
-         "Draw the Graph2 colour map as PNG.", "zem-batch graph2 walk.aa1 -o map.png --legend legend.png",
+        {"graph1",
+         "graph1 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv] [--table T]"
+         " [--range T BOX.COORD=VALUE ...] [--step N|last] [--x COORD] [--curves LIST]",
+         "Draw the Graph1 curves as PNG, SVG or PDF, or write their numbers.",
+         "zem-batch graph1 walk.aa1 --step last --curves 1.re,1.cnt --annotate -o walk.pdf", defineGraph1,
+         cmdGraph1},
+        {"graph2",
+         "graph2 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv] [--legend LEGEND]"
+         " [--table T] [--range T BOX.COORD=VALUE ...] [--step N|last] [--x COORD] [--y COORD] [--value R.VALUE]"
+         " [--ny N] [--states S,S,...]",
+         "Draw the Graph2 colour map (or Graph2a curves) as PNG, SVG or PDF, or write its numbers.",
+         "zem-batch graph2 plane.aa1 --step last --y k2 --range 0 r1min.k2=- r1max.k2=+ --annotate -o plane.pdf",
          defineGraph2, cmdGraph2},
 #endif
         {"help", "help [COMMAND]", "Explain zem-batch or one command.", "zem-batch help run", defineHelp, runHelp},

@@ -44,6 +44,9 @@ struct Args {
     std::string steps, table, mode = "plain", threads, from, elements, order, size, legend, entriesFrom;
     std::string topic;  // help COMMAND
     bool csv = false;
+    // The graph commands.
+    std::string csvOut, scale, x, x1, x2, y, y1, y2, step, curves, value, ny, states;
+    bool annotate = false;
 };
 
 struct Command {

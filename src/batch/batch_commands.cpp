@@ -34,13 +34,8 @@
 #include "core/app/info.h"
 #include "core/app/workbench.h"
 #ifdef ZEM_BATCH_RENDER
-#include <QBuffer>
-#include <QGuiApplication>
-#include <cstdio>
-
-#include "core/graphs/graph1.h"
-#include "core/graphs/graph2.h"
-#include "render/qimage_canvas.h"
+#include "batch/graph_output.h"
+#include "core/graphs/graph2a_table.h"
 #endif
 #include "core/sums/sums1.h"
 #include "core/sums/sums2.h"
@@ -331,6 +326,8 @@ namespace {
 // belong to the --entry or --range before them.
 void classifyWords(Session& s, const CLI::App& parsed, Args& a) {
     const bool isSet = a.command == "set";
+    // The graph commands take range fields too, for the picture only.
+    const bool takesRanges = isSet || a.command == "graph1" || a.command == "graph2";
     std::map<const CLI::Option*, std::size_t> used;
     auto next = [&](const CLI::Option* o) -> std::string {
         const auto& r = o->results();
@@ -346,7 +343,7 @@ void classifyWords(Session& s, const CLI::App& parsed, Args& a) {
             a.table = std::to_string(table);
         } else if (name == "--entry") {
             entry = IntValue("--entry", next(o), 0, Algadd_EntryCount - 1);
-        } else if (name == "--range") {
+        } else if (name == "--range" && takesRanges) {
             range = IntValue("--range", next(o), 0, Sums1TableCount - 1);
         } else if (name == "--point") {
             const std::string text = next(o);
@@ -367,7 +364,8 @@ void classifyWords(Session& s, const CLI::App& parsed, Args& a) {
                 setEntryField(probe, w);
                 a.edits.push_back({Edit::Entry, table, entry, w});
             } else if (!key.empty() && key.find('.') != std::string::npos && isIdentifier(key.substr(0, key.find('.')))) {
-                if (!isSet || range < 0) throw UsageError{"'" + w + "' is a range field: give --range T before it"};
+                if (!takesRanges || range < 0)
+                    throw UsageError{"'" + w + "' is a range field: give --range T before it"};
                 RangeTable probe;
                 setRangeField(probe, w);
                 a.edits.push_back({Edit::Range, range, 0, w});
@@ -680,88 +678,58 @@ int cmdSums2(Session& s, Args& a) { return cmdSums(s, a, false); }
 #ifdef ZEM_BATCH_RENDER
 namespace {
 
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    // Qt's own notes (runtime folder, fonts) are not the user's business.
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs((text.toStdString() + "\n").c_str(), stderr);
-}
-
-// Fonts need the application object; the offscreen platform needs no display.
-// It lives as long as the command that draws.
-std::unique_ptr<QGuiApplication> makeGuiApplication() {
-    qInstallMessageHandler(quietQt);
-    if (QGuiApplication::instance()) return nullptr;
-    static int argc = 1;
-    static char name[] = "zem-batch";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-void parseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    std::int32_t a = 0, b = 0;
-    if (x == std::string::npos || !parse_int32(text.substr(0, x), a) || !parse_int32(text.substr(x + 1), b) ||
-        a < 16 || b < 16 || a > 10000 || b > 10000)
-        throw UsageError{"--size: '" + text + "' is not WIDTHxHEIGHT within 16..10000"};
-    w = a;
-    h = b;
-}
-
-bool savePng(Session& s, const QImage& image, const std::string& path) {
-    if (path == StdStream) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) {
-            s.fail("cannot make the PNG picture");
-            return false;
-        }
-        s.out.write(bytes.constData(), bytes.size());
-        return true;
-    }
-    // Same folder, then rename: a reader never sees half a picture.
-    const std::string tmp = path + ".part";
-    if (!image.save(QString::fromStdString(tmp), "PNG")) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path);
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        s.fail("cannot write " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
-}
-
 int cmdGraph(Session& s, Args& a, bool graph1) {
     const std::string name = graph1 ? "graph1" : "graph2";
-    int width = 640, height = 480;
-    if (!a.size.empty()) parseSize(a.size, width, height);
-    if (a.out.empty()) throw UsageError{name + ": -o OUT.png is required"};
-    if (a.legend == StdStream && a.out == StdStream)
-        throw UsageError{name + ": the picture and the legend cannot both go to standard output"};
+    GraphRequest req;
+    req.graph1 = graph1;
+    req.out = a.out;
+    req.legend = a.legend;
+    req.csv = a.csvOut;
+    req.annotate = a.annotate;
+    if (!a.size.empty()) ParseGraphSize(graph1, a.size, req.width, req.height);
+    if (!a.scale.empty()) req.scale = ParseGraphScale(a.scale);
+    // Standard output takes a PNG; a named file says its format.
+    if (!req.out.empty() && req.out != StdStream) CheckPictureName("-o", req.out);
+    if (!req.legend.empty() && req.legend != StdStream) CheckPictureName("--legend", req.legend);
+    if (req.out.empty() && req.csv.empty() && req.legend.empty())
+        throw UsageError{name + ": -o OUT.png|OUT.svg|OUT.pdf (or --csv" + std::string(graph1 ? "" : ", --legend") +
+                         ") is required"};
+    int toStdout = 0;
+    for (const std::string* p : {&req.out, &req.legend, &req.csv}) toStdout += *p == StdStream;
+    if (toStdout > 1) throw UsageError{name + ": only one of the outputs can go to standard output"};
+    GraphChoices c;
+    if (!a.table.empty()) c.table = IntValue("--table", a.table, 0, Sums1TableCount - 1);
+    if (!a.x.empty()) c.x1 = c.x2 = ParseCoordinate("--x", a.x);
+    if (!a.x1.empty()) c.x1 = ParseCoordinate("--x1", a.x1);
+    if (!a.x2.empty()) c.x2 = ParseCoordinate("--x2", a.x2);
+    if (!a.y.empty()) c.y1 = c.y2 = ParseCoordinate("--y", a.y);
+    if (!a.y1.empty()) c.y1 = ParseCoordinate("--y1", a.y1);
+    if (!a.y2.empty()) c.y2 = ParseCoordinate("--y2", a.y2);
+    if (!a.curves.empty()) {
+        c.curves = ParseCurves(a.curves);
+        c.curvesGiven = true;
+    }
+    if (!a.value.empty()) c.value = ParseValue(a.value);
+    if (!a.ny.empty()) {
+        c.ny = IntValue("--ny", a.ny, -nyabs_max, nyabs_max);
+        c.nyGiven = true;
+    }
+    if (!a.states.empty()) c.states = ParseStates(a.states);
+    std::int32_t step = 0;
+    if (!a.step.empty() && a.step != "last") step = IntValue("--step", a.step, IntBoundMin, IntBoundMax);
+
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
-    const auto app = makeGuiApplication();
     Workbench& wb = *s.wb;
-    render::QImageCanvas image(width, height);
-    if (graph1) {
-        G1Par g;
-        Graph1Refresh(wb, g, image, width, height, true);
-        if (!g.labels.imageVisible) return s.fail(trimmed(g.labels.behind));
-    } else {
-        // The colour legend has the size the page gives it.
-        render::QImageCanvas cld(40, 80);
-        MemoryGrid list;
-        G2Labels labels;
-        Graph2Refresh(wb, labels, image, cld, list, width, height, false);
-        if (!labels.imageVisible()) return s.fail(trimmed(labels.status));
-        if (!a.legend.empty() && !savePng(s, cld.image(), a.legend)) return ExitFailed;
+    for (const Edit& e : a.edits)
+        if (e.kind == Edit::Range) setRangeField(wb.s1.tables[std::size_t(e.index)], e.text);
+    ApplyGraphChoices(wb, c);
+    if (!a.step.empty()) {
+        if (a.step == "last" && !nlast(wb.store.map, step)) return s.fail("--step last: the lattices are empty");
+        RangeTable& t = wb.s1.current();
+        t.r1min[LkIndexN] = t.r1max[LkIndexN] = t.r2min[LkIndexN] = t.r2max[LkIndexN] = step;
     }
-    return savePng(s, image.image(), a.out) ? ExitOk : ExitFailed;
+    return WriteGraph(wb, req, s.out, s.err);
 }
 
 }  // namespace

@@ -153,22 +153,49 @@ TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), g1->image()->canvas().image());
 }
 
-TEST_F(GraphPagesTest, SvgEmbedsThePicture)
+TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)
 {
-    if (!gui::GraphImageView::svgAvailable())
-        GTEST_SKIP() << "built without Qt SVG";
     fill();
     window->setActivePage(gui::page::Graph1);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("g1.svg"));
-    ASSERT_TRUE(g1->image()->saveTo(path));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray text = f.readAll();
-    EXPECT_TRUE(text.contains("<svg"));
-    EXPECT_TRUE(text.contains("<image"));
+    auto read = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     const QImage& img = g1->image()->canvas().image();
-    EXPECT_TRUE(text.contains(QStringLiteral("width=\"%1\"").arg(img.width()).toUtf8()));
+    ASSERT_TRUE(g1->image()->saveTo(dir.filePath(QStringLiteral("g1.svg"))));
+    QByteArray svg = read(QStringLiteral("g1.svg"));
+    EXPECT_TRUE(svg.contains(QStringLiteral("width=\"%1\"").arg(img.width()).toUtf8()));
+    EXPECT_FALSE(svg.contains("<image")) << "lines, not a bitmap";
+    EXPECT_TRUE(svg.contains("<polyline"));
+    EXPECT_TRUE(svg.contains(">0</text>")) << "the grid's lettering as text";
+    EXPECT_FALSE(svg.contains("x=k1"));
+    // Annotated: the labels the page shows beside the picture.
+    ASSERT_TRUE(g1->image()->saveTo(dir.filePath(QStringLiteral("a.svg")), true));
+    svg = read(QStringLiteral("a.svg"));
+    for (const QLabel* l : {g1->label("Label_g1_x1"), g1->label("Label_g1_cnt1"), g1->label("Label_g1_SR1")})
+        EXPECT_TRUE(svg.contains((">" + l->text() + "</text>").toUtf8())) << l->text().toStdString();
+    ASSERT_TRUE(g1->image()->saveTo(dir.filePath(QStringLiteral("g1.PDF"))));
+    EXPECT_TRUE(read(QStringLiteral("g1.PDF")).startsWith("%PDF-"));
+    // An annotated PNG is larger than the page's picture.
+    ASSERT_TRUE(g1->image()->saveTo(dir.filePath(QStringLiteral("a.png")), true));
+    const QImage a(dir.filePath(QStringLiteral("a.png")));
+    EXPECT_GT(a.width(), img.width());
+    EXPECT_GT(a.height(), img.height());
+    QString why;
+    EXPECT_FALSE(g1->image()->saveTo(dir.filePath(QStringLiteral("g1.bmp")), false, &why));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("g1.bmp"))));
+    EXPECT_FALSE(why.isEmpty());
+
+    // Graph2 with its colour scale.
+    window->setActivePage(gui::page::Graph2);
+    ASSERT_TRUE(g2->image()->isVisible());
+    ASSERT_TRUE(g2->image()->saveTo(dir.filePath(QStringLiteral("g2.svg")), true));
+    svg = read(QStringLiteral("g2.svg"));
+    for (int k : {0, 10, 20})
+        EXPECT_TRUE(svg.contains((">" + g2->legendLabel(k)->text() + "</text>").toUtf8()))
+            << g2->legendLabel(k)->text().toStdString();
+    EXPECT_TRUE(svg.contains((">" + g2->label("Label_g2_y")->text() + "</text>").toUtf8()));
 }
 
 TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)

@@ -379,7 +379,7 @@ void DrawGraph2(Workbench& wb, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld
 }
 
 void Graph2Refresh(Workbench& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
-                   int height, bool fromRadioButton)
+                   int height, bool fromRadioButton, const std::function<void(const G2Par&)>& afterDraw)
 {
     if (fromRadioButton) {
         SaveGraph2RadioButton(wb.cpar, wb.graphs);
@@ -396,7 +396,7 @@ void Graph2Refresh(Workbench& wb, G2Labels& labels, Canvas& image, Canvas& cld, 
         if (wb.graphs.g2_rb != index) {
             // Ticking the button runs its click handler, which refreshes.
             wb.graphs.g2_rb = index;
-            Graph2Refresh(wb, labels, image, cld, list, width, height, true);
+            Graph2Refresh(wb, labels, image, cld, list, width, height, true, afterDraw);
             return;
         }
     }
@@ -409,6 +409,8 @@ void Graph2Refresh(Workbench& wb, G2Labels& labels, Canvas& image, Canvas& cld, 
     resize_image(image, std::max(0, width), std::max(0, height));
     Calc_v_from_lgl(wb, *g, labels, image.width(), image.height());
     DrawGraph2(wb, *g, labels, image, cld, list);
+    if (afterDraw)
+        afterDraw(*g);
 }
 
 }  // namespace zem

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,10 @@ void SetColourLimits(Workbench& wb, G2Par& g);
 void DrawGraph2(Workbench& wb, G2Par& g, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list);
 
 // The whole refresh: radio state, block, size, computation, drawing.
+// afterDraw, when given, sees the block before it is freed.
 void Graph2Refresh(Workbench& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
-                   int height, bool fromRadioButton);
+                   int height, bool fromRadioButton,
+                   const std::function<void(const G2Par&)>& afterDraw = {});
 
 // Graph2a: the stack of 1-D curves over x, one per chosen y.
 void PlotMultiple1DGraphsOnGimage2(Workbench& wb, const G2Par& g, G2Labels& labels, Canvas& image, Grid& list);

@@ -25,4 +25,17 @@ bool WithinRange(const Lk& key, const RangeTable& table, int r)
     return true;
 }
 
+void SetGraphAxis(RangeTable& t, bool x, int r, int coordinate)
+{
+    int& ax = r == 0 ? t.ix1g : t.ix2g;
+    int& ay = r == 0 ? t.iy1g2 : t.iy2g2;
+    int& target = x ? ax : ay;
+    int& other = x ? ay : ax;
+    if (target == coordinate)
+        return;
+    if (other == coordinate)
+        other = target;  // the axes of a range must differ: swap them
+    target = coordinate;
+}
+
 }  // namespace zem

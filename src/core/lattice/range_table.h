@@ -39,6 +39,10 @@ struct RangeTable {
 // All 0 but k1: Range 1 "-".."+", Range 2 "+".."+"; x axes k1, y axes n.
 RangeTable DefaultRangeTable();
 
+// Sets the x (or y) axis of range r (0, 1) to a coordinate; when that is
+// the range's other axis the two swap, so they always differ.
+void SetGraphAxis(RangeTable& t, bool x, int r, int coordinate);
+
 // Min[r][i] <= key.coo[i] <= Max[r][i] for all i; stops at the first failing bound.
 bool WithinRange(const Lk& key, const RangeTable& table, int r);
 // Within Range 1 or Range 2.

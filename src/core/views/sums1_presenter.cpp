@@ -212,16 +212,7 @@ void Sums1Presenter::commit(bool followUps)
 
 void Sums1Presenter::setAxis(bool x, int range, int coordinate)
 {
-    RangeTable& t = table();
-    int& ax = range == 0 ? t.ix1g : t.ix2g;
-    int& ay = range == 0 ? t.iy1g2 : t.iy2g2;
-    int& target = x ? ax : ay;
-    int& other = x ? ay : ax;
-    if (target == coordinate)
-        return;
-    if (other == coordinate)
-        other = target;  // the axes of a range must differ: swap them
-    target = coordinate;
+    SetGraphAxis(table(), x, range, coordinate);
 }
 
 void Sums1Presenter::stepCell(int delta)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/workbench.h"
+#include "core/graphs/annotation.h"
 
 namespace zem::gui {
 
@@ -73,6 +74,17 @@ Graph1PageWidget::Graph1PageWidget(PageContext& ctx) : m_wb(ctx.wb)
     connect(m_area, &GraphArea::resized, this, [this] {
         if (isVisible() && m_area->size() != m_drawnFor)
             redraw(true);
+    });
+    // Saving as SVG or PDF draws the last computation once more, on shapes.
+    m_area->view()->setExportSource([this](render::PictureCanvas& picture, int w, int h, GraphAnnotation& a) {
+        if (!m_g.valid)
+            return false;
+        G1Par g = m_g;
+        Graph1Refresh(m_wb, g, picture, w, h, false);
+        if (!g.labels.imageVisible)
+            return false;
+        a = Graph1Annotation(m_wb, g);
+        return true;
     });
 }
 

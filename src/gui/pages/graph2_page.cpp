@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/app/workbench.h"
+#include "core/graphs/annotation.h"
+#include "core/views/memory_grid.h"
 #include "gui/pages/sl_drawcell.h"
 
 namespace zem::gui {
@@ -130,6 +132,17 @@ Graph2PageWidget::Graph2PageWidget(PageContext& ctx) : m_wb(ctx.wb)
             redraw(false);
     });
     showLabels();
+    // Saving as SVG or PDF computes and draws the graph once more, on shapes.
+    m_area->view()->setExportSource([this](render::PictureCanvas& picture, int w, int h, GraphAnnotation& a) {
+        G2Labels labels;
+        render::PictureCanvas cld(cld_width, cld_height);
+        MemoryGrid list;
+        Graph2Refresh(m_wb, labels, picture, cld, list, w, h, false);
+        if (!labels.imageVisible())
+            return false;
+        a = Graph2Annotation(m_wb, labels, list);
+        return true;
+    });
 }
 
 void Graph2PageWidget::settle()

@@ -1,5 +1,6 @@
 #include "gui/pages/graph_image_view.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -7,10 +8,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QPainter>
-#ifdef ZEM_HAVE_SVG
-#include <QSvgGenerator>
-#endif
+#include <QSaveFile>
+
+#include "render/picture_export.h"
 
 namespace zem::gui {
 
@@ -39,36 +42,48 @@ void GraphImageView::drawn()
     update();
 }
 
-bool GraphImageView::saveTo(const QString& path)
+bool GraphImageView::saveTo(const QString& path, bool annotate, QString* error)
 {
-    const QImage& img = m_canvas.image();
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-#ifdef ZEM_HAVE_SVG
-        // The picture itself, embedded pixel for pixel.
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(img.size());
-        svg.setViewBox(QRect(QPoint(0, 0), img.size()));
-        svg.setTitle(QStringLiteral("zem graph"));
-        QPainter p;
-        if (!p.begin(&svg))
-            return false;
-        p.drawImage(QPoint(0, 0), img);
-        return p.end();
-#else
+    auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
         return false;
-#endif
+    };
+    render::ImageFormat format;
+    if (!render::imageFormatFromName(path.toStdString(), format))
+        return failed(tr("The name must end in .png, .svg or .pdf."));
+    const QImage& img = m_canvas.image();
+    std::string bytes, why;
+    if (format == render::ImageFormat::Png && !annotate) {
+        // The bitmap exactly as the page shows it.
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (img.isNull() || !img.save(&buffer, "PNG"))
+            return failed(tr("There is no picture to save."));
+        bytes.assign(data.constData(), std::size_t(data.size()));
+    } else {
+        render::PictureCanvas picture;
+        GraphAnnotation annotation;
+        if (!m_source || !m_source(picture, img.width(), img.height(), annotation))
+            return failed(tr("There is no picture to save."));
+        render::ExportRequest request;
+        request.plot = &picture;
+        if (annotate)
+            request.annotation = &annotation;
+        if (!render::renderPicture(request, format, bytes, why))
+            return failed(QString::fromStdString(why));
     }
-    return img.save(path, "PNG");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit())
+        return failed(file.errorString());
+    return true;
 }
 
 bool GraphImageView::svgAvailable()
 {
-#ifdef ZEM_HAVE_SVG
     return true;
-#else
-    return false;
-#endif
 }
 
 void GraphImageView::copyToClipboard()
@@ -100,19 +115,28 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     } else if (chosen == save) {
         const QString png = tr("PNG images (*.png)");
         const QString svg = tr("SVG images (*.svg)");
-        QString filter = png;
-        const QString path = QFileDialog::getSaveFileName(this, tr("Save image as"), QStringLiteral("graph.png"),
-                                                          svgAvailable() ? png + QStringLiteral(";;") + svg : png,
-                                                          &filter);
-        if (path.isEmpty())
+        const QString pdf = tr("PDF documents (*.pdf)");
+        QFileDialog dialog(this, tr("Save image as"), QStringLiteral("graph.png"),
+                           png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // Our own dialog, so that it can carry the annotation choice.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* annotate = new QCheckBox(tr("With axis names, counts, curve key and colour scale"), &dialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(annotate, grid->rowCount(), 0, 1, -1);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        QString file = path;
-        const bool asSvg = filter == svg || file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-        const QString ext = asSvg ? QStringLiteral(".svg") : QStringLiteral(".png");
-        if (!file.endsWith(ext, Qt::CaseInsensitive))
+        QString file = dialog.selectedFiles().constFirst();
+        const QString filter = dialog.selectedNameFilter();
+        const QString ext = filter == svg ? QStringLiteral(".svg") : filter == pdf ? QStringLiteral(".pdf")
+                                                                                   : QStringLiteral(".png");
+        render::ImageFormat f;
+        if (!render::imageFormatFromName(file.toStdString(), f))
             file += ext;
-        if (!saveTo(file))
-            QMessageBox::warning(this, tr("Save image"), tr("The image could not be written to\n%1").arg(file));
+        QString why;
+        if (!saveTo(file, annotate->isChecked(), &why))
+            QMessageBox::warning(this, tr("Save image"),
+                                 tr("The image could not be written to\n%1\n%2").arg(file, why));
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
+#include "core/graphs/annotation.h"
+#include "render/picture_canvas.h"
 #include "render/qimage_canvas.h"
 
 namespace zem::gui {
@@ -22,9 +25,16 @@ public:
     QSize physicalSize(const QSize& logical) const;
     // Call after drawing: adopt the canvas' size and repaint.
     void drawn();
-    // Save the picture exactly as drawn: SVG (the image embedded) for a
-    // ".svg" name when available, else PNG.
-    bool saveTo(const QString& path);
+    // Draws the page's graph again on a picture of the given size and
+    // gives what the page shows around it; false when nothing is drawn.
+    using ExportSource = std::function<bool(render::PictureCanvas& picture, int width, int height,
+                                            GraphAnnotation& annotation)>;
+    void setExportSource(ExportSource source) { m_source = std::move(source); }
+    // Saves the picture in the format its name ends in (.png, .svg, .pdf):
+    // a plain PNG exactly as drawn, SVG and PDF with real lines and text;
+    // annotated with the axis names, counts, curve key and colour scale.
+    // False (with the reason in error) for another name or a failed write.
+    bool saveTo(const QString& path, bool annotate = false, QString* error = nullptr);
     static bool svgAvailable();
     void copyToClipboard();
 
@@ -38,6 +48,7 @@ protected:
 
 private:
     render::QImageCanvas m_canvas;
+    ExportSource m_source;
 };
 
 // The place of a graph: the picture at the top left, or the status label in

@@ -67,21 +67,31 @@ void defineRun(CLI::App& app, Args& a) {
     outOption(app, a, "write here instead of FILE (- for standard output)");
 }
 
+void sumsCsv(CLI::App& app, Args& a) {
+    app.add_flag("--csv", a.csv, "comma-separated values, every digit of each value");
+    app.add_flag("--display-precision", a.displayPrecision,
+                 "with --csv: the values as the grid shows them (Sums_lt_precision)");
+}
+
 void defineSums1(CLI::App& app, Args& a) {
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     app.add_option("--table", a.table, "the Sums1 range table (default: the file's current one)")->type_name("T");
-    app.add_flag("--csv", a.csv, "comma-separated values");
+    sumsCsv(app, a);
 }
 
 void defineSums2(CLI::App& app, Args& a) {
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
-    app.add_flag("--csv", a.csv, "comma-separated values");
+    sumsCsv(app, a);
 }
 
 void defineList(CLI::App& app, Args& a) {
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     app.add_option("--from", a.from, "start at step N")->type_name("N");
-    app.add_flag("--csv", a.csv, "comma-separated values");
+    app.add_option("--to", a.to, "end at step N")->type_name("N");
+    app.add_option("--step", a.step, "only step N")->type_name("N");
+    app.add_flag("--csv", a.csv,
+                 "comma-separated values: the coordinates, q as exact text (quoted), its parts re and im as "
+                 "numbers");
 }
 
 void defineComb(CLI::App& app, Args& a) {
@@ -213,11 +223,11 @@ const std::vector<Command>& Commands() {
         {"run", "run FILE --steps N [--table T] [--mode MODE] [--threads N] [-o OUT] [KEY=VALUE ...]",
          "Run the Algadd iteration for N steps and save the result.", "zem-batch run walk.aa1 --steps 100",
          defineRun, cmdRun},
-        {"sums1", "sums1 FILE [--table T] [--csv]", "Print the Sums1 range sums.", "zem-batch sums1 walk.aa1 --csv",
+        {"sums1", "sums1 FILE [--table T] [--csv [--display-precision]]", "Print the Sums1 range sums.", "zem-batch sums1 walk.aa1 --csv",
          defineSums1, cmdSums1},
-        {"sums2", "sums2 FILE [--csv]", "Print the sums per lattice and step (Sums2).",
+        {"sums2", "sums2 FILE [--csv [--display-precision]]", "Print the sums per lattice and step (Sums2).",
          "zem-batch sums2 walk.aa1 --csv", defineSums2, cmdSums2},
-        {"list", "list FILE [--from N] [--csv]", "Print the lattice points.", "zem-batch list walk.aa1 --from 100",
+        {"list", "list FILE [--from N] [--to N] [--step N] [--csv]", "Print the lattice points.", "zem-batch list walk.aa1 --from 100",
          defineList, cmdList},
         {"comb", "comb FILE --elements A --order B [-o OUT]",
          "Search combinations of real parts nearest to 1.0; a summary goes to standard output.",

@@ -47,6 +47,8 @@ struct Args {
     // The graph commands.
     std::string csvOut, scale, x, x1, x2, y, y1, y2, step, curves, value, ny, states;
     bool annotate = false;
+    std::string to;                 // list: up to step N
+    bool displayPrecision = false;  // sums CSV: the grid's rounded texts
 };
 
 struct Command {

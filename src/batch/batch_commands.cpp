@@ -584,9 +584,25 @@ int cmdRun(Session& s, Args& a) {
     return why.empty() ? ExitOk : ExitPartial;
 }
 
+namespace {
+
+// A text cell of a CSV file: quoted, so that spreadsheets keep "1/16" as
+// text instead of reading a date.
+std::string csvText(const std::string& t) {
+    std::string q = "\"";
+    for (char c : t) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+}  // namespace
+
 int cmdList(Session& s, Args& a) {
-    const bool from = !a.from.empty();
-    const int n0 = from ? IntValue("--from", a.from, IntBoundMin, IntBoundMax) : 0;
+    if (!a.step.empty() && (!a.from.empty() || !a.to.empty()))
+        throw UsageError{"list: --step N stands alone; --from and --to give a band of steps"};
+    std::int32_t n0 = IntBoundMin, n1 = IntBoundMax;
+    if (!a.from.empty()) n0 = IntValue("--from", a.from, IntBoundMin, IntBoundMax);
+    if (!a.to.empty()) n1 = IntValue("--to", a.to, IntBoundMin, IntBoundMax);
+    if (!a.step.empty()) n0 = n1 = IntValue("--step", a.step, IntBoundMin, IntBoundMax);
     const bool csv = a.csv;
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
@@ -601,11 +617,19 @@ int cmdList(Session& s, Args& a) {
             }
     const char* sep = csv ? "," : " ";
     for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << LkCooName(sl_icoo(t));
-    s.out << (csv ? ",q" : " = q") << "\n";
-    for (auto it = from ? map.lower_bound([&] { Lk k = Lk_min(); k.coo[0] = n0; return k; }()) : map.begin();
-         it != map.end() && s.out; ++it) {
+    // CSV: the exact text, then its real and imaginary parts as numbers
+    // that read back to the same double.
+    s.out << (csv ? ",q,re,im" : " = q") << "\n";
+    Lk first = Lk_min();
+    first.coo[LkIndexN] = n0;
+    for (auto it = map.lower_bound(first); it != map.end() && s.out; ++it) {
+        if (it->first.coo[LkIndexN] > n1) break;
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
-        s.out << (csv ? "," : " = ") << it->second.to_file_text() << "\n";
+        if (csv)
+            s.out << "," << csvText(it->second.to_file_text()) << "," << double_to_text(it->second.qre()) << ","
+                  << double_to_text(it->second.qim()) << "\n";
+        else
+            s.out << " = " << it->second.to_file_text() << "\n";
     }
     return ExitOk;
 }
@@ -620,7 +644,8 @@ std::string trimmed(const std::string& s) {
 
 std::string csvCell(const std::string& s) {
     const std::string t = trimmed(s);
-    if (t.find_first_of(",\"\n") == std::string::npos) return t;
+    // Fractions are quoted too: a spreadsheet would read "1/16" as a date.
+    if (t.find_first_of(",\"\n/") == std::string::npos) return t;
     std::string q = "\"";
     for (char c : t) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
@@ -647,12 +672,17 @@ void printGrid(std::ostream& out, const Grid& g, bool csv) {
     }
 }
 
-SumsTextStyle sumsStyle(const Workbench& wb) {
-    return {wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(wb.cpar.kmi("Sums_lt_precision"))};
+SumsTextStyle sumsStyle(const Workbench& wb, bool full) {
+    SumsTextStyle st{wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(wb.cpar.kmi("Sums_lt_precision"))};
+    st.full = full;
+    return st;
 }
 
 int cmdSums(Session& s, Args& a, bool sums1) {
     const int table = sums1 && !a.table.empty() ? IntValue("--table", a.table, 0, Sums1TableCount - 1) : -1;
+    if (a.displayPrecision && !a.csv) throw UsageError{"--display-precision goes with --csv"};
+    // A CSV file carries every digit unless the grid's texts are asked for.
+    const bool full = a.csv && !a.displayPrecision;
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;
@@ -661,10 +691,10 @@ int cmdSums(Session& s, Args& a, bool sums1) {
     if (sums1) {
         if (table >= 0) wb.s1.index = table;
         if (!SumUpSums1(wb, status)) return s.fail(trimmed(status));
-        ShowSums1Results(grid, wb.s1.results, sumsStyle(wb));
+        ShowSums1Results(grid, wb.s1.results, sumsStyle(wb, full));
     } else {
         if (!CountSums2(wb, status)) return s.fail(trimmed(status));
-        ShowSums2Results(grid, wb.s2, sumsStyle(wb));
+        ShowSums2Results(grid, wb.s2, sumsStyle(wb, full));
     }
     printGrid(s.out, grid, a.csv);
     return ExitOk;

@@ -115,7 +115,7 @@ TEST_F(BatchTest, CommandLineTable) {
     makeWalk("walk.aa1");
     const std::string walk = slurp(file("walk.aa1"));
     // The walk's step 2, as every accepted run below must leave it in out.aa1.
-    const std::string step2 = "l,n,k1,q\n0,2,-2,1/4\n0,2,0,1/2\n0,2,2,1/4\n";
+    const std::string step2 = "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,0,\"1/2\",0.5,0\n0,2,2,\"1/4\",0.25,0\n";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -252,7 +252,7 @@ TEST_F(BatchTest, NewInfoAndList) {
     EXPECT_NE(i.out.find("Lattice"), std::string::npos);
     Result l = run({"list", "one.aa1", "--csv"});
     ASSERT_EQ(l.code, 0) << l.err;
-    EXPECT_EQ(l.out, "l,n,k1,q\n0,0,0,1\n");
+    EXPECT_EQ(l.out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
 }
 
 TEST_F(BatchTest, SetRunListTheWalk) {
@@ -263,11 +263,11 @@ TEST_F(BatchTest, SetRunListTheWalk) {
     ASSERT_EQ(l.code, 0) << l.err;
     EXPECT_EQ(l.out, "l n k1 = q\n0 2 -2 = 1/4\n0 2 0 = 1/2\n0 2 2 = 1/4\n");
     // The source file is untouched when -o names another file.
-    EXPECT_EQ(run({"list", "walk.aa1", "--csv"}).out, "l,n,k1,q\n0,0,0,1\n");
+    EXPECT_EQ(run({"list", "walk.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
     Result p = run({"set", "walked.aa1", "--point", "3 2 5 = 3/4-1i", "--point", "0 2 0 = 0"});
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(run({"list", "walked.aa1", "--from", "2", "--csv"}).out,
-              "l,n,k1,q\n0,2,-2,1/4\n0,2,2,1/4\n3,2,5,3/4-1i\n");
+              "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,2,\"1/4\",0.25,0\n3,2,5,\"3/4-1i\",0.75,-1\n");
 }
 
 TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
@@ -278,9 +278,9 @@ TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
     EXPECT_EQ(run({"list", "f.aa1"}).out,
               "l n k1 = q\n0 0 0 = 1\n0 0 1 = 4635.0\n0 0 2 = 1.0+0.5i\n0 0 3 = -3.0i\n0 0 4 = 4635\n");
     const std::string csv = run({"list", "f.aa1", "--csv"}).out;
-    EXPECT_NE(csv.find("\n0,0,1,4635.0"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n0,0,4,4635"), std::string::npos) << csv;
-    EXPECT_EQ(csv.find("\n0,0,4,4635.0"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,1,\"4635.0\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,2,\"1.0+0.5i\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,4,\"4635\","), std::string::npos) << csv;
 }
 
 TEST_F(BatchTest, SumsOfTheWalk) {
@@ -440,7 +440,7 @@ TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
         EXPECT_NE(r.err.find("Error reading line 2 of bad.aa1:\nSums_ShowAsFloat: i is no int"), std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, c.code == 0 ? "l,n,k1,q\n0,0,0,3/4\n" : "");
+        EXPECT_EQ(r.out, c.code == 0 ? "l,n,k1,q,re,im\n0,0,0,\"3/4\",0.75,0\n" : "");
     }
 }
 
@@ -502,11 +502,11 @@ TEST_F(BatchTest, StandardStreams) {
     // Through pipes, as from a decompressor into a run and on.
     Result p = pipeline("cat w.aa1 | $B run - --steps 2 -o - | $B list - --from 2 --csv");
     EXPECT_EQ(p.code, 0) << p.err;
-    EXPECT_EQ(p.out, "l,n,k1,q\n0,2,-2,1/4\n0,2,0,1/2\n0,2,2,1/4\n");
+    EXPECT_EQ(p.out, "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,0,\"1/2\",0.5,0\n0,2,2,\"1/4\",0.25,0\n");
     Result n = pipeline("$B new -o - > n.aa1 && $B set - Combtest1_nscnt=8 < n.aa1 > s.aa1");
     EXPECT_EQ(n.code, 0) << n.err;
     EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 8 "), std::string::npos);
-    EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q\n0,0,0,1\n");
+    EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
     // Nothing but the data file on standard output; no file named "-".
     EXPECT_FALSE(fs::exists(file("-")));
     EXPECT_EQ(slurp(file("n.aa1")).rfind("e_dt ", 0), 0u);

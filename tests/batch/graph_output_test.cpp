@@ -3,9 +3,6 @@
 // the graph pages as options.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QImage>
 #include <QXmlStreamReader>
@@ -18,31 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "batch_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = zem::test::BatchResult;
+using zem::test::shellQuote;
+using zem::test::slurp;
 
 std::vector<std::string> svgTexts(const std::string& bytes, bool* wellFormed = nullptr)
 {
@@ -61,34 +42,8 @@ bool has(const std::vector<std::string>& v, const std::string& s)
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-class GraphOutput : public ::testing::Test {
+class GraphOutput : public zem::test::BatchFolder {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("zem_graphs_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string file(const std::string& name) const { return (dir / name).string(); }
-
-    Result run(const std::vector<std::string>& args) const
-    {
-        std::string cmd = "cd " + quote(dir.string()) + " && " + quote(ZEM_BATCH_EXE);
-        for (const auto& a : args)
-            cmd += " " + quote(a);
-        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " </dev/null";
-        Result r;
-        const int st = std::system(cmd.c_str());
-        r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = slurp(file(".out"));
-        r.err = slurp(file(".err"));
-        return r;
-    }
-
     // A walk along k1, p = 1/2 each way, `steps` steps.
     void lineWalk(int steps)
     {
@@ -351,8 +306,7 @@ TEST_F(GraphOutput, CsvHoldsTheNumbersBehindThePicture)
                                        "rows = list(csv.reader(open(sys.argv[1])))\n"
                                        "vals = [float(c) for r in rows[1:] for c in r]\n"
                                        "print(len(rows) - 1, len(vals))\n";
-    const std::string cmd = "cd " + quote(dir.string()) + " && python3 check.py g1.csv > py.out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(file("py.out"));
+    ASSERT_EQ(shell("python3 check.py g1.csv > py.out 2>&1"), 0) << slurp(file("py.out"));
     EXPECT_EQ(slurp(file("py.out")), "400 2800\n");
 }
 

@@ -9,6 +9,8 @@ std::string SumsValueText(const cotyp& q, const SumsTextStyle& style)
     // No text is longer than this, so a larger precision changes nothing
     // (and the width arithmetic stays far from the int limit).
     const int w = std::clamp(style.precision, 0, 1000);
+    if (style.full)
+        return style.asFloat ? cotyp(ratyp(q.qre()), ratyp(q.qim())).to_text() : q.to_text();
     if (style.asFloat)
         return cotyp(ratyp(q.qre()), ratyp(q.qim())).to_text_w(w);
     return q.to_text_w(w);

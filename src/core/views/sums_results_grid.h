@@ -25,6 +25,7 @@ inline constexpr int Slsums2Rows = 26;
 struct SumsTextStyle {
     bool asFloat = true;
     int precision = 7;
+    bool full = false;  // every digit instead of the width limit (files)
 };
 
 // A quantity as the result grids show it: floating first if asked, then

@@ -1,0 +1,77 @@
+#pragma once
+// Runs zem-batch in a temporary folder of the test's own, as a user would.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zem::test {
+
+struct BatchResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string slurp(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline std::string shellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class BatchFolder : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("zem_batch_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    // A shell command line run in the folder; its exit code.
+    int shell(const std::string& line) const
+    {
+        const int st = std::system(("cd " + shellQuote(dir.string()) + " && " + line).c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+    BatchResult run(const std::vector<std::string>& args) const
+    {
+        std::string cmd = shellQuote(ZEM_BATCH_EXE);
+        for (const auto& a : args)
+            cmd += " " + shellQuote(a);
+        cmd += " >" + shellQuote(file(".out")) + " 2>" + shellQuote(file(".err")) + " </dev/null";
+        BatchResult r;
+        r.code = shell(cmd);
+        r.out = slurp(file(".out"));
+        r.err = slurp(file(".err"));
+        return r;
+    }
+};
+
+}  // namespace zem::test

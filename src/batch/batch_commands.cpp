@@ -19,14 +19,14 @@
 #include <sstream>
 
 #include "batch/terminal_ui.h"
+#include "core/app/sums_commands.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
-#include "core/combsearch/comb_search.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/comb_commands.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/lattice/area_init.h"
 #include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"

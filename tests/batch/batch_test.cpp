@@ -19,7 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/graphs/graph1.h"
 #include "core/app/workbench.h"
 #include "render/qimage_canvas.h"

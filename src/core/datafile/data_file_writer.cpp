@@ -20,10 +20,9 @@
 #include "core/config/mirrored_controls.h"
 #include "core/base/date_text.h"
 #include "core/base/defaults.h"
-#include "core/app/info.h"
+#include "core/lattice/memory_stop.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/datafile/data_file_context.h"
 #include "core/lattice/range_table.h"
 
 namespace zem {
@@ -103,7 +102,7 @@ void writeComment(std::ostream& out, const std::string& comment)
     out << '\n';
 }
 
-void writeAlgadd(Workbench& wb, std::ostream& out)
+void writeAlgadd(const DataFileContext& wb, std::ostream& out)
 {
     const bool compact = wb.cpar.kmi("Algadd_del_p0_entries") != 0;
     for (int t = 0; t < Algadd_TableCount; ++t) {
@@ -142,7 +141,7 @@ void writeAlgadd(Workbench& wb, std::ostream& out)
     }
 }
 
-void writeSums1(Workbench& wb, std::ostream& out)
+void writeSums1(const DataFileContext& wb, std::ostream& out)
 {
     const RangeTable def = DefaultRangeTable();
     const cparclass& c = wb.cpar;
@@ -162,7 +161,7 @@ void writeSums1(Workbench& wb, std::ostream& out)
     }
 }
 
-void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
+void writePoints(const DataFileContext& wb, std::ostream& out, const std::string& name)
 {
     const Lmap& map = wb.store.map;
     const std::size_t count = map.size();
@@ -264,7 +263,7 @@ std::string failureText(const std::string& name, const std::string& what, int er
 
 // Writes the file through a temporary file beside it. Empty on success,
 // else the message for the user.
-std::string writeAtomically(Workbench& wb, const std::string& name, bool full, const std::string& date,
+std::string writeAtomically(const DataFileContext& wb, const std::string& name, bool full, const std::string& date,
                             SaveOutput& output)
 {
     namespace fs = std::filesystem;
@@ -344,7 +343,7 @@ bool isFinite(const cotyp& q)
 
 // No text of an infinite or NaN value reads back, so such a value (which no
 // command stores) must not reach a file. Empty when everything is finite.
-std::string nonFiniteValue(const Workbench& wb, bool full)
+std::string nonFiniteValue(const DataFileContext& wb, bool full)
 {
     for (int t = 0; t < Algadd_TableCount; ++t)
         for (int i = 0; i < wb.aat.aa_used_entries(t); ++i)
@@ -368,7 +367,7 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
     out << line;
 }
 
-void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
 {
     const cparclass& c = wb.cpar;
     const std::size_t count = wb.store.map.size();
@@ -409,9 +408,9 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
         out << c.comment_char << "Lattice not saved\n";
 }
 
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output)
 {
-    StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
+    StoreWindowGeometry(wb.cpar, wb.windowGeometry());
 
     if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
         wb.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +
@@ -442,7 +441,7 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput&
     }
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;
-    RefreshCaption(wb);
+    wb.restoreCaption();
     if (!failure.empty()) {
         wb.shell.msg(failure);
         return false;

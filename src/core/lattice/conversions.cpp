@@ -5,11 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/lattice/row_ops.h"
-#include "core/app/dialogs.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/lattice/row_ops.h"
 
 namespace zem {
 
@@ -33,8 +30,9 @@ std::string refusalText(const std::string& command, const std::string& fault, co
     return command + ": " + fault + " at the point\n" + LkPointText(key) + ":\n" + what + "\nNothing changed.";
 }
 
-// Empty when every 1/q can be stored.
-std::string invertRefusal(const Lmap& map)
+}  // namespace
+
+std::string InvertRefusal(const Lmap& map)
 {
     for (const auto& [key, q] : map) {
         const cotyp r = cotyp(1) / q;
@@ -49,7 +47,7 @@ std::string invertRefusal(const Lmap& map)
     return {};
 }
 
-std::string allToFloatRefusal(const Lmap& map)
+std::string AllToFloatRefusal(const Lmap& map)
 {
     for (const auto& [key, q] : map)
         if (!isFinite(q))
@@ -57,8 +55,6 @@ std::string allToFloatRefusal(const Lmap& map)
                                "it cannot be converted.");
     return {};
 }
-
-}  // namespace
 
 void AllToFloatMap(Lmap& map)
 {
@@ -79,49 +75,14 @@ void InvertMap(Lmap& map)
     }
 }
 
-void AllToFloat(Workbench& wb)
+std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display, std::string* refusal)
 {
-    if (!wb.shell.confirm("Do you want irreversible conversion\nof all quantities to floating point?"))
-        return;
-    const std::string refusal = allToFloatRefusal(wb.store.map);
-    if (!refusal.empty()) {
-        wb.shell.msg(refusal);
-        return;
-    }
-    AllToFloatMap(wb.store.map);
-    RefreshViews(wb);
-}
-
-void Invert(Workbench& wb)
-{
-    if (!wb.inverted) {
-        if (!wb.shell.confirm("Actually all quantities of lattice are\nrepresented regularly (non-inverted).\nDo you "
-                              "want inverted representation\nof nonzero quantities in the form 1/quantity?"))
-            return;
-    } else {
-        if (!wb.shell.confirm("Actually nonzero quantities of lattice are\nrepresented in inverted form "
-                              "(1/quantity).\nDo you again want regular representation\nof all quantities?"))
-            return;
-    }
-    const std::string refusal = invertRefusal(wb.store.map);
-    if (!refusal.empty()) {
-        wb.shell.msg(refusal);
-        return;
-    }
-    wb.inverted = !wb.inverted;
-    InvertMap(wb.store.map);
-    RefreshViews(wb);
-}
-
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal)
-{
-    Lmap& map = wb.store.map;
-    const int every = std::max(1, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")));
+    every = std::max(1, every);
     // The results go into a copy without lattices 6..8, which becomes the
-    // store only when every component came out finite.
+    // map only when every component came out finite.
     Lmap result;
     {
-        probar bar(wb.ui(), 0, clamp_count(map.size()), "deleting lattices 6,7,8");
+        probar bar(display, 0, clamp_count(map.size()), "deleting lattices 6,7,8");
         auto hint = result.end();
         int i = 0;
         for (const auto& [key, q] : map) {
@@ -136,8 +97,8 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal
     }
     const std::size_t p0 = result.size();
     {
-        probar bar(wb.ui(), 0, clamp_count(p0), "calculating cross products");
-        // The unchanged store is the walk: it holds the copy's points in the
+        probar bar(display, 0, clamp_count(p0), "calculating cross products");
+        // The unchanged map is the walk: it holds the copy's points in the
         // same order, plus those of lattices 6..8, which are passed over.
         int i = 0;
         for (const auto& point : map) {
@@ -197,26 +158,6 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal
     }
     map.swap(result);
     return map.size() - p0;
-}
-
-void CrossProduct(Workbench& wb)
-{
-    int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Cross product",
-                   "Cross product calculation:\n w[coo] := u[coo]    X    v[coo+offset]\ncoo are the location "
-                   "coordinates\nlattices 0,1,2 contain the components of vector u\nlattices 3,4,5 contain the "
-                   "components of vector v\nlattices 6,7,8 contain the components of vector w\n For calculation of "
-                   "the crossproducts of all \ncoordinates using offset (a,b,c,0,0,0,...)",
-                   a, b, c))
-        return;
-    std::string refusal;
-    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c}, &refusal);
-    if (!refusal.empty()) {
-        wb.shell.msg(refusal);
-        return;
-    }
-    RefreshViews(wb);
-    wb.shell.plain(std::to_string(n) + " non-zero\ncross products calculated");
 }
 
 }  // namespace zem

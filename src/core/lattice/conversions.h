@@ -9,7 +9,7 @@
 namespace zem {
 
 class Lmap;
-class Workbench;
+class ProgressDisplay;
 
 // Every part becomes the floating value of its old part.
 void AllToFloatMap(Lmap& map);
@@ -23,12 +23,17 @@ struct CrossOffset {
     std::int32_t a = 0, b = 0, c = 0;
 };
 
-void AllToFloat(Workbench& wb);
-void Invert(Workbench& wb);
-void CrossProduct(Workbench& wb);
-// The calculation after the dialog; returns the number of non-zero results.
-// A component that would not be a finite number leaves the store as it was;
-// then *refusal (when given) holds the message and 0 is returned.
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal = nullptr);
+// The calculation, with a progress mark every `every` points; returns the
+// number of non-zero results. A component of w that would not be a finite
+// number leaves the map as it was; then *refusal (when given) holds the
+// message naming the point and 0 is returned.
+std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display,
+                            std::string* refusal = nullptr);
+
+// The message of "Invert" when some 1/q would not be a finite non-zero
+// number (and storing it would lose the point or spoil the files), of
+// "All to Float" when a quantity is not finite; empty when all is well.
+std::string InvertRefusal(const Lmap& map);
+std::string AllToFloatRefusal(const Lmap& map);
 
 }  // namespace zem

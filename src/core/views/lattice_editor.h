@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "core/base/grid.h"
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
-#include "core/views/grid.h"
 
 namespace zem {
 

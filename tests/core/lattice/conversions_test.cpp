@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/lattice/conversions.h"
+#include "core/app/conversion_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 

@@ -109,7 +109,7 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     QAction* save = menu.addAction(tr("Save image as..."));
     QAction* copy = menu.addAction(tr("Copy image"));
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = m_saveChosen ? save : menu.exec(event->globalPos());
     if (chosen == copy) {
         copyToClipboard();
     } else if (chosen == save) {
@@ -140,6 +140,15 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     }
 }
 
+void GraphImageView::saveImageAs()
+{
+    // The menu's own way, as if its first item had been chosen.
+    m_saveChosen = true;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    contextMenuEvent(&event);
+    m_saveChosen = false;
+}
+
 void GraphImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -154,6 +163,7 @@ GraphArea::GraphArea(const QString& imageName, const QString& labelName, QWidget
     m_status->setObjectName(labelName);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setWordWrap(true);
+    m_view->setToolTip(tr("Right-click: Save image as... or Copy image\nCtrl+Shift+S: Save image as..."));
     setMinimumSize(1, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     showImage(false);

@@ -27,6 +27,7 @@
 #include "core/app/comb_commands.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/base/save_target.h"
 #include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
@@ -178,7 +179,9 @@ struct Session {
     TerminalUi ui;
     std::unique_ptr<Workbench> wb;
 
-    Session(std::ostream& o, std::ostream& e, const Args& a) : out(o), err(e), ui(e) {
+    bool force = false;
+
+    Session(std::ostream& o, std::ostream& e, const Args& a) : out(o), err(e), ui(e), force(a.force) {
         ui.answerYes = a.yes;
         ui.skipBadLines = a.skipBadLines;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
@@ -241,11 +244,42 @@ struct Session {
             }
             wb->fileName = path;
         }
-        if (!ReadDataFile(*wb, ReadAllSteps)) {
+        // Standard input is read as it comes, pipe or not.
+        struct StdinInput : ReadInput {
+            int open(const std::string&) override { return ::dup(STDIN_FILENO); }
+        } stdinInput;
+        if (!ReadDataFile(*wb, ReadAllSteps, path == StdStream ? static_cast<ReadInput&>(stdinInput) : SystemReadInput())) {
             fail("reading " + path + " failed");
             return false;
         }
         return true;
+    }
+
+    // No questions: a target the rules refuse is written only with --force.
+    SaveChecks checks() {
+        SaveChecks c;
+        c.force = force;
+        c.refusalHint = " (give --force to write it anyway)";
+        c.waiting = [this](const std::string& text) { err << "zem-batch: " << text << std::endl; };
+        return c;
+    }
+
+    // Before the work: the output could be written.
+    bool canWrite(const std::string& path) {
+        if (path == StdStream) return true;
+        const std::string problem = CheckSaveTarget(path, checks());
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
+    }
+
+    // From reading to writing no other process saves the output.
+    bool lockOutput(FileLock& lock, const std::string& path) {
+        if (path == StdStream) return true;
+        const std::string problem = lock.lock(path, checks().waiting);
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
     }
 
     // Writes the command's own result: the size question is not asked, the
@@ -257,9 +291,9 @@ struct Session {
         if (path == StdStream) {
             out.flush();
             StdoutSaveOutput stdoutOutput;
-            ok = SaveDataFile(*wb, path, true, stdoutOutput);
+            ok = SaveDataFile(*wb, path, true, checks(), stdoutOutput);
         } else {
-            ok = SaveDataFile(*wb, path, true);
+            ok = SaveDataFile(*wb, path, true, checks());
         }
         ui.ownOutput = false;
         if (ui.refusals > refusals) {
@@ -396,6 +430,7 @@ int cmdNew(Session& s, Args& a) {
     auto it = inits.find(a.init);
     if (it == inits.end()) throw UsageError{"new: --init must be one, one_1, test or area, not " + a.init};
     for (const Edit& e : a.edits) s.setParameter(e.text);
+    if (!s.canWrite(a.out)) return ExitFailed;
     s.wb->cpar.ApplyParameters();
     const int refusals = s.ui.refusals;
     const std::size_t shown = s.ui.messages.size();
@@ -416,7 +451,8 @@ int cmdNew(Session& s, Args& a) {
 int cmdSet(Session& s, Args& a) {
     const std::string out = a.out.empty() ? a.file : a.out;
     if (a.edits.empty() && a.entriesFrom.empty()) throw UsageError{"set: nothing to change"};
-    if (!s.load(a.file)) return ExitFailed;
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     Workbench& wb = *s.wb;
     for (const Edit& e : a.edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;
@@ -502,10 +538,11 @@ int cmdComb(Session& s, Args& a) {
     const int ob = IntValue("--order", a.order, 1, IntBoundMax);
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(a.file)) return ExitFailed;
+    if (!s.canWrite(out) || !s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
     const int refusals = s.ui.refusals;
-    const bool ok = SearchComb(*s.wb, ea, ob, out);
+    const SaveChecks checks = s.checks();
+    const bool ok = SearchComb(*s.wb, ea, ob, out, &checks);
     if (s.ui.refusals > refusals) return s.fail("comb: nothing searched: the question was answered No (give --yes)");
     if (!ok) return s.fail("comb: nothing searched");
     if (s.saw("Search Comb: writing", 0)) return ExitFailed;
@@ -548,7 +585,9 @@ int cmdRun(Session& s, Args& a) {
     // read, it stops the run after its first step.
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(a.file)) return ExitFailed;
+    // A run whose result could not be saved does not start.
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;
     if (wb.store.map.empty()) return s.fail("run: nothing to run: " + std::string(" Lattices are empty. "));
@@ -716,6 +755,7 @@ int cmdGraph(Session& s, Args& a, bool graph1) {
     const std::string name = graph1 ? "graph1" : "graph2";
     GraphRequest req;
     req.graph1 = graph1;
+    req.save = s.checks();
     req.out = a.out;
     req.legend = a.legend;
     req.csv = a.csvOut;
@@ -752,6 +792,8 @@ int cmdGraph(Session& s, Args& a, bool graph1) {
     std::int32_t step = 0;
     if (!a.step.empty() && a.step != "last") step = IntValue("--step", a.step, IntBoundMin, IntBoundMax);
 
+    for (const std::string* p : {&req.out, &req.legend, &req.csv})
+        if (!p->empty() && !s.canWrite(*p)) return ExitFailed;
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
+#include "batch/moves_text.h"
 #include "batch/terminal_ui.h"
 #include "core/app/sums_commands.h"
 #include "core/app/algadd_commands.h"
@@ -451,9 +453,29 @@ int cmdNew(Session& s, Args& a) {
 int cmdSet(Session& s, Args& a) {
     const std::string out = a.out.empty() ? a.file : a.out;
     if (a.edits.empty() && a.entriesFrom.empty()) throw UsageError{"set: nothing to change"};
+    if (a.entriesFrom == StdStream && a.file == StdStream)
+        throw UsageError{"set: FILE and --entries-from cannot both be standard input"};
+    // The whole table is checked before the data file is read.
+    std::vector<AlgaddEntry> moves;
+    if (!a.entriesFrom.empty()) {
+        std::ifstream file;
+        if (a.entriesFrom != StdStream) {
+            file.open(a.entriesFrom);
+            if (!file) return s.fail("cannot read " + a.entriesFrom + ": " + std::strerror(errno));
+        }
+        std::istream& in = a.entriesFrom == StdStream ? std::cin : file;
+        const std::string err =
+            ReadMoves(in, a.entriesFrom == StdStream ? std::string("standard input") : a.entriesFrom, moves);
+        if (!err.empty()) return s.fail(err + "; nothing was changed");
+    }
     FileLock lock;
     if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     Workbench& wb = *s.wb;
+    if (!a.entriesFrom.empty()) {
+        const int t = a.table.empty() ? wb.aat.aanr : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
+        wb.aat.aa_reset_table(t);
+        std::copy(moves.begin(), moves.end(), wb.aat.tables[t].begin());
+    }
     for (const Edit& e : a.edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;
             case Edit::Entry:
@@ -473,8 +495,14 @@ int cmdSet(Session& s, Args& a) {
 }
 
 int cmdInfo(Session& s, Args& a) {
+    const int table = a.table.empty() ? -1 : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
+    if (table >= 0) {
+        // Only the table, so that it can be edited and read back with set --entries-from.
+        WriteMoves(s.out, s.wb->aat, table);
+        return ExitOk;
+    }
     s.out << "file: " << a.file << "\n";
     std::ifstream in(s.wb->fileName);
     std::string line;
@@ -506,12 +534,18 @@ void printCombSummary(std::ostream& out, const std::string& path) {
             std::string term;
             while (std::getline(in, term) && !term.empty()) {
                 if (term.rfind("= ", 0) == 0) {
-                    out << "  sum " << term.substr(2);
+                    std::string sum = term.substr(2);
+                    sum.erase(0, sum.find_first_not_of(' '));
+                    sum.erase(sum.find_last_not_of(' ') + 1);
+                    out << "  sum " << sum;
                     break;
                 }
                 const auto open = term.find('('), eq = term.find("lmap[");
                 std::string value = term.substr(0, open);
                 value.erase(value.find_last_not_of(' ') + 1);
+                // "+  0.5" -> "+0.5"
+                const auto digits = value.find_first_not_of("+- ");
+                if (digits != std::string::npos) value = value.substr(0, 1) + value.substr(digits);
                 out << "  " << value;
                 if (eq != std::string::npos) {
                     std::string key = term.substr(eq + 5, term.find(']', eq) - eq - 5);

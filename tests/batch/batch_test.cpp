@@ -277,6 +277,19 @@ TEST_F(BatchTest, SetRunListTheWalk) {
               "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,2,\"1/4\",0.25,0\n3,2,5,\"3/4-1i\",0.75,-1\n");
 }
 
+TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
+    ASSERT_EQ(run({"new", "-o", "f.aa1"}).code, 0);
+    Result p = run({"set", "f.aa1", "--point", "0 0 1 = 4635.0", "--point", "0 0 2 = 1.0+0.5i", "--point",
+                    "0 0 3 = -3.0i", "--point", "0 0 4 = 4635"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(run({"list", "f.aa1"}).out,
+              "l n k1 = q\n0 0 0 = 1\n0 0 1 = 4635.0\n0 0 2 = 1.0+0.5i\n0 0 3 = -3.0i\n0 0 4 = 4635\n");
+    const std::string csv = run({"list", "f.aa1", "--csv"}).out;
+    EXPECT_NE(csv.find("\n0,0,1,\"4635.0\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,2,\"1.0+0.5i\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,4,\"4635\","), std::string::npos) << csv;
+}
+
 TEST_F(BatchTest, SumsOfTheWalk) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=2", "r1max.n=2"}).code, 0);
@@ -442,6 +455,7 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             _exit(127);
         }
         ::close(slave);
+        const auto started = std::chrono::steady_clock::now();
         std::string text;
         char buf[4096];
         for (;;) {
@@ -455,6 +469,7 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             }
         }
         ::close(master);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         int st = 0;
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
         ASSERT_TRUE(WIFEXITED(st));
@@ -498,6 +513,8 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             last = i;
         }
         EXPECT_GT(last, 0);
+        // At most ten updates a second (plus the first and the run's own new boxes).
+        EXPECT_LE(double(progress.size()), 10 * seconds + 3) << progress.size() << " lines in " << seconds << " s";
         // Points and the time left where the width allows.
         if (width >= 80) {
             EXPECT_NE(progress.back().find(" points  "), std::string::npos) << progress.back();
@@ -749,6 +766,15 @@ TEST_F(BatchTest, StandardStreams) {
     EXPECT_EQ(n.code, 0) << n.err;
     EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 8 "), std::string::npos);
     EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
+#ifdef ZEM_BATCH_RENDER
+    // A picture on standard output is the picture written to a file.
+    ASSERT_EQ(run({"run", "w.aa1", "--steps", "4"}).code, 0);
+    ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=4", "r1max.n=4"}).code, 0);
+    Result png = pipeline("$B graph1 w.aa1 -o - --size 200x100 > piped.png && $B graph1 w.aa1 -o file.png --size 200x100");
+    EXPECT_EQ(png.code, 0) << png.err;
+    EXPECT_GT(slurp(file("piped.png")).size(), 100u);
+    EXPECT_EQ(slurp(file("piped.png")), slurp(file("file.png")));
+#endif
     // Nothing but the data file on standard output; no file named "-".
     EXPECT_FALSE(fs::exists(file("-")));
     EXPECT_EQ(slurp(file("n.aa1")).rfind("e_dt ", 0), 0u);

@@ -50,8 +50,8 @@ protected:
         window = std::make_unique<gui::TF1>(wb, ui);
         window->resize(834, 570);
         window->show();
-        g1 = dynamic_cast<gui::Graph1PageWidget*>(window->page(gui::page::Graph1));
-        g2 = dynamic_cast<gui::Graph2PageWidget*>(window->page(gui::page::Graph2));
+        g1 = dynamic_cast<gui::Graph1PageWidget*>(window->page(zem::PageGraph1));
+        g2 = dynamic_cast<gui::Graph2PageWidget*>(window->page(zem::PageGraph2));
         ASSERT_NE(g1, nullptr);
         ASSERT_NE(g2, nullptr);
     }
@@ -79,7 +79,7 @@ protected:
 TEST_F(GraphPagesTest, Graph1DrawsTheStore)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     ASSERT_TRUE(g1->image()->isVisible()) << g1->area()->status()->text().toStdString();
     EXPECT_FALSE(g1->area()->status()->isVisible());
     const QImage img = g1->image()->canvas().image();
@@ -94,7 +94,7 @@ TEST_F(GraphPagesTest, Graph1DrawsTheStore)
 
 TEST_F(GraphPagesTest, Graph1ShowsTheStatusForAnEmptyStore)
 {
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     EXPECT_FALSE(g1->image()->isVisible());
     EXPECT_TRUE(g1->area()->status()->isVisible());
     EXPECT_EQ(g1->area()->status()->text().toStdString(), " Lattices are empty. ");
@@ -103,7 +103,7 @@ TEST_F(GraphPagesTest, Graph1ShowsTheStatusForAnEmptyStore)
 TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTest::mouseClick(g1->checkBox(1, g1_qa), Qt::LeftButton);
     EXPECT_TRUE(wb.graphs.g1_checked[1][g1_qa]);
     EXPECT_EQ(wb.cpar.kmi("Graph1_CB1qa_checked"), 1);
@@ -118,14 +118,14 @@ TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
 TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=25");
     Lk k;
     k.coo[1] = 7;
     wb.store.map.set_point(k, 3);
     RefreshViews(wb);
     EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=26");
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     wb.store.map.clear();
     RefreshViews(wb);
     EXPECT_EQ(g2->area()->status()->text().toStdString(), " Lattices are empty. ");
@@ -134,7 +134,7 @@ TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
 TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     const int before = g1->image()->canvas().width();
     window->resize(1000, 600);
     QApplication::processEvents();
@@ -144,7 +144,7 @@ TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
 TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("g1.png"));
     ASSERT_TRUE(g1->image()->saveTo(path));
@@ -156,7 +156,7 @@ TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
 TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTemporaryDir dir;
     auto read = [&](const QString& name) {
         QFile f(dir.filePath(name));
@@ -188,7 +188,7 @@ TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)
     EXPECT_FALSE(why.isEmpty());
 
     // Graph2 with its colour scale.
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     ASSERT_TRUE(g2->image()->isVisible());
     ASSERT_TRUE(g2->image()->saveTo(dir.filePath(QStringLiteral("g2.svg")), true));
     svg = read(QStringLiteral("g2.svg"));
@@ -202,7 +202,7 @@ TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)
 {
     fill();
     wb.cpar.setkmi_1("Graph2_color_mode", 1);
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     ASSERT_TRUE(g2->image()->isVisible()) << g2->area()->status()->text().toStdString();
     EXPECT_FALSE(g2->area()->status()->isVisible());
     const QImage img = g2->image()->canvas().image();
@@ -219,7 +219,7 @@ TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)
 
 TEST_F(GraphPagesTest, Graph2ShowsTheStatusForAnEmptyStore)
 {
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     EXPECT_FALSE(g2->image()->isVisible());
     EXPECT_FALSE(g2->nyButton()->isVisible());
     EXPECT_TRUE(g2->area()->status()->isVisible());
@@ -229,7 +229,7 @@ TEST_F(GraphPagesTest, Graph2ShowsTheStatusForAnEmptyStore)
 TEST_F(GraphPagesTest, Graph2RadioButtonsAndCurves)
 {
     fill();
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     QTest::mouseClick(g2->radio(4), Qt::LeftButton);
     EXPECT_EQ(wb.graphs.g2_rb, 4);
     EXPECT_EQ(wb.cpar.kmi("Graph2_RB_re_im_qa_qq_cntAt_12"), 4);
@@ -257,7 +257,7 @@ TEST_F(GraphPagesTest, Graph2aListRightClickBelowTheRowsAndItsPainter)
 {
     fill();
     wb.cpar.setkmi_1("Graph2a_ny", 3);
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     gui::GridWidget* list = g2->list();
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->rowCount(), 4);

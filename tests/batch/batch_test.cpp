@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/base/cpu_count.h"
 
 #ifdef ZEM_BATCH_RENDER
 #include <QGuiApplication>
@@ -302,6 +309,242 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     EXPECT_TRUE(a == b);
 }
 
+std::string entryLines(const std::string& dataFile, const std::string& prefix = "e_aa ") {
+    std::istringstream in(dataFile);
+    std::string line, lines;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) lines += line + "\n";
+    return lines;
+}
+
+// A table of moves as text: read with set --entries-from, printed by info
+// --table, the same entries as the --entry options make.
+TEST_F(BatchTest, TablesOfMovesAsText) {
+    ASSERT_EQ(run({"new", "-o", "a.aa1"}).code, 0);
+    ASSERT_EQ(run({"new", "-o", "b.aa1"}).code, 0);
+    std::ofstream(file("moves.txt")) << "# a walk with a drift into lattice 2\n"
+                                        "1/2 0 0 1 1      # right\n"
+                                        "\n"
+                                        "   1/4-1/4i 0 0 1 -1 0 3\n"
+                                        "1/4 2 0\n";
+    Result r = run({"set", "a.aa1", "--table", "3", "--entries-from", "moves.txt", "Algadd_DefaultTableIndex=3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(run({"set", "b.aa1", "--table", "3", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/4-1/4i",
+                   "dk1=-1", "dk3=3", "--entry", "2", "p=1/4", "ldest=2", "Algadd_DefaultTableIndex=3"})
+                  .code,
+              0);
+    const std::string a = entryLines(slurp(file("a.aa1")));
+    EXPECT_EQ(a, entryLines(slurp(file("b.aa1"))));
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 3);
+    // And they run alike.
+    ASSERT_EQ(run({"run", "a.aa1", "--steps", "3"}).code, 0);
+    ASSERT_EQ(run({"run", "b.aa1", "--steps", "3"}).code, 0);
+    EXPECT_EQ(run({"list", "a.aa1", "--csv"}).out, run({"list", "b.aa1", "--csv"}).out);
+
+    // Exported, edited and read back into another file and table.
+    Result t = run({"info", "a.aa1", "--table", "3"});
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out.rfind("# Algadd table 3, 3 entries: p ldest l dn dk1 dk2 dk3\n", 0), 0u) << t.out;
+    std::ofstream(file("t.txt")) << t.out << "1/8 0 0 1 0 0 0\n";
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--table", "5", "--entries-from", "-"}, "", "t.txt").code, 0);
+    std::string back = entryLines(slurp(file("c.aa1")), "e_aa 5 ");
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 4);
+    const std::string first3 = entryLines(slurp(file("a.aa1")), "e_aa 3 ");
+    for (std::size_t at = 0; (at = back.find("e_aa 5 ", at)) != std::string::npos;) back.replace(at, 7, "e_aa 3 ");
+    EXPECT_EQ(back.substr(0, first3.size()), first3);
+    // A table read again is replaced, not added to.
+    std::ofstream(file("one.txt")) << "1 0 0 1 2\n";
+    ASSERT_EQ(run({"set", "c.aa1", "--table", "5", "--entries-from", "one.txt"}).code, 0);
+    EXPECT_EQ(run({"info", "c.aa1", "--table", "5"}).out, "# Algadd table 5, 1 entry: p ldest l dn dk1\n1 0 0 1 2\n");
+
+    // Faults: the line and the field are named, nothing is changed.
+    const std::string before = slurp(file("c.aa1"));
+    std::string tooMany = "1";
+    for (int i = 0; i < 34; ++i) tooMany += " 0";
+    std::string tooLong;
+    for (int i = 0; i < 257; ++i) tooLong += "1/2 0 0 1 1\n";
+    struct Case {
+        std::string text;
+        const char* err;
+    } cases[] = {
+        {"1/2 0 0 1 1\n# fine\nhalf 0 0 1 1\n", "bad.txt line 3: p 'half' is not a quantity"},
+        {"1/2 0 0 1 1.5\n", "bad.txt line 1: dk1 '1.5' is not an integer"},
+        {"1/2 x\n", "bad.txt line 1: ldest 'x' is not an integer"},
+        {"1/2 0 0 99999999999\n", "bad.txt line 1: dn '99999999999' is not an integer"},
+        {tooMany + "\n", "bad.txt line 1: more than 34 fields (p ldest l dn dk1..dk30)"},
+        {tooLong, "bad.txt line 257: a table holds 256 entries"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file("bad.txt")) << c.text;
+        Result b = run({"set", "c.aa1", "--table", "5", "--entries-from", "bad.txt"});
+        EXPECT_EQ(b.code, 1) << c.err;
+        EXPECT_NE(b.err.find(std::string(c.err) + "; nothing was changed"), std::string::npos) << b.err;
+        EXPECT_EQ(slurp(file("c.aa1")), before);
+    }
+    EXPECT_EQ(run({"set", "c.aa1", "--entries-from", "missing.txt"}).code, 1);
+    EXPECT_EQ(run({"set", "-", "--entries-from", "-"}).code, 2);
+    EXPECT_EQ(slurp(file("c.aa1")), before);
+}
+
+// comb writes its result file and prints the best combination of every order.
+TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
+                   "r1min.n=4", "r1max.n=4"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"run", "c.aa1", "--steps", "4"}).code, 0);
+    Result r = run({"comb", "c.aa1", "--elements", "5", "--order", "3", "-o", "res.aa2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string res = slurp(file("res.aa2"));
+    // The first (best) row after each order's heading, as the file has it.
+    for (int k = 1; k <= 3; ++k) {
+        const auto h = res.find("###### Results of combinations of order " + std::to_string(k) + ":");
+        ASSERT_NE(h, std::string::npos);
+        const auto row = res.find("0: absdiff to 1.0 = ", h);
+        const std::string dev = res.substr(row + 20, res.find('\n', row) - row - 20);
+        EXPECT_NE(r.out.find("order " + std::to_string(k) + ": absdiff to 1.0 = " + dev + "  "), std::string::npos)
+            << r.out;
+    }
+    const auto tested = res.rfind('\n', res.find(" pm-combinations tested"));
+    EXPECT_NE(r.out.find(res.substr(tested + 1, res.find('\n', tested + 1) - tested)), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+}
+
+// On a terminal the run's progress is one line, rewritten in place, never
+// wider than the terminal (80 columns when it does not say), with step i of N.
+TEST_F(BatchTest, ProgressLineOnATerminal) {
+    makeWalk("w.aa1");
+    const int steps = 8000;
+    for (const int cols : {60, 0, 24}) {
+        SCOPED_TRACE(cols);
+        int master = -1, slave = -1;
+        winsize ws{};
+        ws.ws_row = 24;
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        const std::string out = file("run.out");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(master);
+            setsid();
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (o < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(slave, 2);
+            const std::string n = std::to_string(steps);
+            execl(ZEM_BATCH_EXE, "zem-batch", "run", "w.aa1", "--steps", n.c_str(), "--mode", "del", "-o", "o.aa1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(slave);
+        std::string text;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) {
+                text.append(buf, std::size_t(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;  // EIO once the child has closed the terminal
+            }
+        }
+        ::close(master);
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), 0) << text;
+
+        // Lines end in "\r\n" on a terminal; the progress line is rewritten after a bare "\r".
+        const std::size_t width = std::size_t(cols > 0 ? cols : 80);
+        std::vector<std::string> progress;
+        std::string seg;
+        int newlines = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+                if (seg.rfind("step ", 0) == 0) progress.push_back(seg);
+                // Messages are ordinary lines; every progress line fits.
+                if (seg.rfind("zem-batch: ", 0) != 0) {
+                    EXPECT_LT(seg.size(), width) << seg;
+                }
+                seg.clear();
+                newlines += i < text.size() && text[i] == '\n';
+            } else if (text.compare(i, 3, "\x1b[K") == 0) {
+                i += 2;
+            } else {
+                seg += text[i];
+            }
+        }
+        // Only the summary ends a line: the steps did not scroll.
+        EXPECT_EQ(newlines, 1) << text;
+        EXPECT_NE(text.find("zem-batch: " + std::to_string(steps) + " of " + std::to_string(steps) + " steps done, "),
+                  std::string::npos)
+            << text;
+        ASSERT_GE(progress.size(), 2u) << text;
+        // "step i/N" with i growing and N the steps asked for.
+        long last = -1;
+        for (const std::string& p : progress) {
+            const auto slash = p.find('/');
+            ASSERT_NE(slash, std::string::npos) << p;
+            const long i = std::stol(p.substr(5, slash - 5));
+            EXPECT_EQ(std::stol(p.substr(slash + 1)), steps) << p;
+            EXPECT_GE(i, last) << p;
+            EXPECT_LE(i, steps);
+            last = i;
+        }
+        EXPECT_GT(last, 0);
+        // Points and the time left where the width allows.
+        if (width >= 80) {
+            EXPECT_NE(progress.back().find(" points  "), std::string::npos) << progress.back();
+            EXPECT_NE(progress.back().find("  left "), std::string::npos) << progress.back();
+        }
+        EXPECT_TRUE(slurp(out).empty());
+    }
+}
+
+// Under an affinity mask of two CPUs (as taskset -c 0,1 gives) a run starts
+// two threads, not one per core of the machine; --threads still decides.
+TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
+    makeWalk("w.aa1");
+    auto runPinned = [&](const std::string& extra) {
+        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && exec " +
+                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err")) +
+                                " </dev/null";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            cpu_set_t all, two;
+            CPU_ZERO(&all);
+            CPU_ZERO(&two);
+            sched_getaffinity(0, sizeof all, &all);
+            for (int c = 0, k = 0; c < CPU_SETSIZE && k < 2; ++c)
+                if (CPU_ISSET(c, &all)) {
+                    CPU_SET(c, &two);
+                    ++k;
+                }
+            if (sched_setaffinity(0, sizeof two, &two) != 0) _exit(126);
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(file(".err"));
+        return slurp(file(".err"));
+    };
+    const int mask = std::min(2, zem::affinity_cpu_count());
+    const int quota = zem::cgroup_cpu_limit();
+    const int expected = quota > 0 ? std::min(mask, quota) : mask;
+    const std::string err = runPinned("");
+    EXPECT_NE(err.find(" s, " + std::to_string(expected) + (expected == 1 ? " thread\n" : " threads\n")),
+              std::string::npos)
+        << err;
+    EXPECT_NE(runPinned("--threads 5").find(" s, 5 threads\n"), std::string::npos);
+}
+
 // The memory limit of the configuration stops a run that would go on for
 // 100000 steps, after the first step beyond it, and the peak memory of the
 // process stays in proportion to the limit.
@@ -388,6 +631,9 @@ TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("40 of 40 steps done, 861 points"), std::string::npos) << r.err;
+    // stderr is not a terminal: the summary only, no progress line.
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("step "), std::string::npos) << r.err;
     EXPECT_NE(slurp(file("w.aa1")), before);
     EXPECT_NE(run({"info", "w.aa1"}).out.find("nlast = 40"), std::string::npos);
     // The same for set and new on a store over the limit.
@@ -448,6 +694,15 @@ TEST_F(BatchTest, ExitCodesTellTheOutcome) {
     EXPECT_EQ(f.code, 3) << f.err;
     EXPECT_NE(f.err.find("zem-batch: only 2 of 5 steps were possible; saving them"), std::string::npos) << f.err;
     EXPECT_NE(run({"info", "e.aa1"}).out.find("nlast = 2147483647"), std::string::npos);
+
+    // A floating overflow in step 5: the four complete steps are saved.
+    ASSERT_EQ(run({"new", "-o", "o.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "o.aa1", "--point", "0 0 0 = 1E307", "--entry", "0", "p=2", "dk1=1"}).code, 0);
+    Result o = run({"run", "o.aa1", "--steps", "10"});
+    EXPECT_EQ(o.code, 3);
+    EXPECT_NE(o.err.find("Break because of floating point overflow in Algadd\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("zem-batch: run stopped by a failure after 4 of 10 steps"), std::string::npos) << o.err;
+    EXPECT_NE(run({"info", "o.aa1"}).out.find("nlast = 4 "), std::string::npos);
 
     // A file that is not a data file.
     std::ofstream(file("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);

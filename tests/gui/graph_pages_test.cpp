@@ -185,13 +185,13 @@ TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
     const struct {
         int page;
         const char* file;
-    } cases[] = {{gui::page::Graph1, "one.png"}, {gui::page::Graph2, "two.png"}};
+    } cases[] = {{zem::PageGraph1, "one.png"}, {zem::PageGraph2, "two.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->setActivePage(c.page);
-        gui::GraphImageView* picture = c.page == gui::page::Graph1 ? g1->image() : g2->image();
+        gui::GraphImageView* picture = c.page == zem::PageGraph1 ? g1->image() : g2->image();
         ASSERT_TRUE(picture->isVisible());
         // The hint names both menu entries and the key.
         const QString tip = picture->toolTip();
@@ -210,7 +210,7 @@ TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
         EXPECT_TRUE(ui.fileDialogTitles.empty()) << "the data file's Save as ran as well";
     }
     // Elsewhere the key is the menu's "Save as" of the data file.
-    window->setActivePage(gui::page::Lattices);
+    window->setActivePage(zem::PageLattices);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QWidget* focus = QApplication::focusWidget();

@@ -124,7 +124,7 @@ TEST_F(SumsPagesTest, TypedBoundReachesTheTable)
 TEST_F(SumsPagesTest, AClickIntoTheCurrentCellSelectsItsText)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     gui::GridWidget* g = page1->slds1();

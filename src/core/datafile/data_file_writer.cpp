@@ -266,7 +266,7 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
 {
     StoreWindowGeometry(wb.cpar, wb.windowGeometry());
 
-    const double bytes = double(wb.store.map.size()) * sizeof_entry;
+    const double bytes = estimated_bytes(wb.store.map);
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
         const std::string q = LatticeReport(wb.store.map) +
                               "\nModification of lattice (e.g. choose last)\nmay be recommendable before "

@@ -13,6 +13,7 @@
 
 #include "core/app/workbench.h"
 #include "gui/main_window.h"
+#include "gui/pages/lattices_page.h"
 #include "gui/qt_ui.h"
 
 namespace {
@@ -28,14 +29,25 @@ double residentMb()
     return -1;
 }
 
-double applySize(zem::Workbench& wb, int cols, int rows)
+// Applies the size as the Config page does and paints the window; also
+// scrolls to the far corner and paints that.
+double applySize(zem::Workbench& wb, zem::gui::TF1& window, int cols, int rows)
 {
     const auto start = std::chrono::steady_clock::now();
     wb.cpar.setkmi_1("Slq_ColCount", cols);
     wb.cpar.setkmi_1("Slq_RowCount", rows);
     wb.cpar.ApplyParameters();
+    window.repaint();
+    auto* page = static_cast<zem::gui::LatticesPageWidget*>(window.page(zem::gui::page::Lattices));
+    zem::gui::GridWidget* slq = page->slq();
+    slq->setLeftTop(slq->colCount() - 1, slq->rowCount() - 1);
+    slq->viewport()->repaint();
     QApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (slq->colCount() != cols || slq->rowCount() != rows)
+        std::printf("the grid has %d x %d instead\n", slq->colCount(), slq->rowCount());
+    slq->setLeftTop(0, 0);
+    return seconds;
 }
 
 }  // namespace
@@ -50,15 +62,17 @@ int main(int argc, char** argv)
     zem::Workbench wb(ui);
     zem::gui::TF1 window(wb, ui);
     window.show();
+    // Some points, as "Init For Test" makes them, so cells have texts.
+    window.menu().modInitForTest->trigger();
     QApplication::processEvents();
     const int cols0 = wb.cpar.kmi("Slq_ColCount"), rows0 = wb.cpar.kmi("Slq_RowCount");
 
     std::printf("start (%d x %d)          %8.1f MB\n", cols0, rows0, residentMb());
-    const double grow = applySize(wb, 1000, 2000);
+    const double grow = applySize(wb, window, 1000, 2000);
     std::printf("1000 x 2000 applied        %8.1f MB  in %.3f s\n", residentMb(), grow);
-    const double again = applySize(wb, 1000, 2000);
+    const double again = applySize(wb, window, 1000, 2000);
     std::printf("1000 x 2000 applied again  %8.1f MB  in %.3f s\n", residentMb(), again);
-    const double shrink = applySize(wb, cols0, rows0);
+    const double shrink = applySize(wb, window, cols0, rows0);
     std::printf("back to %d x %d            %8.1f MB  in %.3f s\n", cols0, rows0, residentMb(), shrink);
     // What the heap keeps of freed blocks is not the grid's.
     malloc_trim(0);

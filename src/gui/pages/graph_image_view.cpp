@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPainter>
-#include <QSaveFile>
 
+#include <ostream>
+
+#include "core/base/save_target.h"
 #include "render/picture_export.h"
 
 namespace zem::gui {
@@ -74,10 +76,17 @@ bool GraphImageView::saveTo(const QString& path, bool annotate, QString* error)
         if (!render::renderPicture(request, format, bytes, why))
             return failed(QString::fromStdString(why));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        return failed(file.errorString());
+    // The rules of every save of the program: no device or FIFO replaced,
+    // links followed, owner and hard links kept, read-only files asked about.
+    SaveChecks checks;
+    checks.ask = [this](const std::string& question) {
+        return QMessageBox::question(this, tr("Save image"), QString::fromStdString(question)) == QMessageBox::Yes;
+    };
+    const SaveResult r = SaveFile(
+        path.toStdString(),
+        [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }, checks);
+    if (!r.ok)
+        return failed(QString::fromStdString(r.reason));
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "core/algadd/step_engine.h"
 #include "core/app/comb_commands.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/exact_mode.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/base/save_target.h"
 #include "core/app/init_commands.h"
@@ -191,6 +192,10 @@ struct Session {
         ui.pointCount = [this] { return wb->store.map.size(); };
         ui.shell = &wb->shell;
         wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
+        ExactMode mode = ExactMode::Bits32;
+        if (!parse_exact_mode(a.exact, mode))
+            throw UsageError{"--exact: '" + a.exact + "' is neither 32 nor unbounded"};
+        SetExactMode(*wb, mode);
     }
 
     int fail(const std::string& text) {
@@ -703,10 +708,10 @@ int cmdList(Session& s, Args& a) {
         if (it->first.coo[LkIndexN] > n1) break;
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
         if (csv)
-            s.out << "," << csvText(it->second.to_text()) << "," << double_to_text(it->second.qre()) << ","
+            s.out << "," << csvText(it->second.to_file_text()) << "," << double_to_text(it->second.qre()) << ","
                   << double_to_text(it->second.qim()) << "\n";
         else
-            s.out << " = " << it->second.to_text() << "\n";
+            s.out << " = " << it->second.to_file_text() << "\n";
     }
     return ExitOk;
 }

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gui/qt_text.h"
+
 namespace zem::gui {
 
 // Makes the line editors of the grid and nothing else: commits and closing
@@ -42,12 +44,6 @@ protected:
 private:
     GridWidget* m_grid;
 };
-
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 // The texts of a GridWidget by grid coordinates; model rows and columns are
 // grid rows and columns less the ones shown in the headers.

@@ -38,7 +38,7 @@ double applySize(zem::Workbench& wb, zem::gui::TF1& window, int cols, int rows)
     wb.cpar.setkmi_1("Slq_RowCount", rows);
     wb.cpar.ApplyParameters();
     window.repaint();
-    auto* page = static_cast<zem::gui::LatticesPageWidget*>(window.page(zem::gui::page::Lattices));
+    auto* page = static_cast<zem::gui::LatticesPageWidget*>(window.page(zem::PageLattices));
     zem::gui::GridWidget* slq = page->slq();
     slq->setLeftTop(slq->colCount() - 1, slq->rowCount() - 1);
     slq->viewport()->repaint();

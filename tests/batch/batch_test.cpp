@@ -439,6 +439,27 @@ TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
 }
 
+// A result file that cannot be written completely fails the command; an
+// existing result stays as it was.
+TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
+                   "r1min.n=6", "r1max.n=6"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"run", "c.aa1", "--steps", "6"}).code, 0);
+    std::ofstream(file("res.aa2")) << "old result\n";
+    // A file size limit of 2 KB (with SIGXFSZ ignored the write fails with EFBIG).
+    Result r = pipeline("trap '' XFSZ; ulimit -f 2; $B comb c.aa1 --elements 7 --order 4 -o res.aa2");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("Search Comb: writing\nres.aa2\nfailed: "), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(file("res.aa2")), "old result\n");
+    // Without the limit the same search succeeds.
+    Result ok = run({"comb", "c.aa1", "--elements", "7", "--order", "4", "-o", "res.aa2"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_GT(slurp(file("res.aa2")).size(), 2048u);
+}
+
 // On a terminal the run's progress is one line, rewritten in place, never
 // wider than the terminal (80 columns when it does not say), with step i of N.
 TEST_F(BatchTest, ProgressLineOnATerminal) {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "core/combsearch/comb_search.h"
+#include "core/app/comb_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 

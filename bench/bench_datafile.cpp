@@ -9,7 +9,7 @@
 #include <random>
 
 #include "support/null_ui.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/workbench.h"
 

@@ -28,15 +28,15 @@
 #include <vector>
 
 #include "baseline/baseline_engine.h"
+#include "core/app/sums_commands.h"
 #include "core/app/algadd_run.h"
 #include "core/algadd/step_engine.h"
 #include "core/algadd/algadd_tables.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/graphs/graph1.h"
-#include "core/lattice/area_init.h"
-#include "core/lattice/block_pool.h"
 #include "core/app/init_commands.h"
+#include "core/lattice/block_pool.h"
 #include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "support/scripted_ui.h"

@@ -7,7 +7,7 @@
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/app/workbench.h"
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "datafile_fuzz.h"
 

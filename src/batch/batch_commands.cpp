@@ -19,14 +19,14 @@
 #include <sstream>
 
 #include "batch/terminal_ui.h"
+#include "core/app/sums_commands.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
-#include "core/combsearch/comb_search.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/comb_commands.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/lattice/area_init.h"
 #include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
@@ -183,6 +183,7 @@ struct Session {
         ui.skipBadLines = a.skipBadLines;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
         wb = std::make_unique<Workbench>(ui);
+        ui.pointCount = [this] { return wb->store.map.size(); };
         ui.shell = &wb->shell;
         wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
     }
@@ -558,7 +559,9 @@ int cmdRun(Session& s, Args& a) {
     if (m == AlgaddTracking) explanation = tracking_explanation(wb);
     const std::size_t shown = s.ui.messages.size();
     const auto started = std::chrono::steady_clock::now();
+    s.ui.beginRun(steps);
     DoAlgadd(wb, wb.aat.aanr, m, explanation, steps);
+    s.ui.endRun();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::int64_t done = wb.aat.aa_last_steps;
 
@@ -578,8 +581,9 @@ int cmdRun(Session& s, Args& a) {
     }
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.1f", seconds);
+    const int threads = algadd_threads();
     s.err << "zem-batch: " << done << " of " << steps << " steps done, " << wb.store.map.size() << " points, "
-          << secs << " s\n";
+          << secs << " s, " << threads << (threads == 1 ? " thread\n" : " threads\n");
     if (!s.save(out)) return ExitFailed;
     return why.empty() ? ExitOk : ExitPartial;
 }

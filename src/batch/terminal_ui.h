@@ -4,6 +4,9 @@
 // Ctrl+C acts as the Break button.
 
 #include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,8 +30,15 @@ public:
     // While a command writes its own result: a question whose No would throw
     // that result away is not asked.
     bool ownOutput = false;
-    // Show a progress bar (stderr is a terminal).
+    // Show a progress line (stderr is a terminal).
     bool showProgress = false;
+    // The number of points in the store, for the progress line.
+    std::function<std::size_t()> pointCount;
+
+    // Between these two the progress is the run's: step i of N, points,
+    // memory, rate and the time left.
+    void beginRun(int steps);
+    void endRun();
     // The shell whose Break flag Ctrl+C sets; set once the Workbench exists.
     Shell* shell = nullptr;
     // Number of message boxes shown, so a command can tell it failed.
@@ -64,7 +74,9 @@ public:
     [[noreturn]] void exitProcess(int code) override;
 
 private:
-    void drawBar();
+    void drawBar(bool force = false);
+    void clearBar();
+    int terminalWidth() const;
 
     std::ostream& m_err;
     bool m_breakVisible = false;
@@ -75,6 +87,13 @@ private:
     std::string m_barCaption;
     std::chrono::steady_clock::time_point m_started;
     std::string m_caption;
+    std::chrono::steady_clock::time_point m_lastDraw;
+    bool m_drawn = false;
+    // The run's progress range, taken from its first progress box.
+    bool m_inRun = false, m_runBar = false, m_runRangeKnown = false;
+    int m_runSteps = 0, m_runDone = 0, m_runLo = 0, m_runHi = 0;
+    std::chrono::steady_clock::time_point m_runStarted;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, int>> m_rateSamples;
 };
 
 }  // namespace batch

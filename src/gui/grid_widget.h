@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 class QLabel;
 #include <QLineEdit>

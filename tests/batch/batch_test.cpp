@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/cpu_count.h"
+
 #ifdef ZEM_BATCH_RENDER
 #include <QGuiApplication>
 #include <QImage>
 
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/graphs/graph1.h"
 #include "core/app/workbench.h"
 #include "render/qimage_canvas.h"
@@ -302,6 +309,139 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     EXPECT_TRUE(a == b);
 }
 
+// On a terminal the run's progress is one line, rewritten in place, never
+// wider than the terminal (80 columns when it does not say), with step i of N.
+TEST_F(BatchTest, ProgressLineOnATerminal) {
+    makeWalk("w.aa1");
+    const int steps = 8000;
+    for (const int cols : {60, 0, 24}) {
+        SCOPED_TRACE(cols);
+        int master = -1, slave = -1;
+        winsize ws{};
+        ws.ws_row = 24;
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        const std::string out = file("run.out");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(master);
+            setsid();
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (o < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(slave, 2);
+            const std::string n = std::to_string(steps);
+            execl(ZEM_BATCH_EXE, "zem-batch", "run", "w.aa1", "--steps", n.c_str(), "--mode", "del", "-o", "o.aa1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(slave);
+        std::string text;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) {
+                text.append(buf, std::size_t(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;  // EIO once the child has closed the terminal
+            }
+        }
+        ::close(master);
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), 0) << text;
+
+        // Lines end in "\r\n" on a terminal; the progress line is rewritten after a bare "\r".
+        const std::size_t width = std::size_t(cols > 0 ? cols : 80);
+        std::vector<std::string> progress;
+        std::string seg;
+        int newlines = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+                if (seg.rfind("step ", 0) == 0) progress.push_back(seg);
+                // Messages are ordinary lines; every progress line fits.
+                if (seg.rfind("zem-batch: ", 0) != 0) {
+                    EXPECT_LT(seg.size(), width) << seg;
+                }
+                seg.clear();
+                newlines += i < text.size() && text[i] == '\n';
+            } else if (text.compare(i, 3, "\x1b[K") == 0) {
+                i += 2;
+            } else {
+                seg += text[i];
+            }
+        }
+        // Only the summary ends a line: the steps did not scroll.
+        EXPECT_EQ(newlines, 1) << text;
+        EXPECT_NE(text.find("zem-batch: " + std::to_string(steps) + " of " + std::to_string(steps) + " steps done, "),
+                  std::string::npos)
+            << text;
+        ASSERT_GE(progress.size(), 2u) << text;
+        // "step i/N" with i growing and N the steps asked for.
+        long last = -1;
+        for (const std::string& p : progress) {
+            const auto slash = p.find('/');
+            ASSERT_NE(slash, std::string::npos) << p;
+            const long i = std::stol(p.substr(5, slash - 5));
+            EXPECT_EQ(std::stol(p.substr(slash + 1)), steps) << p;
+            EXPECT_GE(i, last) << p;
+            EXPECT_LE(i, steps);
+            last = i;
+        }
+        EXPECT_GT(last, 0);
+        // Points and the time left where the width allows.
+        if (width >= 80) {
+            EXPECT_NE(progress.back().find(" points  "), std::string::npos) << progress.back();
+            EXPECT_NE(progress.back().find("  left "), std::string::npos) << progress.back();
+        }
+        EXPECT_TRUE(slurp(out).empty());
+    }
+}
+
+// Under an affinity mask of two CPUs (as taskset -c 0,1 gives) a run starts
+// two threads, not one per core of the machine; --threads still decides.
+TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
+    makeWalk("w.aa1");
+    auto runPinned = [&](const std::string& extra) {
+        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && exec " +
+                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err")) +
+                                " </dev/null";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            cpu_set_t all, two;
+            CPU_ZERO(&all);
+            CPU_ZERO(&two);
+            sched_getaffinity(0, sizeof all, &all);
+            for (int c = 0, k = 0; c < CPU_SETSIZE && k < 2; ++c)
+                if (CPU_ISSET(c, &all)) {
+                    CPU_SET(c, &two);
+                    ++k;
+                }
+            if (sched_setaffinity(0, sizeof two, &two) != 0) _exit(126);
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(file(".err"));
+        return slurp(file(".err"));
+    };
+    const int mask = std::min(2, zem::affinity_cpu_count());
+    const int quota = zem::cgroup_cpu_limit();
+    const int expected = quota > 0 ? std::min(mask, quota) : mask;
+    const std::string err = runPinned("");
+    EXPECT_NE(err.find(" s, " + std::to_string(expected) + (expected == 1 ? " thread\n" : " threads\n")),
+              std::string::npos)
+        << err;
+    EXPECT_NE(runPinned("--threads 5").find(" s, 5 threads\n"), std::string::npos);
+}
+
 // The memory limit of the configuration stops a run that would go on for
 // 100000 steps, after the first step beyond it, and the peak memory of the
 // process stays in proportion to the limit.
@@ -388,6 +528,9 @@ TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("Do you really want to save all data?"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("40 of 40 steps done, 861 points"), std::string::npos) << r.err;
+    // stderr is not a terminal: the summary only, no progress line.
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("step "), std::string::npos) << r.err;
     EXPECT_NE(slurp(file("w.aa1")), before);
     EXPECT_NE(run({"info", "w.aa1"}).out.find("nlast = 40"), std::string::npos);
     // The same for set and new on a store over the limit.

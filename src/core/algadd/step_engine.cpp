@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/base/cpu_count.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/worker_pool.h"
@@ -720,7 +721,7 @@ int algadd_threads()
         if (v > 0)
             return v;
     }
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    return usable_cpu_count();
 }
 
 void set_algadd_threads(int n) { g_threads.store(n > 0 ? n : 0); }

@@ -5,7 +5,7 @@
 
 #include "core/app/menu_hints.h"
 #include "core/config/parameter_table.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"

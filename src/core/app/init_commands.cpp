@@ -1,6 +1,8 @@
 #include "core/app/init_commands.h"
 
 #include "core/config/mirrored_controls.h"
+#include "core/lattice/area_init.h"
+#include "core/lattice/memory_stop.h"
 #include "core/lattice/row_ops.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
@@ -74,9 +76,32 @@ void InitForTest(Workbench& wb)
     RefreshViews(wb);
 }
 
+AreaParams ReadAreaParams(const cphclass& cpar)
+{
+    AreaParams p;
+    p.maxcoo = cpar.kmi("N0iniarea_maxcoo");
+    p.round = cpar.kmi("N0iniarea_square_round") != 0;
+    p.dimcount = cpar.kmi("N0iniarea_dimcount");
+    p.stepdist = cpar.kmi("N0iniarea_stepdist");
+    p.sign_mode = cpar.kmi("N0iniarea_sign_alternation");
+    return p;
+}
+
 void SetDefaultOffset(Workbench& wb)
 {
     ApplySlqDefaults(wb.cpar, wb.store.view);
+    RefreshViews(wb);
+}
+
+void InitArea(Workbench& wb)
+{
+    const AreaParams p = ReadAreaParams(wb.cpar);
+    if (!wb.shell.confirm(AreaConfirmText(p)))
+        return;
+    InitCommonStart(wb);
+    const double maxBytes = double(wb.cpar.kmi("MaxAllowedMemOccupationInKB")) * 1000.0;
+    if (!FillArea(wb.store.map, p, maxBytes))
+        wb.shell.msg(MemoryStopText(wb.store.map));
     RefreshViews(wb);
 }
 

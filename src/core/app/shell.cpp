@@ -63,6 +63,11 @@ bool Shell::breakPoll()
     return false;
 }
 
+void Shell::breakEnd()
+{
+    m_ui.setBreakBoxVisible(false);
+}
+
 void Shell::breakClicked()
 {
     m_break = true;

@@ -27,6 +27,7 @@ public:
     ProgressDisplay& display() override;
     void breakStart(bool show) override;
     bool breakPoll() override;
+    void breakEnd() override;
     [[noreturn]] void fatal(const std::string& text) override;
 
     // The Break flag shared by bkc and the Break button.

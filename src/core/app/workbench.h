@@ -6,8 +6,10 @@
 
 #include "core/algadd/algadd_tables.h"
 #include "core/config/registry.h"
+#include "core/datafile/data_file_context.h"
 #include "core/graphs/graph2a_table.h"
-#include "core/graphs/graph_controls.h"
+#include "core/graphs/graph_context.h"
+#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/shell.h"
 #include "core/sums/sums1_par.h"
@@ -22,6 +24,12 @@ public:
     Workbench& operator=(const Workbench&) = delete;
 
     Ui& ui() const { return shell.ui(); }
+
+    // The parts the graph computations work on; a Workbench is handed to
+    // them as it is.
+    operator GraphContext();
+    // The same for the data file's reader and writer.
+    operator DataFileContext();
 
     Shell shell;
     cparclass cpar;

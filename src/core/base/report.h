@@ -55,6 +55,8 @@ public:
     // Lets pending window events run, then true when Break was clicked;
     // otherwise shows the Break box again if it is hidden.
     virtual bool breakPoll() = 0;
+    // Hides the Break box when the loop is over.
+    virtual void breakEnd() = 0;
 };
 
 }  // namespace zem

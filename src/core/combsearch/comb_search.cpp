@@ -9,14 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "core/combsearch/comb_best.h"
 #include "core/base/date_text.h"
-#include "core/app/dialogs.h"
-#include "core/numbers/num_text.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
-#include "core/lattice/range_table.h"
+#include "core/combsearch/comb_best.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -105,19 +101,9 @@ void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Eleme
 
 }  // namespace
 
-void SearchComb1Click(Workbench& wb) {
-    const std::string prompt =
-        std::string("Search combinations whose realpart sum is as near as possible to 1.0 and write results to\n") +
-        CombResultFileName + "\n\nTo search those combinations up to order b<=" + std::to_string(CombMaxOrder) +
-        "\nwithin the a largest cden real parts of the\nquantities of subspace defined by\nSums1 table " +
-        std::to_string(wb.s1.index) + " (first ranges) \n";
-    int a = 0, b = 0;
-    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b)) return;
-    SearchComb(wb, a, b, CombResultFileName);
-}
-
-bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
-    Shell& shell = wb.shell;
+bool SearchComb(const CombSearchInput& in, Report& shell, int a, int b, const std::string& path,
+                const std::function<void()>& restoreCaption) {
+    ProgressDisplay& display = shell.display();
     if (a < 1 || b < 1) {
         shell.msg("cden and cnum should be positive");
         return false;
@@ -125,9 +111,9 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
 
     // Descending |Re q|, ties in key order (the map is walked in key order
     // and the sort is stable).
-    const RangeTable& range = wb.s1.current();
+    const RangeTable& range = in.range;
     std::vector<std::pair<double, const Lmap::value_type*>> sel;
-    for (const auto& point : wb.store.map)
+    for (const auto& point : in.map)
         if (WithinRange(point.first, range, 0)) sel.emplace_back(-std::fabs(point.second.qre()), &point);
     std::stable_sort(sel.begin(), sel.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     const int N = static_cast<int>(std::min<std::size_t>(sel.size(), INT_MAX));
@@ -154,10 +140,10 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
     }
     const std::string totalText = num_text(total, 0);
     const std::string scope = std::to_string(a) + " over 1.." + std::to_string(b);
-    wb.ui().setCaption(scope + ": " + totalText + " pm-comb. to test");
-    if (double(wb.cpar.kmi("Combtest1_WarnMillions")) * 1000000.0 < total &&
+    display.setCaption(scope + ": " + totalText + " pm-comb. to test");
+    if (double(in.warnMillions) * 1000000.0 < total &&
         !shell.confirm("Do you really want to test\n" + totalText + " pm-combinations?")) {
-        RefreshCaption(wb);
+        restoreCaption();
         return false;
     }
 
@@ -173,21 +159,21 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
     if (!out) {
         // Running on without the file would lose every result.
         shell.msg("Search Comb: cannot write\n" + path + "\n" + std::strerror(errno) + "\nThe search does not start.");
-        RefreshCaption(wb);
+        restoreCaption();
         return false;
     }
 
     const double maxM = std::floor(total / 1000000.0);
-    probar bar(wb.ui(), 0, maxM > INT_MAX ? INT_MAX : static_cast<int>(maxM), " Progress");
-    const int nscnt = wb.cpar.kmi("Combtest1_nscnt");
-    const bool showSquares = wb.cpar.kmi("Combtest1_ShowSquaredDev") != 0;
-    const bool onlyOne = wb.cpar.kmi("Combtest1_ShowOnlyIncDev") != 0;
+    probar bar(display, 0, maxM > INT_MAX ? INT_MAX : static_cast<int>(maxM), " Progress");
+    const int nscnt = in.nscnt;
+    const bool showSquares = in.showSquares;
+    const bool onlyOne = in.onlyOne;
 
     out << LocalDateTimeText() << " = T.M.J h:m:s\n";
-    out << wb.fileName << " = source, " << "lattice_point_count = " << wb.store.map.size() << "\n\n";
+    out << in.sourceName << " = source, " << "lattice_point_count = " << in.map.size() << "\n\n";
     out << "Searching for realpart-combinations whose sum is nearest to 1.0\n";
     out << "Testing sums of squared realparts and pm-sums of realparts\n";
-    out << "scope: Sums1 Range1 table " << wb.s1.index << " of " << wb.fileName << "\n\n";
+    out << "scope: Sums1 Range1 table " << in.tableIndex << " of " << in.sourceName << "\n\n";
     out << "output: Respectively the " << nscnt << " best matches of the sums with 1.0\n";
     if (a == N)
         out << "Testing combinations up to order " << b << " within all " << a << " Elements of S1" << "\n";
@@ -234,7 +220,7 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
             const double m = std::floor(tested / 1000000.0);
             if (m > shownM || lastSet) {
                 shownM = m;
-                wb.ui().setCaption(num_text_pad(tested, 7) + " of " + totalText + " (of " + scope +
+                display.setCaption(num_text_pad(tested, 7) + " of " + totalText + " (of " + scope +
                                    " pm-comb.) tested");
                 bar.set(m > INT_MAX ? INT_MAX : static_cast<int>(m));
                 if (bkc::poll(shell)) {
@@ -252,8 +238,8 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path) {
     }
     if (broken) out << " user break ! \n";
     out << num_text(tested, 0) << " pm-combinations tested\n";
-    RefreshCaption(wb);
-    wb.ui().setBreakBoxVisible(false);
+    restoreCaption();
+    shell.breakEnd();
     out.close();
     if (!out) shell.msg("Search Comb: writing\n" + path + "\nfailed; the results are incomplete.");
     return true;

@@ -2,13 +2,15 @@
 // Search Comb: combinations of real parts whose (signed) sums are nearest
 // to 1.0, written to a result file.
 
+#include <functional>
 #include <string>
 
-#include "core/lattice/lk.h"
+#include "core/lattice/lattice_map.h"
+#include "core/lattice/range_table.h"
 
 namespace zem {
 
-class Workbench;
+class Report;
 
 inline constexpr const char* CombResultFileName = "zemcomb.aa2";
 
@@ -19,10 +21,23 @@ std::string comb_key_text(const Lk& key);
 // Sum over k = 1..b of C(a, k) * 2^k in doubles; false on overflow.
 bool comb_pattern_count(int a, int b, double& total);
 
-// The menu command: asks for a and b, then searches into zemcomb.aa2.
-void SearchComb1Click(Workbench& wb);
+// What the search reads: the points of Range 1 of one Sums1 table and the
+// Combtest1_* parameters.
+struct CombSearchInput {
+    const Lmap& map;
+    const RangeTable& range;
+    int tableIndex = 0;      // shown in the result file
+    std::string sourceName;  // the data file the points came from
+    std::int64_t warnMillions = 0;
+    int nscnt = 0;
+    bool showSquares = false;
+    bool onlyOne = false;
+};
+
 // The search itself after the dialog; returns false when it ended before
-// writing anything.
-bool SearchComb(Workbench& wb, int a, int b, const std::string& path);
+// writing anything. restoreCaption puts the caption back where the search
+// is done with it.
+bool SearchComb(const CombSearchInput& in, Report& report, int a, int b, const std::string& path,
+                const std::function<void()>& restoreCaption);
 
 }  // namespace zem

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/config/registry.h"
-#include "core/graphs/graph_controls.h"
+#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/config/window_geometry.h"
 

@@ -11,7 +11,7 @@
 
 namespace zem {
 
-class Workbench;
+struct DataFileContext;
 
 // Read limits: everything, or only the parameter lines.
 inline constexpr std::int32_t ReadAllSteps = std::numeric_limits<std::int32_t>::max();
@@ -24,8 +24,8 @@ inline constexpr int LinePointBeyondLimit = 2;  // the reading ends here
 
 // Parses and applies one line. Empty result = accepted, else the error text.
 // A comment line (starting with a double quote) is appended to the comment
-// followed by a line break; ReadDataFile drops the last break at the end.
-std::string ParseDataLine(Workbench& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
+// followed by a line break; the reading drops the last break at the end.
+std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string line);
 
 // 32 integers in table order into `target`, each stored as soon as it is read.
@@ -33,16 +33,5 @@ std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::stri
 
 // The Sums1 range table index 0..31; false with `err` set otherwise.
 bool ParseItaLoc(int& t, std::string& rest, const std::string& keyword, std::string& err);
-
-// Removes all points, clears the Algadd tables and the comment.
-void ClearAllData(Workbench& wb);
-
-// Reads the current file (wb.fileName). False when it could not be opened
-// or the user aborted after a faulty line.
-bool ReadDataFile(Workbench& wb, std::int32_t nelast);
-
-// ReadDataFile, then the uniform configuration file when it exists (the
-// display is refreshed only once).
-bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast);
 
 }  // namespace zem

@@ -19,10 +19,9 @@
 #include "core/config/mirrored_controls.h"
 #include "core/base/date_text.h"
 #include "core/base/defaults.h"
-#include "core/app/info.h"
+#include "core/lattice/memory_stop.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/datafile/data_file_context.h"
 #include "core/lattice/range_table.h"
 
 namespace zem {
@@ -102,7 +101,7 @@ void writeComment(std::ostream& out, const std::string& comment)
     out << '\n';
 }
 
-void writeAlgadd(Workbench& wb, std::ostream& out)
+void writeAlgadd(const DataFileContext& wb, std::ostream& out)
 {
     const bool compact = wb.cpar.kmi("Algadd_del_p0_entries") != 0;
     for (int t = 0; t < Algadd_TableCount; ++t) {
@@ -141,7 +140,7 @@ void writeAlgadd(Workbench& wb, std::ostream& out)
     }
 }
 
-void writeSums1(Workbench& wb, std::ostream& out)
+void writeSums1(const DataFileContext& wb, std::ostream& out)
 {
     const RangeTable def = DefaultRangeTable();
     const cparclass& c = wb.cpar;
@@ -161,7 +160,7 @@ void writeSums1(Workbench& wb, std::ostream& out)
     }
 }
 
-void writePoints(Workbench& wb, std::ostream& out, const std::string& name)
+void writePoints(const DataFileContext& wb, std::ostream& out, const std::string& name)
 {
     const Lmap& map = wb.store.map;
     const std::size_t count = map.size();
@@ -263,7 +262,7 @@ std::string failureText(const std::string& name, const std::string& what, int er
 
 // Writes the file through a temporary file beside it. Empty on success,
 // else the message for the user.
-std::string writeAtomically(Workbench& wb, const std::string& name, bool full, const std::string& date,
+std::string writeAtomically(const DataFileContext& wb, const std::string& name, bool full, const std::string& date,
                             SaveOutput& output)
 {
     namespace fs = std::filesystem;
@@ -347,7 +346,7 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
     out << line;
 }
 
-void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
 {
     const cparclass& c = wb.cpar;
     const std::size_t count = wb.store.map.size();
@@ -388,9 +387,9 @@ void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bo
         out << c.comment_char << "Lattice not saved\n";
 }
 
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output)
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output)
 {
-    StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
+    StoreWindowGeometry(wb.cpar, wb.windowGeometry());
 
     const double bytes = double(wb.store.map.size()) * sizeof_entry;
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
@@ -415,7 +414,7 @@ bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput&
     }
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;
-    RefreshCaption(wb);
+    wb.restoreCaption();
     if (!failure.empty()) {
         wb.shell.msg(failure);
         return false;

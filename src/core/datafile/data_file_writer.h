@@ -12,7 +12,7 @@
 
 namespace zem {
 
-class Workbench;
+struct DataFileContext;
 
 // Prefix, a blank, then the 32 integers in table order (l, n, k1..k30), each
 // followed by a blank.
@@ -20,13 +20,13 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
 
 // All lines of a data file (full) or configuration file into `out`, with
 // `date` on the date line. Shows progress and caption while points go out.
-void WriteDataFile(Workbench& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
 
 // Saves into `name`. The text goes to a temporary file beside the target,
 // which replaces the target only when everything is written and flushed, so
 // a failed save never destroys the previous file; the failure is reported.
 // False when the user declined the size warning or the save failed. All
 // file-system calls go through `output`.
-bool SaveDataFile(Workbench& wb, const std::string& name, bool full, SaveOutput& output = SystemSaveOutput());
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output = SystemSaveOutput());
 
 }  // namespace zem

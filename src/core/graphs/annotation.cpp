@@ -4,8 +4,8 @@
 
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/app/workbench.h"
-#include "core/views/grid.h"
+#include "core/graphs/graph_context.h"
+#include "core/base/grid.h"
 
 namespace zem {
 
@@ -108,7 +108,7 @@ void drawSide(Canvas& c, const Metrics& m, const GraphAnnotation& a, int x, int 
 
 }  // namespace
 
-GraphAnnotation Graph1Annotation(const Workbench& wb, const G1Par& g)
+GraphAnnotation Graph1Annotation(const GraphContext& wb, const G1Par& g)
 {
     GraphAnnotation a;
     const G1Labels& L = g.labels;
@@ -155,7 +155,7 @@ GraphAnnotation Graph1Annotation(const Workbench& wb, const G1Par& g)
     return a;
 }
 
-GraphAnnotation Graph2Annotation(const Workbench& wb, const G2Labels& L, const Grid& list)
+GraphAnnotation Graph2Annotation(const GraphContext& wb, const G2Labels& L, const Grid& list)
 {
     GraphAnnotation a;
     const int rb = wb.graphs.g2_rb;

@@ -7,7 +7,7 @@
 
 #include "core/numbers/ratyp.h"
 #include "core/numbers/num_text.h"
-#include "core/app/workbench.h"
+#include "core/graphs/graph_context.h"
 
 namespace zem {
 
@@ -33,7 +33,7 @@ int level(int wb, int ws, double s)
 
 }  // namespace
 
-void ColourScale::setFromParameters(const Workbench& wb)
+void ColourScale::setFromParameters(const GraphContext& wb)
 {
     white_base = wb.cpar.kmi("Graph2_color_white_offset") * 255 / 100;
     white_span = 255 - white_base;
@@ -46,7 +46,7 @@ void set_linear_fclimit(ColourScale& cs, double vmin, double vmax)
         cs.fclimit[i] = vmin + i * (vmax - vmin) / top_index;
 }
 
-void Set_equally_distributed_fclimit(Shell& shell, ColourScale& cs, const double* values, std::size_t n)
+void Set_equally_distributed_fclimit(Report& shell, ColourScale& cs, const double* values, std::size_t n)
 {
     if (n == 0) {
         cs.fclimit.fill(0);
@@ -82,7 +82,7 @@ void Set_equally_distributed_fclimit(Shell& shell, ColourScale& cs, const double
     cs.fclimit[top_index] = vmap.back();
 }
 
-Color clg2_from_01(Shell& shell, const ColourScale& cs, double t)
+Color clg2_from_01(Report& shell, const ColourScale& cs, double t)
 {
     const int wb = cs.white_base;
     const int ws = cs.white_span;
@@ -118,7 +118,7 @@ Color clg2_from_01(Shell& shell, const ColourScale& cs, double t)
     }
 }
 
-double fcl_position(Shell& shell, const ColourScale& cs, double q)
+double fcl_position(Report& shell, const ColourScale& cs, double q)
 {
     const auto& L = cs.fclimit;
     if (L[top_index] <= q) {
@@ -147,12 +147,12 @@ double fcl_position(Shell& shell, const ColourScale& cs, double q)
     return 0;
 }
 
-Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q)
+Color color_from_fcl_table(Report& shell, const ColourScale& cs, double q)
 {
     return clg2_from_01(shell, cs, fcl_position(shell, cs, q));
 }
 
-void DrawColourLegend(Workbench& wb, ColourScale& cs, const GridColors& gc,
+void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors& gc,
                       std::array<G2LegendLabel, g2_legend_count>& legend, Canvas& cld)
 {
     const int p = wb.cpar.kmi("Graph_num_precision");

@@ -10,8 +10,8 @@
 
 namespace zem {
 
-class Shell;
-class Workbench;
+class Report;
+struct GraphContext;
 
 inline constexpr int fclimit_count = 961;
 
@@ -24,18 +24,18 @@ struct ColourScale {
     int color_mode = 0;
 
     // White base, white span and colour mode from their parameters.
-    void setFromParameters(const Workbench& wb);
+    void setFromParameters(const GraphContext& wb);
 };
 
 // fclimit[i] = vmin + i * (vmax - vmin) / 960.
 void set_linear_fclimit(ColourScale& cs, double vmin, double vmax);
 // Every distinct value of values[0..n) gets an equal share of the levels.
-void Set_equally_distributed_fclimit(Shell& shell, ColourScale& cs, const double* values, std::size_t n);
+void Set_equally_distributed_fclimit(Report& shell, ColourScale& cs, const double* values, std::size_t n);
 
-Color clg2_from_01(Shell& shell, const ColourScale& cs, double t);
+Color clg2_from_01(Report& shell, const ColourScale& cs, double t);
 // Position 0..1 of q on the scale (the level-3 warnings for values outside).
-double fcl_position(Shell& shell, const ColourScale& cs, double q);
-Color color_from_fcl_table(Shell& shell, const ColourScale& cs, double q);
+double fcl_position(Report& shell, const ColourScale& cs, double q);
+Color color_from_fcl_table(Report& shell, const ColourScale& cs, double q);
 
 struct G2LegendLabel {
     std::string text;
@@ -45,7 +45,7 @@ struct G2LegendLabel {
 inline constexpr int g2_legend_count = 21;
 
 // The 21 legend labels (index 0 at the bottom) and the distribution image.
-void DrawColourLegend(Workbench& wb, ColourScale& cs, const GridColors& gc,
+void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors& gc,
                       std::array<G2LegendLabel, g2_legend_count>& legend, Canvas& cld);
 
 }  // namespace zem

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/numbers/num_text.h"
-#include "core/app/workbench.h"
+#include "core/graphs/graph_context.h"
 
 namespace zem {
 
@@ -56,7 +56,7 @@ double round_down_nice(double value, double span)
     return value;
 }
 
-std::pair<double, double> y_scale_with_border(const Workbench& wb, double lo, double hi)
+std::pair<double, double> y_scale_with_border(const GraphContext& wb, double lo, double hi)
 {
     if (!(lo < hi))
         return {lo, hi};
@@ -90,7 +90,7 @@ std::string grid_value_text(double v, int precision)
     return num_text(v, precision);
 }
 
-void DrawGrid(Workbench& wb, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
+void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
               double xmax, double ymin, double ymax)
 {
     const cparclass& par = wb.cpar;
@@ -194,7 +194,7 @@ void DrawGrid(Workbench& wb, GridColors& colors, Canvas& image, bool graph2, int
     }
 }
 
-void warn_too_less_pixel(Workbench& wb, const std::string& axis, bool overlap)
+void warn_too_less_pixel(const GraphContext& wb, const std::string& axis, bool overlap)
 {
     if (wb.cpar.kmi("Graph_BeepMsgIfTooLessPixel") == 0)
         return;

@@ -11,8 +11,7 @@
 #include "core/graphs/fp_check.h"
 #include "core/numbers/num_text.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/graphs/graph_context.h"
 
 namespace zem {
 
@@ -81,7 +80,7 @@ void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int
 }
 
 // The computation proper; returns normally also when it stops with a status.
-void calc(Workbench& wb, G1Par& g, int width, int height)
+void calc(const GraphContext& wb, G1Par& g, int width, int height)
 {
     const cparclass& par = wb.cpar;
     const Lmap& map = wb.store.map;
@@ -323,7 +322,7 @@ G1Par::G1Par()
             range[r].curves[k].color = curve_colors[r][k];
 }
 
-void Calc_gc_from_lgl(Workbench& wb, G1Par& g, int width, int height)
+void Calc_gc_from_lgl(const GraphContext& wb, G1Par& g, int width, int height)
 {
     g.valid = false;
     fp_clear();
@@ -338,10 +337,10 @@ void Calc_gc_from_lgl(Workbench& wb, G1Par& g, int width, int height)
         g.valid = false;
         g.labels.behind = "Error when calculating G1Par";
     }
-    RefreshCaption(wb);
+    wb.restoreCaption();
 }
 
-void DrawGraph1(Workbench& wb, G1Par& g, Canvas& image)
+void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image)
 {
     const RangeTable& table = wb.s1.current();
     G1Labels& L = g.labels;
@@ -402,7 +401,7 @@ void DrawGraph1(Workbench& wb, G1Par& g, Canvas& image)
         }
 }
 
-void DrawGraph1Oplot(Workbench& wb, G1Par& g, Canvas& image, double bottom, double top)
+void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bottom, double top)
 {
     std::vector<const G1CurveData*> cs;
     for (const G1Range& rg : g.range)
@@ -449,7 +448,7 @@ void DrawGraph1Oplot(Workbench& wb, G1Par& g, Canvas& image, double bottom, doub
     }
 }
 
-void Graph1Refresh(Workbench& wb, G1Par& g, Canvas& image, int width, int height, bool recalculate)
+void Graph1Refresh(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height, bool recalculate)
 {
     // The boxes keep the user's ticks; ApplyParameters sets them from the
     // parameters (so a click is not undone when state saving is off).
@@ -462,13 +461,13 @@ void Graph1Refresh(Workbench& wb, G1Par& g, Canvas& image, int width, int height
     DrawGraph1(wb, g, image);
 }
 
-void Graph1CheckBoxClick(Workbench& wb, G1Par& g, Canvas& image, int width, int height)
+void Graph1CheckBoxClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
 {
     SaveGraph1CheckBoxes(wb.cpar, wb.graphs);
     Graph1Refresh(wb, g, image, width, height, wb.cpar.kmi("Graph1_quick_xscale_r12_common") == 0);
 }
 
-void Graph1OplotClick(Workbench& wb, G1Par& g, Canvas& image, int width, int height)
+void Graph1OplotClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
 {
     wb.graphs.g1_oplot = !wb.graphs.g1_oplot;
     wb.cpar.setkmi_1("Graph1_oplot_if_2_curves", wb.graphs.g1_oplot ? 1 : 0);

@@ -12,9 +12,8 @@
 #include "core/graphs/fp_check.h"
 #include "core/numbers/num_text.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
-#include "core/views/grid.h"
+#include "core/graphs/graph_context.h"
+#include "core/base/grid.h"
 
 namespace zem {
 
@@ -35,7 +34,7 @@ int clamp_int(std::size_t n)
 
 const std::string rb_keyword = "Graph2_RB_re_im_qa_qq_cntAt_12";
 
-void calc(Workbench& wb, G2Par& g, G2Labels& L, int width, int height)
+void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
 {
     const cparclass& par = wb.cpar;
     const Lmap& map = wb.store.map;
@@ -275,7 +274,7 @@ std::unique_ptr<G2Par> G2Par::create()
     return g;
 }
 
-void Graph2SetValueAndRange(const Workbench& wb, G2Par& g)
+void Graph2SetValueAndRange(const GraphContext& wb, G2Par& g)
 {
     const int rb = wb.graphs.g2_rb;
     g.r = rb >= 5 ? 1 : 0;
@@ -291,7 +290,7 @@ void Graph2SetValueAndRange(const Workbench& wb, G2Par& g)
     g.cs.setFromParameters(wb);
 }
 
-void Calc_v_from_lgl(Workbench& wb, G2Par& g, G2Labels& labels, int width, int height)
+void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int width, int height)
 {
     g.valid = false;
     fp_clear();
@@ -306,10 +305,10 @@ void Calc_v_from_lgl(Workbench& wb, G2Par& g, G2Labels& labels, int width, int h
         g.valid = false;
         labels.status = "Error when calculating G1Par";
     }
-    RefreshCaption(wb);
+    wb.restoreCaption();
 }
 
-void SetColourLimits(Workbench& wb, G2Par& g)
+void SetColourLimits(const GraphContext& wb, G2Par& g)
 {
     if (wb.cpar.kmi("Graph2_color_distribution") != 0) {
         set_linear_fclimit(g.cs, g.vmin, g.vmax);
@@ -327,7 +326,7 @@ void SetColourLimits(Workbench& wb, G2Par& g)
     Set_equally_distributed_fclimit(wb.shell, g.cs, used.data(), used.size());
 }
 
-void DrawGraph2(Workbench& wb, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld, Grid& list)
+void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld, Grid& list)
 {
     const RangeTable& table = wb.s1.current();
     L.cnt = "cnt=" + std::to_string(g.cnt);
@@ -374,11 +373,11 @@ void DrawGraph2(Workbench& wb, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld
         DrawColourLegend(wb, g.cs, L.gc, L.legend, cld);
         L.distribution = "^c         q->";
         L.legendVisible = true;
-        RefreshCaption(wb);
+        wb.restoreCaption();
     }
 }
 
-void Graph2Refresh(Workbench& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
+void Graph2Refresh(const GraphContext& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
                    int height, bool fromRadioButton, const std::function<void(const G2Par&)>& afterDraw)
 {
     if (fromRadioButton) {

@@ -2,9 +2,8 @@
 #include <cstdlib>
 
 #include "core/graphs/graph2.h"
-#include "core/app/dialogs.h"
-#include "core/app/workbench.h"
-#include "core/views/grid.h"
+#include "core/graphs/graph_context.h"
+#include "core/base/grid.h"
 
 namespace zem {
 
@@ -29,7 +28,7 @@ std::vector<std::int32_t> g2a_curve_y_values(int ny, std::int32_t ymin, std::int
     return yv;
 }
 
-int g2a_dypix(const Workbench& wb, int nyabs, int vpixcount)
+int g2a_dypix(const GraphContext& wb, int nyabs, int vpixcount)
 {
     if (nyabs < 2)
         return 0;
@@ -37,7 +36,7 @@ int g2a_dypix(const Workbench& wb, int nyabs, int vpixcount)
     return std::min(dyp, int(wb.cpar.kmi("Graph2a_max_dypix_per_plot")));
 }
 
-void PlotMultiple1DGraphsOnGimage2(Workbench& wb, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
+void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
 {
     const int ny = wb.cpar.kmi("Graph2a_ny");
     if (ny == 0) {
@@ -111,71 +110,6 @@ void PlotMultiple1DGraphsOnGimage2(Workbench& wb, const G2Par& g, G2Labels& L, C
             }
         }
     }
-}
-
-bool Button_g2a_nyClick(Workbench& wb)
-{
-    const MMI* rec = wb.cpar.find("Graph2a_ny");
-    if (!rec) {
-        wb.shell.msg("Button_g2a_nyClick: Key not found");
-        return false;
-    }
-    int ny = rec->i;
-    if (!inputBoundedInt(wb.shell, "Input ny",
-                         "Graph 2 mode is dependent of ny:\nny <0: Curves along x for many y,\n  frontal curve 1 "
-                         "in y_min\nny >0: Curves along x for many y,\n  frontal curve 1 in y_max\nny==0: 2d graph "
-                         "along x and y\n\nTo set ny to a new integer i",
-                         ny, rec->min, rec->max))
-        return false;
-    if (ny == rec->i)
-        return false;
-    wb.cpar.setkmi_1("Graph2a_ny", ny);
-    wb.g2at.reset(std::abs(ny));
-    return true;
-}
-
-namespace {
-
-// Curve index of a list row, -1 for the heading or beyond the table.
-int curve_of_row(int row)
-{
-    return row >= 1 && row <= nyabs_max ? row - 1 : -1;
-}
-
-}  // namespace
-
-bool Slg2aClick(Workbench& wb, int row)
-{
-    const int c = curve_of_row(row);
-    if (c < 0)
-        return false;
-    std::int8_t& s = wb.g2at.states[c];
-    s = s == 1 ? 0 : 1;
-    return true;
-}
-
-bool Slg2aDblClick(Workbench& wb, int row)
-{
-    const int c = curve_of_row(row);
-    if (c < 0)
-        return false;
-    wb.g2at.states[c] = 2;
-    return true;
-}
-
-bool Slg2aRightClick(Workbench& wb)
-{
-    int mode = 1;
-    if (!inputBoundedInt(wb.shell, "select or unselect all",
-                         "Choose selection mode i:\ni=" + std::string("0") + " will unselect all\ni="
-                             + std::string("1") + " will plot all in blue\ni=" + std::string("2")
-                             + " will plot all in red\n\n",
-                         mode, 0, 2))
-        return false;
-    const int n = std::min(std::abs(int(wb.cpar.kmi("Graph2a_ny"))), nyabs_max);
-    for (int i = 0; i < n; ++i)
-        wb.g2at.states[i] = std::int8_t(mode);
-    return true;
 }
 
 }  // namespace zem

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "core/app/init_commands.h"
-#include "core/lattice/memory_stop.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 
@@ -52,17 +49,6 @@ int quantity_at(const AreaParams& p, std::int64_t k1, std::int64_t k2, std::int6
 }
 
 }  // namespace
-
-AreaParams ReadAreaParams(const cphclass& cpar)
-{
-    AreaParams p;
-    p.maxcoo = cpar.kmi("N0iniarea_maxcoo");
-    p.round = cpar.kmi("N0iniarea_square_round") != 0;
-    p.dimcount = cpar.kmi("N0iniarea_dimcount");
-    p.stepdist = cpar.kmi("N0iniarea_stepdist");
-    p.sign_mode = cpar.kmi("N0iniarea_sign_alternation");
-    return p;
-}
 
 std::string AreaConfirmText(const AreaParams& p)
 {
@@ -120,18 +106,6 @@ bool FillArea(Lmap& map, const AreaParams& p, double maxBytes)
         }
     }
     return true;
-}
-
-void InitArea(Workbench& wb)
-{
-    const AreaParams p = ReadAreaParams(wb.cpar);
-    if (!wb.shell.confirm(AreaConfirmText(p)))
-        return;
-    InitCommonStart(wb);
-    const double maxBytes = double(wb.cpar.kmi("MaxAllowedMemOccupationInKB")) * 1000.0;
-    if (!FillArea(wb.store.map, p, maxBytes))
-        wb.shell.msg(MemoryStopText(wb.store.map));
-    RefreshViews(wb);
 }
 
 }  // namespace zem

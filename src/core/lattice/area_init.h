@@ -7,9 +7,7 @@
 
 namespace zem {
 
-class cphclass;
 class Lmap;
-class Workbench;
 
 struct AreaParams {
     std::int64_t maxcoo = 12;   // M
@@ -19,13 +17,10 @@ struct AreaParams {
     int sign_mode = 0;          // 0..4
 };
 
-AreaParams ReadAreaParams(const cphclass& cpar);
 std::string AreaConfirmText(const AreaParams& p);
 
 // Fills the area into the map; stops as soon as the points take more than
 // maxBytes (false), keeping what was placed.
 bool FillArea(Lmap& map, const AreaParams& p, double maxBytes);
-
-void InitArea(Workbench& wb);
 
 }  // namespace zem

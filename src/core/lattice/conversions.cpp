@@ -4,11 +4,8 @@
 #include <climits>
 #include <string>
 
-#include "core/lattice/row_ops.h"
-#include "core/app/dialogs.h"
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
+#include "core/lattice/row_ops.h"
 
 namespace zem {
 
@@ -40,36 +37,11 @@ void InvertMap(Lmap& map)
     }
 }
 
-void AllToFloat(Workbench& wb)
+std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display)
 {
-    if (!wb.shell.confirm("Do you want irreversible conversion\nof all quantities to floating point?"))
-        return;
-    AllToFloatMap(wb.store.map);
-    RefreshViews(wb);
-}
-
-void Invert(Workbench& wb)
-{
-    if (!wb.inverted) {
-        if (!wb.shell.confirm("Actually all quantities of lattice are\nrepresented regularly (non-inverted).\nDo you "
-                              "want inverted representation\nof nonzero quantities in the form 1/quantity?"))
-            return;
-    } else {
-        if (!wb.shell.confirm("Actually nonzero quantities of lattice are\nrepresented in inverted form "
-                              "(1/quantity).\nDo you again want regular representation\nof all quantities?"))
-            return;
-    }
-    wb.inverted = !wb.inverted;
-    InvertMap(wb.store.map);
-    RefreshViews(wb);
-}
-
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
-{
-    Lmap& map = wb.store.map;
-    const int every = std::max(1, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")));
+    every = std::max(1, every);
     {
-        probar bar(wb.ui(), 0, clamp_count(map.size()), "deleting lattices 6,7,8");
+        probar bar(display, 0, clamp_count(map.size()), "deleting lattices 6,7,8");
         Lmap kept;
         auto hint = kept.end();
         int i = 0;
@@ -86,7 +58,7 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
     }
     const std::size_t p0 = map.size();
     {
-        probar bar(wb.ui(), 0, clamp_count(p0), "calculating cross products");
+        probar bar(display, 0, clamp_count(p0), "calculating cross products");
         const Lmap walk = map;
         int i = 0;
         for (const auto& point : walk) {
@@ -136,21 +108,6 @@ std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
         }
     }
     return map.size() - p0;
-}
-
-void CrossProduct(Workbench& wb)
-{
-    int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Cross product",
-                   "Cross product calculation:\n w[coo] := u[coo]    X    v[coo+offset]\ncoo are the location "
-                   "coordinates\nlattices 0,1,2 contain the components of vector u\nlattices 3,4,5 contain the "
-                   "components of vector v\nlattices 6,7,8 contain the components of vector w\n For calculation of "
-                   "the crossproducts of all \ncoordinates using offset (a,b,c,0,0,0,...)",
-                   a, b, c))
-        return;
-    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c});
-    RefreshViews(wb);
-    wb.shell.plain(std::to_string(n) + " non-zero\ncross products calculated");
 }
 
 }  // namespace zem

@@ -8,7 +8,7 @@
 namespace zem {
 
 class Lmap;
-class Workbench;
+class ProgressDisplay;
 
 // Every part becomes the floating value of its old part.
 void AllToFloatMap(Lmap& map);
@@ -22,10 +22,8 @@ struct CrossOffset {
     std::int32_t a = 0, b = 0, c = 0;
 };
 
-void AllToFloat(Workbench& wb);
-void Invert(Workbench& wb);
-void CrossProduct(Workbench& wb);
-// The calculation after the dialog; returns the number of non-zero results.
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off);
+// The calculation, with a progress mark every `every` points; returns the
+// number of non-zero results.
+std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display);
 
 }  // namespace zem

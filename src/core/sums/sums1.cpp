@@ -6,8 +6,6 @@
 #include <exception>
 
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
 #include "core/sums/float_check.h"
 
 namespace zem {
@@ -290,24 +288,22 @@ void FinishSums1(Sums1Results& r)
     }
 }
 
-bool SumUpSums1(Workbench& wb, std::string& status)
+bool ComputeSums1(const Lmap& map, const RangeTable& table, long long every, ProgressDisplay& ui,
+                  Sums1Results& results, std::string& status)
 {
-    wb.s1.results = Sums1Results{};
-    const Lmap& map = wb.store.map;
+    results = Sums1Results{};
     if (map.empty()) {
         status = Sums1EmptyText;
         return false;
     }
     status = Sums1ReadyText;
-    Ui& ui = wb.ui();
     const long long total = static_cast<long long>(map.size());
-    const long long every = wb.cpar.kmi("Sums_EntryCountPerDisplay");
     bool ok = false;
     try {
         probar bar(ui, 0, total > INT_MAX ? INT_MAX : static_cast<int>(total), " Progress");
         FloatErrorWatch watch;
         Sums1Results r;
-        AddSums1Points(map, wb.s1.current(), r, every, [&](long long i) {
+        AddSums1Points(map, table, r, every, [&](long long i) {
             watch.pauseForUi();
             ui.setCaption("lattice point " + std::to_string(i) + " of " + std::to_string(total) + " summed up");
             bar.set(i > INT_MAX ? INT_MAX : static_cast<int>(i));
@@ -316,7 +312,7 @@ bool SumUpSums1(Workbench& wb, std::string& status)
         FinishSums1(r);
         const std::string fe = watch.finish();
         if (fe.empty()) {
-            wb.s1.results = r;
+            results = r;
             ok = true;
         } else {
             status = std::string(Sums1MathErrorText) + fe;
@@ -324,7 +320,6 @@ bool SumUpSums1(Workbench& wb, std::string& status)
     } catch (const std::exception&) {
         status = Sums1ErrorText;
     }
-    RefreshCaption(wb);
     return ok;
 }
 

@@ -12,7 +12,7 @@
 
 namespace zem {
 
-class Workbench;
+class ProgressDisplay;
 
 inline constexpr const char* Sums1EmptyText = " Lattices are empty. ";
 inline constexpr const char* Sums1ReadyText = " Double clíck on table \n or close this menu \n to sum up ";
@@ -30,9 +30,11 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
 // Averages and ratios from the plain counts and sums.
 void FinishSums1(Sums1Results& r);
 
-// The whole summation into wb.s1.results with progress display and caption.
-// False when no results were produced; `status` then says why (the empty
-// store, a math error). On success `status` is the text of the menu label.
-bool SumUpSums1(Workbench& wb, std::string& status);
+// The whole summation over `table` into `results` (cleared first) with
+// progress display and caption, a caption line every `every` points. False
+// when no results were produced; `status` then says why (the empty store, a
+// math error). On success `status` is the text of the menu label.
+bool ComputeSums1(const Lmap& map, const RangeTable& table, long long every, ProgressDisplay& display,
+                  Sums1Results& results, std::string& status);
 
 }  // namespace zem

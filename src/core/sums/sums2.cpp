@@ -4,8 +4,6 @@
 #include <exception>
 
 #include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
 #include "core/sums/float_check.h"
 #include "core/sums/sums1.h"
 
@@ -56,25 +54,23 @@ void AddSums2Points(const Lmap& map, Slsums2_Par& par, long long every, const st
     }
 }
 
-bool CountSums2(Workbench& wb, std::string& status)
+bool ComputeSums2(const Lmap& map, const Sums2Settings& settings, ProgressDisplay& ui, Slsums2_Par& s2,
+                  std::string& status)
 {
-    const Lmap& map = wb.store.map;
     std::int32_t last = 0;
     if (!nlast(map, last)) {
-        wb.s2.s2map.clear();
+        s2.s2map.clear();
         status = Sums2EmptyText;
         return false;
     }
-    Ui& ui = wb.ui();
     const long long total = static_cast<long long>(map.size());
     bool ok = false;
     try {
         probar bar(ui, 0, total > INT_MAX ? INT_MAX : static_cast<int>(total), " Progress");
-        const long long every = wb.cpar.kmi("Sums_EntryCountPerDisplay");
-        wb.s2.nblock = Sums2BlockSteps(wb.cpar.kmi("Sums2_n_first"), wb.cpar.kmi("Sums2_n_second"),
-                                       wb.cpar.kmi("Sums2_both_eo") != 0, last);
+        const long long every = settings.every;
+        s2.nblock = Sums2BlockSteps(settings.nFirst, settings.nSecond, settings.bothEo, last);
         FloatErrorWatch watch;
-        AddSums2Points(map, wb.s2, every, [&](long long i) {
+        AddSums2Points(map, s2, every, [&](long long i) {
             watch.pauseForUi();
             ui.setCaption("lattice point " + std::to_string(i) + " of " + std::to_string(total) + " summed up");
             bar.set(i > INT_MAX ? INT_MAX : static_cast<int>(i));
@@ -88,7 +84,6 @@ bool CountSums2(Workbench& wb, std::string& status)
     } catch (const std::exception&) {
         status = Sums2ErrorText;
     }
-    RefreshCaption(wb);
     return ok;
 }
 

@@ -13,7 +13,7 @@
 
 namespace zem {
 
-class Workbench;
+class ProgressDisplay;
 
 inline constexpr int Sums2Blocks = 5;  // all n, n_first, n_second, nlast - 1, nlast
 inline constexpr int Sums2Values = 4;  // Sum q, Sum q / cnt, Sum |q|^2, Sum |q|^2/cnt
@@ -48,8 +48,17 @@ std::array<long long, Sums2Blocks> Sums2BlockSteps(std::int32_t nFirst, std::int
 // averages; `report(i)` runs after every `every`-th point.
 void AddSums2Points(const Lmap& map, Slsums2_Par& par, long long every, const std::function<void(long long)>& report);
 
-// The whole computation into wb.s2 with progress display and caption. False
+// The parameters of one computation.
+struct Sums2Settings {
+    long long every = 1;  // Sums_EntryCountPerDisplay
+    std::int32_t nFirst = 0;
+    std::int32_t nSecond = 0;
+    bool bothEo = false;
+};
+
+// The whole computation into s2 with progress display and caption. False
 // with `status` telling why (empty store, math error).
-bool CountSums2(Workbench& wb, std::string& status);
+bool ComputeSums2(const Lmap& map, const Sums2Settings& settings, ProgressDisplay& display, Slsums2_Par& s2,
+                  std::string& status);
 
 }  // namespace zem

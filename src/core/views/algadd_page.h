@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

@@ -4,7 +4,7 @@
 // an entry is taken over on Enter, P/M, Tab to another cell, focus loss or
 // a mouse move after typing, clamped to the parameter's bounds.
 
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/lattice/lk.h"
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "core/lattice/lattice_map.h"
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

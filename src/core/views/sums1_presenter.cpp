@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/app/sums_commands.h"
 #include "core/app/menu_hints.h"
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"

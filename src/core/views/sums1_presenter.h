@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 #include "core/views/sums_results_grid.h"
 
 namespace zem {

@@ -1,5 +1,6 @@
 #include "core/views/sums2_presenter.h"
 
+#include "core/app/sums_commands.h"
 #include "core/app/workbench.h"
 #include "core/sums/sums2.h"
 #include "core/views/sums_results_grid.h"

@@ -7,7 +7,7 @@
 #include "core/numbers/cotyp.h"
 #include "core/sums/sums1_results.h"
 #include "core/sums/sums2.h"
-#include "core/views/grid.h"
+#include "core/base/grid.h"
 
 namespace zem {
 

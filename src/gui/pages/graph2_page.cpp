@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/app/graph2a_controls.h"
 #include "core/app/workbench.h"
 #include "core/graphs/annotation.h"
 #include "core/views/memory_grid.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/combsearch/comb_best.h"
-#include "core/combsearch/comb_search.h"
+#include "core/app/comb_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/app/config_files.h"
 #include "core/app/menu_hints.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/file_commands.h"
 #include "core/app/app_commands.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/base/defaults.h"
 #include "datafile_fixture.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/app/graph2a_controls.h"
 #include "core/graphs/graph2.h"
 #include "core/app/workbench.h"
 #include "support/fake_canvas.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/lattice/area_init.h"
+#include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"

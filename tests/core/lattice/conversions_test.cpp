@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/lattice/conversions.h"
+#include "core/app/conversion_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 

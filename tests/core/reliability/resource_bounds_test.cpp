@@ -11,7 +11,7 @@
 #include <string>
 
 #include "allocation_meter.h"
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/datafile_fixture.h"
 
 namespace zem::test {

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "core/datafile/data_file_reader.h"
+#include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/save_output.h"
 #include "core/datafile/datafile_fixture.h"

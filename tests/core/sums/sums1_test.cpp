@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/sums_commands.h"
 #include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "core/views/sums_results_grid.h"

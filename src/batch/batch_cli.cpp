@@ -169,6 +169,9 @@ const char* const GlobalHelpFooter =
     "size. --yes answers Yes to the remaining questions (they are answered No without it).\n"
     "A faulty line in a data file ends the reading unless --skip-bad-lines is given; --yes never\n"
     "implies it.\n"
+    "An output that exists and is no regular file (a device, FIFO, socket or folder) is never written;\n"
+    "a read-only file, or a file that could not be read as a data file, only with --force. Links are\n"
+    "followed. Output that cannot be written is found before any work starts.\n"
     "\n"
     "FILE - reads the data file from standard input; -o - writes to standard output.\n"
     "A run uses as many threads as the process has CPUs (its affinity mask and cgroup CPU quota)\n"
@@ -256,6 +259,8 @@ void DefineGlobalOptions(CLI::App& app, Args& a) {
     app.add_flag("--yes", a.yes, "answer Yes to the questions that remain (default: No)")->group("Global options");
     app.add_flag("--skip-bad-lines", a.skipBadLines, "read on past faulty lines of a data file")
         ->group("Global options");
+    app.add_flag("--force", a.force, "also replace read-only files and files not read as data files")
+        ->group("Global options");
     app.add_option("--warnlevel", a.warnlevel, "warn level 0..4 (default 2)")->type_name("N")->group("Global options");
 }
 
@@ -280,7 +285,7 @@ std::unique_ptr<CLI::App> MakeApp(Args& a) {
         sub->fallthrough();
         sub->allow_extras();
         sub->footer(std::string("Example:\n  ") + c.example +
-                    "\n\nGlobal options (--yes, --skip-bad-lines, --warnlevel) may stand anywhere;"
+                    "\n\nGlobal options (--yes, --skip-bad-lines, --force, --warnlevel) may stand anywhere;"
                     " zem-batch --help explains them and the exit codes.\n");
         c.define(*sub, a);
     }

@@ -30,6 +30,7 @@ struct Args {
     // Global options: accepted before and after the command.
     bool yes = false;
     bool skipBadLines = false;
+    bool force = false;
     std::string warnlevel = "2";
 
     std::string command;

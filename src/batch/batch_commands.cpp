@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
+#include "batch/moves_text.h"
 #include "batch/terminal_ui.h"
 #include "core/app/sums_commands.h"
 #include "core/app/algadd_commands.h"
@@ -27,6 +29,7 @@
 #include "core/app/comb_commands.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/base/save_target.h"
 #include "core/app/init_commands.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
@@ -178,7 +181,9 @@ struct Session {
     TerminalUi ui;
     std::unique_ptr<Workbench> wb;
 
-    Session(std::ostream& o, std::ostream& e, const Args& a) : out(o), err(e), ui(e) {
+    bool force = false;
+
+    Session(std::ostream& o, std::ostream& e, const Args& a) : out(o), err(e), ui(e), force(a.force) {
         ui.answerYes = a.yes;
         ui.skipBadLines = a.skipBadLines;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
@@ -241,11 +246,42 @@ struct Session {
             }
             wb->fileName = path;
         }
-        if (!ReadDataFile(*wb, ReadAllSteps)) {
+        // Standard input is read as it comes, pipe or not.
+        struct StdinInput : ReadInput {
+            int open(const std::string&) override { return ::dup(STDIN_FILENO); }
+        } stdinInput;
+        if (!ReadDataFile(*wb, ReadAllSteps, path == StdStream ? static_cast<ReadInput&>(stdinInput) : SystemReadInput())) {
             fail("reading " + path + " failed");
             return false;
         }
         return true;
+    }
+
+    // No questions: a target the rules refuse is written only with --force.
+    SaveChecks checks() {
+        SaveChecks c;
+        c.force = force;
+        c.refusalHint = " (give --force to write it anyway)";
+        c.waiting = [this](const std::string& text) { err << "zem-batch: " << text << std::endl; };
+        return c;
+    }
+
+    // Before the work: the output could be written.
+    bool canWrite(const std::string& path) {
+        if (path == StdStream) return true;
+        const std::string problem = CheckSaveTarget(path, checks());
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
+    }
+
+    // From reading to writing no other process saves the output.
+    bool lockOutput(FileLock& lock, const std::string& path) {
+        if (path == StdStream) return true;
+        const std::string problem = lock.lock(path, checks().waiting);
+        if (problem.empty()) return true;
+        fail(problem);
+        return false;
     }
 
     // Writes the command's own result: the size question is not asked, the
@@ -257,9 +293,9 @@ struct Session {
         if (path == StdStream) {
             out.flush();
             StdoutSaveOutput stdoutOutput;
-            ok = SaveDataFile(*wb, path, true, stdoutOutput);
+            ok = SaveDataFile(*wb, path, true, checks(), stdoutOutput);
         } else {
-            ok = SaveDataFile(*wb, path, true);
+            ok = SaveDataFile(*wb, path, true, checks());
         }
         ui.ownOutput = false;
         if (ui.refusals > refusals) {
@@ -396,6 +432,7 @@ int cmdNew(Session& s, Args& a) {
     auto it = inits.find(a.init);
     if (it == inits.end()) throw UsageError{"new: --init must be one, one_1, test or area, not " + a.init};
     for (const Edit& e : a.edits) s.setParameter(e.text);
+    if (!s.canWrite(a.out)) return ExitFailed;
     s.wb->cpar.ApplyParameters();
     const int refusals = s.ui.refusals;
     const std::size_t shown = s.ui.messages.size();
@@ -416,8 +453,29 @@ int cmdNew(Session& s, Args& a) {
 int cmdSet(Session& s, Args& a) {
     const std::string out = a.out.empty() ? a.file : a.out;
     if (a.edits.empty() && a.entriesFrom.empty()) throw UsageError{"set: nothing to change"};
-    if (!s.load(a.file)) return ExitFailed;
+    if (a.entriesFrom == StdStream && a.file == StdStream)
+        throw UsageError{"set: FILE and --entries-from cannot both be standard input"};
+    // The whole table is checked before the data file is read.
+    std::vector<AlgaddEntry> moves;
+    if (!a.entriesFrom.empty()) {
+        std::ifstream file;
+        if (a.entriesFrom != StdStream) {
+            file.open(a.entriesFrom);
+            if (!file) return s.fail("cannot read " + a.entriesFrom + ": " + std::strerror(errno));
+        }
+        std::istream& in = a.entriesFrom == StdStream ? std::cin : file;
+        const std::string err =
+            ReadMoves(in, a.entriesFrom == StdStream ? std::string("standard input") : a.entriesFrom, moves);
+        if (!err.empty()) return s.fail(err + "; nothing was changed");
+    }
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     Workbench& wb = *s.wb;
+    if (!a.entriesFrom.empty()) {
+        const int t = a.table.empty() ? wb.aat.aanr : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
+        wb.aat.aa_reset_table(t);
+        std::copy(moves.begin(), moves.end(), wb.aat.tables[t].begin());
+    }
     for (const Edit& e : a.edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;
             case Edit::Entry:
@@ -437,8 +495,14 @@ int cmdSet(Session& s, Args& a) {
 }
 
 int cmdInfo(Session& s, Args& a) {
+    const int table = a.table.empty() ? -1 : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
+    if (table >= 0) {
+        // Only the table, so that it can be edited and read back with set --entries-from.
+        WriteMoves(s.out, s.wb->aat, table);
+        return ExitOk;
+    }
     s.out << "file: " << a.file << "\n";
     std::ifstream in(s.wb->fileName);
     std::string line;
@@ -470,12 +534,18 @@ void printCombSummary(std::ostream& out, const std::string& path) {
             std::string term;
             while (std::getline(in, term) && !term.empty()) {
                 if (term.rfind("= ", 0) == 0) {
-                    out << "  sum " << term.substr(2);
+                    std::string sum = term.substr(2);
+                    sum.erase(0, sum.find_first_not_of(' '));
+                    sum.erase(sum.find_last_not_of(' ') + 1);
+                    out << "  sum " << sum;
                     break;
                 }
                 const auto open = term.find('('), eq = term.find("lmap[");
                 std::string value = term.substr(0, open);
                 value.erase(value.find_last_not_of(' ') + 1);
+                // "+  0.5" -> "+0.5"
+                const auto digits = value.find_first_not_of("+- ");
+                if (digits != std::string::npos) value = value.substr(0, 1) + value.substr(digits);
                 out << "  " << value;
                 if (eq != std::string::npos) {
                     std::string key = term.substr(eq + 5, term.find(']', eq) - eq - 5);
@@ -502,10 +572,11 @@ int cmdComb(Session& s, Args& a) {
     const int ob = IntValue("--order", a.order, 1, IntBoundMax);
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(a.file)) return ExitFailed;
+    if (!s.canWrite(out) || !s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
     const int refusals = s.ui.refusals;
-    const bool ok = SearchComb(*s.wb, ea, ob, out);
+    const SaveChecks checks = s.checks();
+    const bool ok = SearchComb(*s.wb, ea, ob, out, &checks);
     if (s.ui.refusals > refusals) return s.fail("comb: nothing searched: the question was answered No (give --yes)");
     if (!ok) return s.fail("comb: nothing searched");
     if (s.saw("Search Comb: writing", 0)) return ExitFailed;
@@ -548,7 +619,9 @@ int cmdRun(Session& s, Args& a) {
     // read, it stops the run after its first step.
     TerminalUi::clearInterrupt();
     TerminalUi::installInterruptHandler();
-    if (!s.load(a.file)) return ExitFailed;
+    // A run whose result could not be saved does not start.
+    FileLock lock;
+    if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;
     if (wb.store.map.empty()) return s.fail("run: nothing to run: " + std::string(" Lattices are empty. "));
@@ -716,6 +789,7 @@ int cmdGraph(Session& s, Args& a, bool graph1) {
     const std::string name = graph1 ? "graph1" : "graph2";
     GraphRequest req;
     req.graph1 = graph1;
+    req.save = s.checks();
     req.out = a.out;
     req.legend = a.legend;
     req.csv = a.csvOut;
@@ -752,6 +826,8 @@ int cmdGraph(Session& s, Args& a, bool graph1) {
     std::int32_t step = 0;
     if (!a.step.empty() && a.step != "last") step = IntValue("--step", a.step, IntBoundMin, IntBoundMax);
 
+    for (const std::string* p : {&req.out, &req.legend, &req.csv})
+        if (!p->empty() && !s.canWrite(*p)) return ExitFailed;
     if (!s.load(a.file)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;

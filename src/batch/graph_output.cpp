@@ -148,14 +148,15 @@ std::string g1Csv(const G1Par& g)
     return s;
 }
 
-bool writeOut(std::ostream& out, std::ostream& err, const std::string& path, const std::string& bytes)
+bool writeOut(std::ostream& out, std::ostream& err, const std::string& path, const std::string& bytes,
+              const SaveChecks& checks)
 {
     if (path == "-") {
         out << bytes;
         return bool(out);
     }
     std::string error;
-    if (!WriteFileReplacing(path, bytes, error)) {
+    if (!WriteFileReplacing(path, bytes, error, checks)) {
         fail(err, "cannot write " + path + ": " + error);
         return false;
     }
@@ -163,7 +164,7 @@ bool writeOut(std::ostream& out, std::ostream& err, const std::string& path, con
 }
 
 bool writePicture(std::ostream& out, std::ostream& err, const std::string& path,
-                  const render::ExportRequest& request)
+                  const render::ExportRequest& request, const SaveChecks& checks)
 {
     render::ImageFormat format = render::ImageFormat::Png;
     render::imageFormatFromName(path, format);
@@ -172,7 +173,7 @@ bool writePicture(std::ostream& out, std::ostream& err, const std::string& path,
         fail(err, path + " was not written: " + error);
         return false;
     }
-    return writeOut(out, err, path, bytes);
+    return writeOut(out, err, path, bytes, checks);
 }
 
 }  // namespace
@@ -330,75 +331,29 @@ int WriteGraph(Workbench& wb, const GraphRequest& r, std::ostream& out, std::ost
     request.scale = r.scale;
     if (r.annotate)
         request.annotation = &annotation;
-    if (!r.out.empty() && !writePicture(out, err, r.out, request))
+    if (!r.out.empty() && !writePicture(out, err, r.out, request, r.save))
         return ExitFailed;
     if (!r.legend.empty()) {
         render::ExportRequest side;
         side.annotation = &annotation;
         side.sideBlockOnly = true;
         side.scale = r.scale;
-        if (!writePicture(out, err, r.legend, side))
+        if (!writePicture(out, err, r.legend, side, r.save))
             return ExitFailed;
     }
-    if (!r.csv.empty() && !writeOut(out, err, r.csv, csv))
+    if (!r.csv.empty() && !writeOut(out, err, r.csv, csv, r.save))
         return ExitFailed;
     return ExitOk;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error)
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        const SaveChecks& checks)
 {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    if (fs::is_directory(target, ec)) {
-        error = "it is a folder";
-        return false;
-    }
-    if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
-        error = "not a regular file";
-        return false;
-    }
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    int e = 0;
-    for (std::size_t done = 0; done < bytes.size() && e == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR)
-            e = errno;
-        else if (n > 0)
-            done += std::size_t(n);
-    }
-    if (e == 0 && ::fsync(fd) != 0)
-        e = errno;
-    if (::close(fd) != 0 && e == 0)
-        e = errno;
-    if (e == 0 && std::rename(tmp.c_str(), target.c_str()) != 0)
-        e = errno;
-    if (e != 0) {
-        ::unlink(tmp.c_str());
-        error = std::strerror(e);
-        return false;
-    }
-    return true;
+    const SaveResult r = SaveFile(
+        path, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }, checks);
+    if (!r.ok)
+        error = r.reason;
+    return r.ok;
 }
 
 }  // namespace zem::batch

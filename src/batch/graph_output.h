@@ -5,6 +5,8 @@
 
 #include <iosfwd>
 #include <string>
+
+#include "core/base/save_target.h"
 #include <vector>
 
 namespace zem {
@@ -17,6 +19,7 @@ namespace zem::batch {
 void GraphMaxSize(bool graph1, int& width, int& height);
 
 struct GraphRequest {
+    SaveChecks save;  // how the files are written
     bool graph1 = true;
     std::string out;     // the picture: .png, .svg or .pdf
     std::string legend;  // Graph2: the colour scale (Graph2a: the curve list) alone
@@ -62,7 +65,8 @@ void ApplyGraphChoices(Workbench& wb, const GraphChoices& c);
 // Draws and writes; the exit code (messages to err).
 int WriteGraph(Workbench& wb, const GraphRequest& r, std::ostream& out, std::ostream& err);
 
-// The bytes of a file, written beside it first and renamed over it.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+// The bytes of a file, saved by the target rules of SaveFile.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        const SaveChecks& checks = {});
 
 }  // namespace zem::batch

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -500,6 +501,15 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
     }
     const bool fromEditor = m_editor && watched == m_editor;
     switch (event->type()) {
+    case QEvent::FocusIn:
+        // The window gives the focus before it hands on the press.
+        if (fromEditor)
+            m_clickFocus = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        return false;
+    case QEvent::FocusOut:
+        if (fromEditor)
+            m_clickFocus = false;
+        return false;
     case QEvent::KeyPress:
         if (fromEditor)
             return handleKey(static_cast<QKeyEvent*>(event));
@@ -531,8 +541,18 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
-        if (fromEditor)
+        if (fromEditor) {
+            // A click that brings the focus into the editor selects its text,
+            // as a click on another cell does: what is typed next replaces
+            // it. Further clicks place the caret as usual.
+            if (e->button() == Qt::LeftButton && (m_clickFocus || !m_editor->hasFocus())) {
+                m_editor->setFocus(Qt::MouseFocusReason);
+                m_clickFocus = false;
+                m_editor->selectAll();
+                return true;
+            }
             return false;
+        }
         if (e->button() == Qt::LeftButton) {
             setFocus();
             tryMove(c, r);

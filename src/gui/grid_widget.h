@@ -126,6 +126,7 @@ private:
     int m_col = 0;
     int m_row = 0;
     bool m_settingCurrent = false;
+    bool m_clickFocus = false;  // the editor got the focus from a click not yet handed on
     std::string m_corner;
     QLabel* m_cornerLabel = nullptr;
     QPointer<QLineEdit> m_editor;

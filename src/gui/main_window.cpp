@@ -22,6 +22,7 @@
 #include "core/app/app_commands.h"
 #include "core/app/workbench.h"
 #include "gui/help_window.h"
+#include "gui/pages/graph_image_view.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"
 
@@ -245,6 +246,20 @@ bool TF1::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             m_breakButton->click();
+            return true;
+        }
+    }
+    // Ctrl+Shift+S saves the picture of a graph page instead of the data
+    // file: the shortcut is taken before the menu's and handled as a key.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        Page* front = page(activePage());
+        GraphImageView* picture = front ? front->savablePicture() : nullptr;
+        if (picture && QKeySequence(key->keyCombination()) == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                picture->saveImageAs();
             return true;
         }
     }

@@ -309,6 +309,109 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     EXPECT_TRUE(a == b);
 }
 
+std::string entryLines(const std::string& dataFile, const std::string& prefix = "e_aa ") {
+    std::istringstream in(dataFile);
+    std::string line, lines;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) lines += line + "\n";
+    return lines;
+}
+
+// A table of moves as text: read with set --entries-from, printed by info
+// --table, the same entries as the --entry options make.
+TEST_F(BatchTest, TablesOfMovesAsText) {
+    ASSERT_EQ(run({"new", "-o", "a.aa1"}).code, 0);
+    ASSERT_EQ(run({"new", "-o", "b.aa1"}).code, 0);
+    std::ofstream(file("moves.txt")) << "# a walk with a drift into lattice 2\n"
+                                        "1/2 0 0 1 1      # right\n"
+                                        "\n"
+                                        "   1/4-1/4i 0 0 1 -1 0 3\n"
+                                        "1/4 2 0\n";
+    Result r = run({"set", "a.aa1", "--table", "3", "--entries-from", "moves.txt", "Algadd_DefaultTableIndex=3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(run({"set", "b.aa1", "--table", "3", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/4-1/4i",
+                   "dk1=-1", "dk3=3", "--entry", "2", "p=1/4", "ldest=2", "Algadd_DefaultTableIndex=3"})
+                  .code,
+              0);
+    const std::string a = entryLines(slurp(file("a.aa1")));
+    EXPECT_EQ(a, entryLines(slurp(file("b.aa1"))));
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 3);
+    // And they run alike.
+    ASSERT_EQ(run({"run", "a.aa1", "--steps", "3"}).code, 0);
+    ASSERT_EQ(run({"run", "b.aa1", "--steps", "3"}).code, 0);
+    EXPECT_EQ(run({"list", "a.aa1", "--csv"}).out, run({"list", "b.aa1", "--csv"}).out);
+
+    // Exported, edited and read back into another file and table.
+    Result t = run({"info", "a.aa1", "--table", "3"});
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out.rfind("# Algadd table 3, 3 entries: p ldest l dn dk1 dk2 dk3\n", 0), 0u) << t.out;
+    std::ofstream(file("t.txt")) << t.out << "1/8 0 0 1 0 0 0\n";
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--table", "5", "--entries-from", "-"}, "", "t.txt").code, 0);
+    std::string back = entryLines(slurp(file("c.aa1")), "e_aa 5 ");
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 4);
+    const std::string first3 = entryLines(slurp(file("a.aa1")), "e_aa 3 ");
+    for (std::size_t at = 0; (at = back.find("e_aa 5 ", at)) != std::string::npos;) back.replace(at, 7, "e_aa 3 ");
+    EXPECT_EQ(back.substr(0, first3.size()), first3);
+    // A table read again is replaced, not added to.
+    std::ofstream(file("one.txt")) << "1 0 0 1 2\n";
+    ASSERT_EQ(run({"set", "c.aa1", "--table", "5", "--entries-from", "one.txt"}).code, 0);
+    EXPECT_EQ(run({"info", "c.aa1", "--table", "5"}).out, "# Algadd table 5, 1 entry: p ldest l dn dk1\n1 0 0 1 2\n");
+
+    // Faults: the line and the field are named, nothing is changed.
+    const std::string before = slurp(file("c.aa1"));
+    std::string tooMany = "1";
+    for (int i = 0; i < 34; ++i) tooMany += " 0";
+    std::string tooLong;
+    for (int i = 0; i < 257; ++i) tooLong += "1/2 0 0 1 1\n";
+    struct Case {
+        std::string text;
+        const char* err;
+    } cases[] = {
+        {"1/2 0 0 1 1\n# fine\nhalf 0 0 1 1\n", "bad.txt line 3: p 'half' is not a quantity"},
+        {"1/2 0 0 1 1.5\n", "bad.txt line 1: dk1 '1.5' is not an integer"},
+        {"1/2 x\n", "bad.txt line 1: ldest 'x' is not an integer"},
+        {"1/2 0 0 99999999999\n", "bad.txt line 1: dn '99999999999' is not an integer"},
+        {tooMany + "\n", "bad.txt line 1: more than 34 fields (p ldest l dn dk1..dk30)"},
+        {tooLong, "bad.txt line 257: a table holds 256 entries"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file("bad.txt")) << c.text;
+        Result b = run({"set", "c.aa1", "--table", "5", "--entries-from", "bad.txt"});
+        EXPECT_EQ(b.code, 1) << c.err;
+        EXPECT_NE(b.err.find(std::string(c.err) + "; nothing was changed"), std::string::npos) << b.err;
+        EXPECT_EQ(slurp(file("c.aa1")), before);
+    }
+    EXPECT_EQ(run({"set", "c.aa1", "--entries-from", "missing.txt"}).code, 1);
+    EXPECT_EQ(run({"set", "-", "--entries-from", "-"}).code, 2);
+    EXPECT_EQ(slurp(file("c.aa1")), before);
+}
+
+// comb writes its result file and prints the best combination of every order.
+TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
+                   "r1min.n=4", "r1max.n=4"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"run", "c.aa1", "--steps", "4"}).code, 0);
+    Result r = run({"comb", "c.aa1", "--elements", "5", "--order", "3", "-o", "res.aa2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string res = slurp(file("res.aa2"));
+    // The first (best) row after each order's heading, as the file has it.
+    for (int k = 1; k <= 3; ++k) {
+        const auto h = res.find("###### Results of combinations of order " + std::to_string(k) + ":");
+        ASSERT_NE(h, std::string::npos);
+        const auto row = res.find("0: absdiff to 1.0 = ", h);
+        const std::string dev = res.substr(row + 20, res.find('\n', row) - row - 20);
+        EXPECT_NE(r.out.find("order " + std::to_string(k) + ": absdiff to 1.0 = " + dev + "  "), std::string::npos)
+            << r.out;
+    }
+    const auto tested = res.rfind('\n', res.find(" pm-combinations tested"));
+    EXPECT_NE(r.out.find(res.substr(tested + 1, res.find('\n', tested + 1) - tested)), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+}
+
 // On a terminal the run's progress is one line, rewritten in place, never
 // wider than the terminal (80 columns when it does not say), with step i of N.
 TEST_F(BatchTest, ProgressLineOnATerminal) {
@@ -591,6 +694,15 @@ TEST_F(BatchTest, ExitCodesTellTheOutcome) {
     EXPECT_EQ(f.code, 3) << f.err;
     EXPECT_NE(f.err.find("zem-batch: only 2 of 5 steps were possible; saving them"), std::string::npos) << f.err;
     EXPECT_NE(run({"info", "e.aa1"}).out.find("nlast = 2147483647"), std::string::npos);
+
+    // A floating overflow in step 5: the four complete steps are saved.
+    ASSERT_EQ(run({"new", "-o", "o.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "o.aa1", "--point", "0 0 0 = 1E307", "--entry", "0", "p=2", "dk1=1"}).code, 0);
+    Result o = run({"run", "o.aa1", "--steps", "10"});
+    EXPECT_EQ(o.code, 3);
+    EXPECT_NE(o.err.find("Break because of floating point overflow in Algadd\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("zem-batch: run stopped by a failure after 4 of 10 steps"), std::string::npos) << o.err;
+    EXPECT_NE(run({"info", "o.aa1"}).out.find("nlast = 4 "), std::string::npos);
 
     // A file that is not a data file.
     std::ofstream(file("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +154,68 @@ TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
     QImage back(path);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), g1->image()->canvas().image());
+}
+
+// Answers the next file dialog with a name, from inside its loop.
+void answerFileDialog(const QString& path, QString& title)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, path, &title] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            // The name typed into the dialog, as a user does.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    QTimer::singleShot(5000, timer, [timer] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+        timer->deleteLater();
+    });
+}
+
+TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
+{
+    fill();
+    QTemporaryDir dir;
+    const struct {
+        int page;
+        const char* file;
+    } cases[] = {{gui::page::Graph1, "one.png"}, {gui::page::Graph2, "two.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->setActivePage(c.page);
+        gui::GraphImageView* picture = c.page == gui::page::Graph1 ? g1->image() : g2->image();
+        ASSERT_TRUE(picture->isVisible());
+        // The hint names both menu entries and the key.
+        const QString tip = picture->toolTip();
+        for (const char* part : {"Save image as...", "Copy image", "Ctrl+Shift+S"})
+            EXPECT_TRUE(tip.contains(QString::fromLatin1(part))) << tip.toStdString();
+
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        QString title;
+        answerFileDialog(path, title);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(title, QStringLiteral("Save image as"));
+        QImage back(path);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture->canvas().image());
+        EXPECT_TRUE(ui.fileDialogTitles.empty()) << "the data file's Save as ran as well";
+    }
+    // Elsewhere the key is the menu's "Save as" of the data file.
+    window->setActivePage(gui::page::Lattices);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ui.fileDialogTitles.size(), 1u);
 }
 
 TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)

@@ -24,11 +24,16 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> prompts;
     std::vector<std::string> presets;
+    std::vector<std::string> fileDialogTitles;
 
     void beep() override { ++beeps; }
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
     bool inputLine(const std::string& caption, const std::string& prompt, std::string& text) override;
-    bool fileDialog(const FileDialogRequest&, std::string&) override { return false; }
+    bool fileDialog(const FileDialogRequest& request, std::string&) override
+    {
+        fileDialogTitles.push_back(request.title);
+        return false;
+    }
     [[noreturn]] void exitProcess(int code) override { throw GuiExit{code}; }
 };
 

@@ -1,6 +1,8 @@
 // The Lattices, List and Comment pages: keys typed into the grids reach the
 // store, menu commands reach the pages and the caption.
+#include <QApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "core/app/workbench.h"
@@ -41,6 +44,11 @@ protected:
     gui::LatticesPageWidget* lattices = nullptr;
     gui::ListPageWidget* list = nullptr;
 };
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
 
 Lk at(int n, int k1)
 {
@@ -105,16 +113,55 @@ TEST_F(LatticePagesTest, ModItemsReachTheStoreAndTheInvertMark)
     EXPECT_EQ(wb.store.map.size(), 60u);
     EXPECT_EQ(lattices->slq()->cell(5, 4), "3+2i");  // n = 3, k1 = 4
 
+    // The right edge of a body cell, where no text is drawn, as it is on screen.
+    gui::GridWidget* slq = lattices->slq();
+    const QRect cellRect = slq->visualRect(slq->model()->index(10, 5));
+    ASSERT_TRUE(slq->viewport()->rect().contains(cellRect));
+    const QPoint blank(cellRect.right() - 3, cellRect.center().y());
+    auto background = [&] { return slq->viewport()->grab().toImage().pixelColor(blank); };
+    const QColor normal = background();
+
     ui.answers = {MsgAnswer::Yes};
     window->menu().modInvert->trigger();
     EXPECT_TRUE(wb.inverted);
     EXPECT_TRUE(window->menu().modInvert->isChecked());
     EXPECT_EQ(lattices->quantityLabel()->text().toStdString(), "   nonzero quantities inverted   ");
+    const QColor inverted = background();
+    EXPECT_GE(colourDistance(normal, inverted), 60) << normal.name().toStdString() << " vs " << inverted.name().toStdString();
     ui.answers = {MsgAnswer::Yes};
     window->menu().modInvert->trigger();
     EXPECT_FALSE(window->menu().modInvert->isChecked());
     EXPECT_EQ(lattices->quantityLabel()->text().toStdString(), "quantities");
     EXPECT_EQ(lattices->slq()->cell(5, 4), "3+2i");
+    EXPECT_EQ(background(), normal);
+}
+
+TEST(InvertedCellBackground, DiffersVisiblyInEveryStyle)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    QPalette plainLight;
+    plainLight.setColor(QPalette::Base, Qt::white);
+    plainLight.setColor(QPalette::Highlight, QColor(0xf4, 0xf4, 0xf4));
+    plainLight.setColor(QPalette::Light, Qt::white);
+    QPalette plainDark;
+    plainDark.setColor(QPalette::Base, Qt::black);
+    plainDark.setColor(QPalette::Highlight, Qt::black);
+    const struct {
+        const char* name;
+        QPalette palette;
+    } cases[] = {
+        {"application", QApplication::palette()},
+        {"dark", dark},
+        {"highlight almost the base", plainLight},
+        {"highlight is the base", plainDark},
+    };
+    for (const auto& c : cases) {
+        const QColor base = c.palette.color(QPalette::Base);
+        const QColor inverted = gui::invertedCellBackground(c.palette);
+        EXPECT_GE(colourDistance(base, inverted), 60) << c.name << ": " << inverted.name().toStdString();
+    }
 }
 
 TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)

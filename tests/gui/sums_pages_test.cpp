@@ -121,6 +121,34 @@ TEST_F(SumsPagesTest, TypedBoundReachesTheTable)
     EXPECT_EQ(g->cell(0, 0), "1: R->");
 }
 
+TEST_F(SumsPagesTest, AClickIntoTheCurrentCellSelectsItsText)
+{
+    fill();
+    window->setActivePage(gui::page::Sums1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    gui::GridWidget* g = page1->slds1();
+    g->setCurrent(2, 4);  // Max 1 of k2
+    ASSERT_NE(g->editor(), nullptr);
+    const QString before = g->editor()->text();
+    ASSERT_FALSE(before.isEmpty());
+    // The focus is elsewhere on the page; the click goes to the cell that is
+    // current already.
+    page1->slsums1()->setFocus();
+    ASSERT_FALSE(g->editor()->hasFocus());
+    QTest::mouseClick(g->editor(), Qt::LeftButton, {}, g->editor()->rect().center());
+    EXPECT_TRUE(g->editor()->hasFocus());
+    EXPECT_EQ(g->editor()->selectedText(), before);
+    QTest::keyClicks(g->editor(), "7");
+    EXPECT_EQ(g->editor()->text(), QStringLiteral("7"));
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.s1.current().r1max[2], 7);
+
+    // A second click inside the editor that has the focus places the caret.
+    QTest::mouseClick(g->editor(), Qt::LeftButton, {}, g->editor()->rect().center());
+    EXPECT_FALSE(g->editor()->hasSelectedText());
+}
+
 TEST_F(SumsPagesTest, MenuBarItemChoosesTable)
 {
     window->setActivePage(gui::page::Sums1);

@@ -112,7 +112,7 @@ std::string Bits(const ratyp& x)
 {
     if (!x.isrational())
         return Bits(x.fl());
-    return "r " + std::to_string(x.nu()) + "/" + std::to_string(x.de());
+    return "r " + x.nu_text() + "/" + x.de_text();
 }
 
 std::string Bits(const cotyp& q)

@@ -215,7 +215,7 @@ inline void unpack(const PKey<W>& p, const Layout& lay, Lk& d)
 template <int W>
 struct Item {
     PKey<W> key;
-    cotyp q;            // a copy: the merge then reads items in order only
+    cotyp::View q;      // a copy: the merge then reads items in order only; big parts stay the store's
     std::uint32_t pos;  // position in key order among all sources
 };
 
@@ -294,7 +294,7 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
         if (packed) {
             Item<W>& it = packed[pos];
             it.key = packSource<W>(k, *guess);
-            it.q = v.second;
+            it.q = v.second.view();
             it.pos = pos;
         }
         if (cur.count++ == 0) {
@@ -388,13 +388,13 @@ inline bool before(const Head<W>& a, const Head<W>& b)
 // The new points of one key range, in chunks of the map's size.
 struct Out {
     std::vector<Lmap::Run> runs;
-    void put(const Lk& key, const cotyp& q)
+    void put(const Lk& key, cotyp&& q)
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
             runs.emplace_back();
             runs.back().reserve(Lmap::ChunkMax);
         }
-        runs.back().emplace_back(key, q);
+        runs.back().emplace_back(key, std::move(q));
     }
     // The last run keeps only the memory it needs: it may end up in the store as it is.
     void finish()
@@ -421,9 +421,9 @@ struct Fold {
         // Built aside and written once: the run's memory is fresh.
         Lk key;
         unpack(cur, lay, key);
-        out.put(key, acc);
+        out.put(key, std::move(acc));
     }
-    void add(const PKey<W>& key, const cotyp& c)
+    void add(const PKey<W>& key, cotyp&& c)
     {
         if (!have || !(key == cur)) {
             if (have && present)
@@ -437,7 +437,7 @@ struct Fold {
             if (acc.is_zero())
                 present = false;
         } else if (!c.is_zero()) {
-            acc = c;
+            acc = std::move(c);
             present = true;
         }
     }
@@ -475,7 +475,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
-        fold.add(h.key, st.move->p * st.at(h.pos).q);
+        fold.add(h.key, mul_view(st.move->p, st.at(h.pos).q));
         if (++h.pos == h.end)
             return false;
         const Item<W>& it = st.at(h.pos);
@@ -632,7 +632,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
                     return;
                 Item<W>& it = *cursor[std::size_t(gi)]++;
                 it.key = packSource<W>(v.first, lay);
-                it.q = v.second;
+                it.q = v.second.view();
                 it.pos = pos;
             });
         });

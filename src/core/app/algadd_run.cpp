@@ -12,6 +12,7 @@
 #include "core/algadd/step_engine.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/dialogs.h"
+#include "core/base/float_error_text.h"
 #include "core/base/probar.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
@@ -38,10 +39,8 @@ void check_float_flags()
 {
     if (std::fetestexcept(FE_OVERFLOW))
         throw FloatOverflow{};
-    if (std::fetestexcept(FE_DIVBYZERO))
-        throw FloatMathError{"floating point division by zero"};
-    if (std::fetestexcept(FE_INVALID))
-        throw FloatMathError{"invalid floating point operation"};
+    if (const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID))
+        throw FloatMathError{float_error_text(raised)};
 }
 
 // Existing keys keep their stored quantity. Both maps are walked in key

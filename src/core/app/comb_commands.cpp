@@ -18,7 +18,7 @@ void SearchComb1Click(Workbench& wb) {
     SearchComb(wb, a, b, CombResultFileName);
 }
 
-bool SearchComb(Workbench& wb, int a, int b, const std::string& path)
+bool SearchComb(Workbench& wb, int a, int b, const std::string& path, const SaveChecks* checks)
 {
     const CombSearchInput in{wb.store.map,
                              wb.s1.current(),
@@ -28,7 +28,7 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path)
                              int(wb.cpar.kmi("Combtest1_nscnt")),
                              wb.cpar.kmi("Combtest1_ShowSquaredDev") != 0,
                              wb.cpar.kmi("Combtest1_ShowOnlyIncDev") != 0};
-    return SearchComb(in, wb.shell, a, b, path, [&wb] { RefreshCaption(wb); });
+    return SearchComb(in, wb.shell, a, b, path, [&wb] { RefreshCaption(wb); }, checks);
 }
 
 }  // namespace zem

@@ -13,6 +13,6 @@ class Workbench;
 void SearchComb1Click(Workbench& wb);
 // The search after the dialog over Range 1 of the current Sums1 table;
 // returns false when it ended before writing anything.
-bool SearchComb(Workbench& wb, int a, int b, const std::string& path);
+bool SearchComb(Workbench& wb, int a, int b, const std::string& path, const SaveChecks* checks = nullptr);
 
 }  // namespace zem

@@ -1,7 +1,11 @@
 #include "core/app/data_file_commands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -12,6 +16,8 @@
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
 #include "core/config/parameter_table.h"
+#include "core/base/read_input.h"
+#include "core/base/save_target.h"
 
 namespace zem {
 
@@ -34,21 +40,32 @@ void ClearAllData(Workbench& wb)
 
 bool ReadDataFile(Workbench& wb, std::int32_t nelast)
 {
+    return ReadDataFile(wb, nelast, SystemReadInput());
+}
+
+bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
+{
     Ui& ui = wb.ui();
     if (ui.activePage() == PageGraph2)
         ui.setActivePage(PageGraph1);
 
     const std::string name = wb.fileName;
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(name, ec))
-        in.open(name, std::ios::binary);
-    if (!in.is_open()) {
+    const int fd = input.open(name);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) != 0)
+        st.st_size = 0;
+    if (fd < 0) {
+        std::error_code ec;
         const std::filesystem::path p(name);
         const std::string shown = p.is_absolute() ? name : std::filesystem::current_path(ec).string() + "/" + name;
         wb.shell.msg("Error opening\n" + shown);
         return false;
     }
+    struct Closer {
+        ReadInput& in;
+        int fd;
+        ~Closer() { in.close(fd); }
+    } closer{input, fd};
 
     const bool configOnly = nelast == ReadConfigOnly;
     if (!configOnly)
@@ -60,48 +77,79 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast)
     std::int64_t points = 0;
     std::int64_t lineNumber = 0;
     bool ok = true;
+    bool recognised = false;
     int status = LineOther;
     std::int32_t lsiz_of_infile = 0;
     std::string ofText;
     std::optional<probar> bar;
     std::string line;
+    LineReader reader(input, fd);
+    int readError = 0;
 
-    while (ok && status != LinePointBeyondLimit && std::getline(in, line)) {
-        ++lineNumber;
-        const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
-        ok = err.empty();
-        if (status == LinePointStored) {
-            ++points;
-            if (ok && points % k == 0) {
-                if (lsiz_of_infile > 0 && ofText.empty()) {
-                    bar.emplace(ui, 0, lsiz_of_infile, " Progress");
-                    ofText = " of " + dec(lsiz_of_infile);
+    try {
+        while (ok && status != LinePointBeyondLimit && reader.next(line)) {
+            // A file cut short while we read it: its last line is not the file's.
+            if (reader.unended() && S_ISREG(st.st_mode) && reader.bytesRead() < st.st_size)
+                break;
+            ++lineNumber;
+            if (!recognised)
+                recognised = IsDataFileLine(wb.cpar, line);
+            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
+            ok = err.empty();
+            if (status == LinePointStored) {
+                ++points;
+                if (ok && points % k == 0) {
+                    if (lsiz_of_infile > 0 && ofText.empty()) {
+                        bar.emplace(ui, 0, lsiz_of_infile, " Progress");
+                        ofText = " of " + dec(lsiz_of_infile);
+                    }
+                    if (bar)
+                        bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
+                    ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
                 }
-                if (bar)
-                    bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
-                ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
             }
-        }
-        if (!ok) {
-            if (wb.shell.wl() >= 1)
-                ui.beep();
-            if (wb.shell.wl() >= 2) {
-                const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
-                                      "\n(Abort of reading will cause default init.)" +
-                                      "\n\nDo you want to proceed?";
-                ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
-            } else {
-                ok = true;
+            if (!ok) {
+                if (wb.shell.wl() >= 1)
+                    ui.beep();
+                if (wb.shell.wl() >= 2) {
+                    const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
+                                          "\n(Abort of reading will cause default init.)" +
+                                          "\n\nDo you want to proceed?";
+                    ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
+                } else {
+                    ok = true;
+                }
             }
+            line.clear();
         }
-        line.clear();
+        readError = reader.error();
+        // A file that ends before the size it had when opened was cut while
+        // we read it: what came in is not the file.
+        if (readError == 0 && ok && status != LinePointBeyondLimit && S_ISREG(st.st_mode) &&
+            reader.bytesRead() < st.st_size)
+            readError = ENODATA;
+    } catch (const std::bad_alloc&) {
+        // The points read so far took the memory; they are given back below.
+        readError = ENOMEM;
     }
     bar.reset();
 
-    if (!ok) {
+    if (readError != 0) {
         InitPrgPar(wb.cpar, ui.windowGeometry());
         ClearAllData(wb);
-    } else {
+        MarkUnread(fd, UnreadReason::ReadFailed);
+        const std::string reason = readError == ENODATA ? std::string("the file became shorter while it was read")
+                                                        : std::string(std::strerror(readError));
+        wb.shell.msg("Error reading " + name + ": " + reason);
+        ok = false;
+    } else if (ok && !recognised) {
+        MarkUnread(fd, UnreadReason::NotDataFile);
+    }
+
+    if (!ok && readError == 0) {
+        InitPrgPar(wb.cpar, ui.windowGeometry());
+        ClearAllData(wb);
+    } else if (ok) {
         wb.file_was_read = true;
     }
     if (!configOnly && !wb.comment.empty() && wb.comment.back() == '\n')

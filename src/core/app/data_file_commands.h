@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/datafile/data_file_reader.h"
+#include "core/base/read_input.h"
 
 namespace zem {
 
@@ -14,9 +15,14 @@ class Workbench;
 // Removes all points, clears the Algadd tables and the comment.
 void ClearAllData(Workbench& wb);
 
-// Reads the current file (wb.fileName). False when it could not be opened
-// or the user aborted after a faulty line.
+// Reads the current file (wb.fileName). False when it could not be opened,
+// the user aborted after a faulty line, or the reading failed (an I/O
+// error, no memory, a file cut short while read): then everything is as
+// after an abort and the file is not replaced without the user's say
+// (MarkUnread). A file in which no line is one of this program's is marked
+// likewise. Only regular files are opened. All reading goes through `input`.
 bool ReadDataFile(Workbench& wb, std::int32_t nelast);
+bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input);
 
 // ReadDataFile, then the uniform configuration file when it exists (the
 // display is refreshed only once).

@@ -122,7 +122,10 @@ void SaveAs1Click(Workbench& wb)
         return;
     UseFileName(wb, path);
     wb.file_was_read = true;
-    SaveDataFile(wb, wb.fileName, true);
+    // The dialog has asked about replacing the file already.
+    SaveChecks checks = AskTheUser(wb);
+    checks.chosenName = true;
+    SaveDataFile(wb, wb.fileName, true, checks);
 }
 
 bool ReadStartFile(Workbench& wb, const std::string& fileName)

@@ -1,8 +1,6 @@
 #include "core/app/menu_hints.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "core/base/read_input.h"
 #include "core/base/defaults.h"
 #include "core/app/workbench.h"
 
@@ -15,12 +13,9 @@ std::string UniformConfigFileName()
 
 bool UniformConfigExists()
 {
-    // A folder of that name opens on Linux but cannot be read: it counts as absent.
-    std::error_code ec;
-    if (std::filesystem::is_directory(UniformConfigFileName(), ec))
-        return false;
-    std::ifstream in(UniformConfigFileName());
-    return in.is_open();
+    // A folder, FIFO or device of that name counts as absent: opening a FIFO
+    // would block, a device could be read for ever.
+    return IsReadableRegularFile(UniformConfigFileName());
 }
 
 void UpdateMenuHints(Workbench& wb)

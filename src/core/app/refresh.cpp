@@ -1,5 +1,6 @@
 #include "core/app/refresh.h"
 
+#include "core/app/exact_mode.h"
 #include "core/base/defaults.h"
 #include "core/app/workbench.h"
 
@@ -12,7 +13,7 @@ std::string DefaultCaptionPrefix()
 
 void RefreshCaption(Workbench& wb)
 {
-    wb.ui().setCaption(wb.caption_prefix + ", " + StoreStateText(wb.store.map));
+    wb.ui().setCaption(wb.caption_prefix + ", " + StoreStateText(wb.store.map) + ExactModeCaptionText());
 }
 
 void RefreshCaption(Workbench& wb, const std::string& newPrefix)

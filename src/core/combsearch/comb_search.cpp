@@ -6,12 +6,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <ostream>
 #include <vector>
 
 #include "core/base/date_text.h"
 #include "core/base/probar.h"
 #include "core/combsearch/comb_best.h"
+#include "core/base/save_target.h"
 #include "core/numbers/num_text.h"
 
 namespace zem {
@@ -102,7 +103,7 @@ void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Eleme
 }  // namespace
 
 bool SearchComb(const CombSearchInput& in, Report& shell, int a, int b, const std::string& path,
-                const std::function<void()>& restoreCaption) {
+                const std::function<void()>& restoreCaption, const SaveChecks* checks) {
     ProgressDisplay& display = shell.display();
     if (a < 1 || b < 1) {
         shell.msg("cden and cnum should be positive");
@@ -155,93 +156,105 @@ bool SearchComb(const CombSearchInput& in, Report& shell, int a, int b, const st
         x2[i] = x[i] * x[i];
     }
 
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out) {
-        // Running on without the file would lose every result.
-        shell.msg("Search Comb: cannot write\n" + path + "\n" + std::strerror(errno) + "\nThe search does not start.");
-        restoreCaption();
-        return false;
-    }
+    auto writeSearch = [&](std::ostream& out) {
+        const double maxM = std::floor(total / 1000000.0);
+        probar bar(display, 0, maxM > INT_MAX ? INT_MAX : static_cast<int>(maxM), " Progress");
+        const int nscnt = in.nscnt;
+        const bool showSquares = in.showSquares;
+        const bool onlyOne = in.onlyOne;
 
-    const double maxM = std::floor(total / 1000000.0);
-    probar bar(display, 0, maxM > INT_MAX ? INT_MAX : static_cast<int>(maxM), " Progress");
-    const int nscnt = in.nscnt;
-    const bool showSquares = in.showSquares;
-    const bool onlyOne = in.onlyOne;
+        out << LocalDateTimeText() << " = T.M.J h:m:s\n";
+        out << in.sourceName << " = source, " << "lattice_point_count = " << in.map.size() << "\n\n";
+        out << "Searching for realpart-combinations whose sum is nearest to 1.0\n";
+        out << "Testing sums of squared realparts and pm-sums of realparts\n";
+        out << "scope: Sums1 Range1 table " << in.tableIndex << " of " << in.sourceName << "\n\n";
+        out << "output: Respectively the " << nscnt << " best matches of the sums with 1.0\n";
+        if (a == N)
+            out << "Testing combinations up to order " << b << " within all " << a << " Elements of S1" << "\n";
+        else
+            out << "Testing combinations up to order " << b << " within the largest " << a << "\nelements of altogether "
+                << N << " elements of S1 Range1." << "\n";
+        out << "\n" << scope << ": " << totalText << " pm-combinations to test\n";
 
-    out << LocalDateTimeText() << " = T.M.J h:m:s\n";
-    out << in.sourceName << " = source, " << "lattice_point_count = " << in.map.size() << "\n\n";
-    out << "Searching for realpart-combinations whose sum is nearest to 1.0\n";
-    out << "Testing sums of squared realparts and pm-sums of realparts\n";
-    out << "scope: Sums1 Range1 table " << in.tableIndex << " of " << in.sourceName << "\n\n";
-    out << "output: Respectively the " << nscnt << " best matches of the sums with 1.0\n";
-    if (a == N)
-        out << "Testing combinations up to order " << b << " within all " << a << " Elements of S1" << "\n";
-    else
-        out << "Testing combinations up to order " << b << " within the largest " << a << "\nelements of altogether "
-            << N << " elements of S1 Range1." << "\n";
-    out << "\n" << scope << ": " << totalText << " pm-combinations to test\n";
+        bkc::start(shell, true);
+        double tested = 0;
+        double shownM = 0;
+        bool broken = false;
+        CombBest signedList, squaresList;
+        std::vector<int> idx(static_cast<std::size_t>(b) + 1);
+        std::vector<signed char> sg(static_cast<std::size_t>(b) + 1);
+        const std::vector<signed char> plus(static_cast<std::size_t>(b) + 1, 1);
 
-    bkc::start(shell, true);
-    double tested = 0;
-    double shownM = 0;
-    bool broken = false;
-    CombBest signedList, squaresList;
-    std::vector<int> idx(static_cast<std::size_t>(b) + 1);
-    std::vector<signed char> sg(static_cast<std::size_t>(b) + 1);
-    const std::vector<signed char> plus(static_cast<std::size_t>(b) + 1, 1);
-
-    for (int k = 1; k <= b && !broken; ++k) {
-        signedList.reset(nscnt, onlyOne, k);
-        squaresList.reset(nscnt, onlyOne, k);
-        for (int j = 0; j < k; ++j) idx[j] = j;
-        idx[k] = a;
-        for (;;) {
-            if (showSquares) {
-                double s = 0;
-                for (int j = 0; j < k; ++j) s += x2[idx[j]];
-                squaresList.offer(s, idx.data(), plus.data());
-            }
-            std::fill_n(sg.begin(), k, -1);
+        for (int k = 1; k <= b && !broken; ++k) {
+            signedList.reset(nscnt, onlyOne, k);
+            squaresList.reset(nscnt, onlyOne, k);
+            for (int j = 0; j < k; ++j) idx[j] = j;
+            idx[k] = a;
             for (;;) {
-                double s = 0;
-                for (int j = 0; j < k; ++j) s += sg[j] * x[idx[j]];
-                signedList.offer(s, idx.data(), sg.data());
-                tested += 1;
-                int j = 0;
-                while (j < k && sg[j] == 1) sg[j++] = -1;
-                if (j == k) break;
-                sg[j] = 1;
-            }
-            // Successor set: the smallest i that can move up does, the ones below restart.
-            int i = 0;
-            while (i < k && idx[i] + 1 == idx[i + 1]) ++i;
-            const bool lastSet = i == k;
-            const double m = std::floor(tested / 1000000.0);
-            if (m > shownM || lastSet) {
-                shownM = m;
-                display.setCaption(num_text_pad(tested, 7) + " of " + totalText + " (of " + scope +
-                                   " pm-comb.) tested");
-                bar.set(m > INT_MAX ? INT_MAX : static_cast<int>(m));
-                if (bkc::poll(shell)) {
-                    broken = true;
-                    break;
+                if (showSquares) {
+                    double s = 0;
+                    for (int j = 0; j < k; ++j) s += x2[idx[j]];
+                    squaresList.offer(s, idx.data(), plus.data());
                 }
+                std::fill_n(sg.begin(), k, -1);
+                for (;;) {
+                    double s = 0;
+                    for (int j = 0; j < k; ++j) s += sg[j] * x[idx[j]];
+                    signedList.offer(s, idx.data(), sg.data());
+                    tested += 1;
+                    int j = 0;
+                    while (j < k && sg[j] == 1) sg[j++] = -1;
+                    if (j == k) break;
+                    sg[j] = 1;
+                }
+                // Successor set: the smallest i that can move up does, the ones below restart.
+                int i = 0;
+                while (i < k && idx[i] + 1 == idx[i + 1]) ++i;
+                const bool lastSet = i == k;
+                const double m = std::floor(tested / 1000000.0);
+                if (m > shownM || lastSet) {
+                    shownM = m;
+                    display.setCaption(num_text_pad(tested, 7) + " of " + totalText + " (of " + scope +
+                                       " pm-comb.) tested");
+                    bar.set(m > INT_MAX ? INT_MAX : static_cast<int>(m));
+                    if (bkc::poll(shell)) {
+                        broken = true;
+                        break;
+                    }
+                }
+                if (lastSet) break;
+                ++idx[i];
+                for (int j = 0; j < i; ++j) idx[j] = j;
             }
-            if (lastSet) break;
-            ++idx[i];
-            for (int j = 0; j < i; ++j) idx[j] = j;
+            out << "\n###### Results of combinations of order " << k << ":\n";
+            writeBlock(out, signedList, el, false);
+            if (showSquares) writeBlock(out, squaresList, el, true);
         }
-        out << "\n###### Results of combinations of order " << k << ":\n";
-        writeBlock(out, signedList, el, false);
-        if (showSquares) writeBlock(out, squaresList, el, true);
+        if (broken) out << " user break ! \n";
+        out << num_text(tested, 0) << " pm-combinations tested\n";
+    };
+    SaveChecks asked;
+    if (!checks) {
+        asked.ask = [&shell](const std::string& question) { return shell.confirm(question); };
+        checks = &asked;
     }
-    if (broken) out << " user break ! \n";
-    out << num_text(tested, 0) << " pm-combinations tested\n";
+    // The result goes to a temporary file that replaces an existing result
+    // only when the search has ended, by a Break too.
+    const SaveResult saved = SaveFile(path, writeSearch, *checks);
     restoreCaption();
     shell.breakEnd();
-    out.close();
-    if (!out) shell.msg("Search Comb: writing\n" + path + "\nfailed; the results are incomplete.");
+    if (saved.refused) {
+        shell.msg("Search Comb: " + saved.reason + "\nThe search does not start.");
+        return false;
+    }
+    if (!saved.ok && !saved.started) {
+        // Running on without the file would lose every result.
+        shell.msg("Search Comb: cannot write\n" + path + "\n" + saved.reason + "\nThe search does not start.");
+        return false;
+    }
+    if (!saved.ok)
+        shell.msg("Search Comb: writing\n" + path + "\nfailed: " + saved.reason +
+                  (saved.damaged ? std::string() : std::string("\nAn existing result file is unchanged.")));
     return true;
 }
 

@@ -11,6 +11,7 @@
 namespace zem {
 
 class Report;
+struct SaveChecks;
 
 inline constexpr const char* CombResultFileName = "zemcomb.aa2";
 
@@ -36,8 +37,9 @@ struct CombSearchInput {
 
 // The search itself after the dialog; returns false when it ended before
 // writing anything. restoreCaption puts the caption back where the search
-// is done with it.
+// is done with it. The result file is saved by the rules of SaveFile
+// (save_target.h) with `checks`; without them questions go to the report.
 bool SearchComb(const CombSearchInput& in, Report& report, int a, int b, const std::string& path,
-                const std::function<void()>& restoreCaption);
+                const std::function<void()>& restoreCaption, const SaveChecks* checks = nullptr);
 
 }  // namespace zem

@@ -321,6 +321,40 @@ std::string entry_range(const DataFileContext& wb, const std::string& keyword, s
 
 }  // namespace
 
+// A line this program writes or reads with meaning: a tag or parameter
+// line, or one of the writer's comment lines. A file without any such line
+// is no data file (a text, another encoding, random bytes).
+bool IsDataFileLine(const cparclass& c, std::string_view v)
+{
+    while (!v.empty() && isStrippedChar(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && isStrippedChar(v.back()))
+        v.remove_suffix(1);
+    // Lines that end in a lone CR hold the whole file in one line.
+    if (v.find('\r') != std::string_view::npos)
+        return false;
+    if (v.substr(0, c.comment_char.size()) == c.comment_char) {
+        v.remove_prefix(c.comment_char.size());
+        static const std::string_view known[] = {"this file = ",   "lattice_point_count ", "the following ",
+                                                 "in the order",   "in the table order",   "Sums1: Range Table ",
+                                                 " Lattices are empty.", "Lattice not saved"};
+        for (std::string_view k : known)
+            if (v.substr(0, k.size()) == k)
+                return true;
+        return false;
+    }
+    std::size_t e = 0;
+    while (e < v.size() && !isWhite(v[e]))
+        ++e;
+    const std::string keyword(v.substr(0, e));
+    for (const std::string* tag : {&c.tag_l, &c.tag_aa, &c.tag_aa_imm_p, &c.dt_tag, &c.tag_lpd, &c.tag_xdim_ydim,
+                                   &c.tag_g2at, &c.tag_lkoffset, &c.tag_g_axes, &c.tag_range1min, &c.tag_range1max,
+                                   &c.tag_range2min, &c.tag_range2max})
+        if (keyword == *tag)
+            return true;
+    return c.find(keyword) != nullptr;
+}
+
 std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::string& rest, const std::string& keyword)
 {
     for (int j = 0; j < MaxDimCount; ++j) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/lattice/lk.h"
 
 namespace zem {
 
 struct DataFileContext;
+class cparclass;
 
 // Read limits: everything, or only the parameter lines.
 inline constexpr std::int32_t ReadAllSteps = std::numeric_limits<std::int32_t>::max();
@@ -27,6 +29,11 @@ inline constexpr int LinePointBeyondLimit = 2;  // the reading ends here
 // followed by a line break; the reading drops the last break at the end.
 std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string line);
+
+// A line this program writes or reads with meaning: a tag or parameter
+// line, or one of the writer's comment lines. A file without any such line
+// is no data file (a text, another encoding, random bytes).
+bool IsDataFileLine(const cparclass& c, std::string_view line);
 
 // 32 integers in table order into `target`, each stored as soon as it is read.
 std::string ParseLkLine(std::array<std::int32_t, MaxDimCount>& target, std::string& rest, const std::string& keyword);

@@ -1,9 +1,5 @@
 #include "core/datafile/data_file_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <array>
@@ -13,7 +9,6 @@
 #include <new>
 #include <optional>
 #include <sstream>
-#include <streambuf>
 #include <vector>
 
 #include "core/config/mirrored_controls.h"
@@ -197,142 +192,10 @@ void writePoints(const DataFileContext& wb, std::ostream& out, const std::string
     }
 }
 
-// A stream buffer on a file descriptor that remembers the first failure.
-class FdBuf : public std::streambuf {
-public:
-    // The buffer is part of the object (on the stack), so that a store that
-    // has taken nearly all memory can still be saved.
-    FdBuf(SaveOutput& output, int fd) : m_output(output), m_fd(fd)
-    {
-        setp(m_buf.data(), m_buf.data() + m_buf.size());
-    }
-    ~FdBuf() override { sync(); }
-
-    int error() const { return m_error; }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        if (!flushBuffer())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-    int sync() override { return flushBuffer() ? 0 : -1; }
-
-private:
-    bool flushBuffer()
-    {
-        const char* p = pbase();
-        std::size_t left = std::size_t(pptr() - pbase());
-        while (left > 0 && m_error == 0) {
-            const ssize_t w = m_output.write(m_fd, p, left);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                m_error = errno;
-                break;
-            }
-            if (w == 0) {
-                // No progress and no reason: retrying would spin for ever.
-                m_error = EIO;
-                break;
-            }
-            p += w;
-            left -= std::size_t(w);
-        }
-        setp(m_buf.data(), m_buf.data() + m_buf.size());
-        return m_error == 0;
-    }
-
-    SaveOutput& m_output;
-    int m_fd;
-    std::array<char, 1 << 16> m_buf;
-    int m_error = 0;
-};
-
-std::string failureText(const std::string& name, const std::string& what, int err)
+std::string failureText(const std::string& name, const SaveResult& r)
 {
-    return "SaveDataFile: " + name + " was not saved:\n" + what + ": " + std::strerror(err) +
-           "\nThe previous file is unchanged.";
-}
-
-// Writes the file through a temporary file beside it. Empty on success,
-// else the message for the user.
-std::string writeAtomically(const DataFileContext& wb, const std::string& name, bool full, const std::string& date,
-                            SaveOutput& output)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(name);
-    // Replace what a symbolic link points to, not the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    if (fs::is_directory(target, ec))
-        return failureText(name, "the name is a folder", EISDIR);
-
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = output.createTemp(tmp);
-    if (fd < 0)
-        return failureText(name, "cannot create a file in its folder", errno);
-
-    // New files get the usual permissions; a replaced file keeps its own.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    int err = 0;
-    std::string what;
-    try {
-        FdBuf buf(output, fd);
-        std::ostream out(&buf);
-        WriteDataFile(wb, out, name, full, date);
-        out.flush();
-        if (buf.error() != 0 || !out) {
-            err = buf.error() != 0 ? buf.error() : EIO;
-            what = "write error";
-        }
-    } catch (const std::bad_alloc&) {
-        err = ENOMEM;
-        what = "write error";
-    }
-    if (err == 0 && output.flush(fd) != 0) {
-        err = errno;
-        what = "write error";
-    }
-    if (output.close(fd) != 0 && err == 0) {
-        err = errno;
-        what = "write error";
-    }
-    if (err == 0 && output.rename(tmp, target.string()) != 0) {
-        err = errno;
-        what = "cannot replace the file";
-    }
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return failureText(name, what, err);
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return {};
+    return "SaveDataFile: " + name + " was not saved:\n" + r.reason +
+           (r.damaged ? std::string() : std::string("\nThe previous file is unchanged."));
 }
 
 }  // namespace
@@ -387,11 +250,25 @@ void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::stri
         out << c.comment_char << "Lattice not saved\n";
 }
 
+SaveChecks AskTheUser(const DataFileContext& wb)
+{
+    SaveChecks checks;
+    Report* report = &wb.shell;
+    checks.ask = [report](const std::string& question) { return report->confirm(question); };
+    return checks;
+}
+
 bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output)
+{
+    return SaveDataFile(wb, name, full, AskTheUser(wb), output);
+}
+
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+                  SaveOutput& output)
 {
     StoreWindowGeometry(wb.cpar, wb.windowGeometry());
 
-    const double bytes = double(wb.store.map.size()) * sizeof_entry;
+    const double bytes = estimated_bytes(wb.store.map);
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
         const std::string q = LatticeReport(wb.store.map) +
                               "\nModification of lattice (e.g. choose last)\nmay be recommendable before "
@@ -407,10 +284,15 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
 
     std::string failure;
     try {
-        failure = writeAtomically(wb, name, full, date, output);
+        const SaveResult r = SaveFile(
+            name, [&](std::ostream& out) { WriteDataFile(wb, out, name, full, date); }, checks, output);
+        if (!r.ok)
+            failure = r.refused ? r.reason : failureText(name, r);
     } catch (const std::bad_alloc&) {
-        // Before the temporary file exists or after it is closed: nothing to clean up.
-        failure = failureText(name, "write error", ENOMEM);
+        // The save's own files are gone with their guards.
+        SaveResult r;
+        r.reason = std::string("write error: ") + std::strerror(ENOMEM);
+        failure = failureText(name, r);
     }
     if (!failure.empty())
         wb.caption_prefix = oldPrefix;

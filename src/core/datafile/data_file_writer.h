@@ -7,7 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/datafile/save_output.h"
+#include "core/base/save_output.h"
+#include "core/base/save_target.h"
 #include "core/lattice/lk.h"
 
 namespace zem {
@@ -22,11 +23,17 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
 // `date` on the date line. Shows progress and caption while points go out.
 void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
 
-// Saves into `name`. The text goes to a temporary file beside the target,
-// which replaces the target only when everything is written and flushed, so
-// a failed save never destroys the previous file; the failure is reported.
-// False when the user declined the size warning or the save failed. All
-// file-system calls go through `output`.
-bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output = SystemSaveOutput());
+// Saves into `name` by the rules of SaveFile (save_target.h): a failed
+// save never destroys the previous file; the failure or refusal is told.
+// False when the user declined the size warning or a question, or the save
+// failed. All file-system calls go through `output`. Without `checks` the
+// questions of the target rules go to the user.
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
+                  SaveOutput& output = SystemSaveOutput());
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+                  SaveOutput& output = SystemSaveOutput());
+
+// The checks of a save from the window: questions go to the user.
+SaveChecks AskTheUser(const DataFileContext& wb);
 
 }  // namespace zem

@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <string>
 
+#include "core/base/float_error_text.h"
+
 namespace zem {
 
 inline void fp_clear()
@@ -15,13 +17,7 @@ inline void fp_clear()
 // The message of the first error raised since fp_clear, empty when none.
 inline std::string fp_error_text()
 {
-    if (std::fetestexcept(FE_OVERFLOW))
-        return "Floating point overflow";
-    if (std::fetestexcept(FE_DIVBYZERO))
-        return "Floating point division by zero";
-    if (std::fetestexcept(FE_INVALID))
-        return "Invalid floating point operation";
-    return {};
+    return float_error_text(std::fetestexcept(FE_ALL_EXCEPT));
 }
 
 }  // namespace zem

@@ -326,4 +326,38 @@ double used_bytes(const Lmap& map) { return double(map.size()) * sizeof_entry; }
 
 double used_kb(const Lmap& map) { return used_bytes(map) * 0.001; }
 
+double big_value_bytes(const Lmap& map)
+{
+    double bytes = 0;
+    for (std::size_t c = 0; c < map.chunk_count(); ++c) {
+        const Lmap::value_type* p = map.chunk_data(c);
+        for (std::size_t i = 0, e = map.chunk_size(c); i < e; ++i)
+            bytes += double(p[i].second.heap_bytes());
+    }
+    return bytes;
+}
+
+double estimated_bytes(const Lmap& map)
+{
+    return unbounded_exact() ? used_bytes(map) + big_value_bytes(map) : used_bytes(map);
+}
+
+std::size_t bound_big_values(Lmap& map)
+{
+    std::size_t changed = 0;
+    for (auto it = map.begin(); it != map.end();) {
+        if (!it->second.is_big()) {
+            ++it;
+            continue;
+        }
+        ++changed;
+        it->second = it->second.to_bounded();
+        if (it->second.is_zero())
+            it = map.erase(it);
+        else
+            ++it;
+    }
+    return changed;
+}
+
 }  // namespace zem

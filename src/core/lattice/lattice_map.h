@@ -198,6 +198,16 @@ bool nfirst(const Lmap& map, std::int32_t& n);
 // Estimated memory of the points: bytes and KB (1000 bytes).
 double used_bytes(const Lmap& map);
 double used_kb(const Lmap& map);
+// The heap bytes of the big fractions of the points (none in the 32-bit mode).
+double big_value_bytes(const Lmap& map);
+// used_bytes plus, in the unbounded mode, the big fractions' heap bytes: the
+// figure of the memory control and the caption. One pass over the store in
+// that mode.
+double estimated_bytes(const Lmap& map);
+// The 32-bit mode's form of every point: each big part becomes the double
+// nearest to it. A point whose value is then zero (a fraction below the
+// smallest double) is erased, as the store keeps no zero. Returns the points changed.
+std::size_t bound_big_values(Lmap& map);
 
 // The editor's view of the store: x/y coordinate indices and the key shown
 // in the top-left quantity cell.

@@ -1,8 +1,10 @@
 #pragma once
 // The quantity at a lattice point: a complex number of two ratyp parts.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/numbers/ratyp.h"
 
@@ -44,7 +46,25 @@ public:
     std::string to_text_w(int w) const;
     bool from_text(std::string_view s);
 
+    // A part is a big fraction (the unbounded mode).
+    bool is_big() const { return m_re.is_big() || m_im.is_big(); }
+    // Heap bytes of the big parts.
+    std::size_t heap_bytes() const { return m_re.heap_bytes() + m_im.heap_bytes(); }
+    // The value the 32-bit mode holds: big parts as doubles.
+    cotyp to_bounded() const { return cotyp(m_re.to_bounded(), m_im.to_bounded()); }
+
+    // A bitwise image that does not own big parts (see ratyp::View).
+    struct View {
+        ratyp::View re;
+        ratyp::View im;
+    };
+    View view() const { return View{m_re.view(), m_im.view()}; }
+    // p * (the value of v), the same steps as p * q.
+    friend cotyp mul_view(const cotyp& p, const View& v);
+
 private:
+    void mulBy(const ratyp& c, const ratyp& d);
+
     ratyp m_re;
     ratyp m_im;
 };
@@ -68,33 +88,47 @@ inline cotyp& cotyp::operator-=(const cotyp& r)
 
 inline cotyp& cotyp::operator*=(const cotyp& r)
 {
+    mulBy(r.m_re, r.m_im);
+    return *this;
+}
+
+inline cotyp mul_view(const cotyp& p, const cotyp::View& v)
+{
+    const ratyp::Borrowed c(v.re), d(v.im);
+    cotyp r(p);
+    r.mulBy(c.get(), d.get());
+    return r;
+}
+
+// *this * (c + d i).
+inline void cotyp::mulBy(const ratyp& c, const ratyp& d)
+{
     // Fixed evaluation order, so floating results are reproducible.
     const bool reFl = !m_re.isrational(), imFl = !m_im.isrational();
-    const bool rreFl = !r.m_re.isrational(), rimFl = !r.m_im.isrational();
+    const bool rreFl = !c.isrational(), rimFl = !d.isrational();
     if ((reFl || rreFl) && (imFl || rimFl) && (imFl || rreFl) && (reFl || rimFl)) {
         // Every product has a floating factor, so every step below is a
         // double operation: the same ones, on doubles directly.
-        const double a = m_re.to_double(), b = m_im.to_double(), c = r.m_re.to_double(), d = r.m_im.to_double();
-        const double bd = b * d;
-        const double re = a * c + -1.0 * bd;
-        const double im = b * c + a * d;
+        const double a = m_re.to_double(), b = m_im.to_double(), cd = c.to_double(), dd = d.to_double();
+        const double bd = b * dd;
+        const double re = a * cd + -1.0 * bd;
+        const double im = b * cd + a * dd;
         m_re = ratyp(re);
         m_im = ratyp(im);
-        return *this;
+        return;
     }
-    if (m_im.is_exact_zero() && r.m_im.is_exact_zero() && m_re.isrational() && r.m_re.isrational()) {
+    if (m_im.is_exact_zero() && d.is_exact_zero() && m_re.isrational() && c.isrational()) {
         // Two exact real numbers: the imaginary steps all give 0/1 and
         // subtracting 0/1 leaves the real product as it is.
-        m_re *= r.m_re;
-        return *this;
+        m_re *= c;
+        return;
     }
-    const ratyp bd = m_im * r.m_im;
-    ratyp re = m_re * r.m_re;
+    const ratyp bd = m_im * d;
+    ratyp re = m_re * c;
     re -= bd;
-    m_im *= r.m_re;
-    m_im += m_re * r.m_im;
-    m_re = re;
-    return *this;
+    m_im *= c;
+    m_im += m_re * d;
+    m_re = std::move(re);
 }
 
 }  // namespace zem

@@ -1,5 +1,7 @@
 #include "core/numbers/ratyp.h"
 
+#include "core/numbers/big_rat.h"
+
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,7 @@ namespace {
 
 static_assert(nu_min_int < 0, "nu_min_int<0 necessary");
 static_assert(sizeof(std::int32_t) * 2 == sizeof(double), "fraction and double share 8 bytes");
+static_assert(sizeof(ratyp) == 16, "a value stays 16 bytes");
 
 // gcd of |a| and |b|, never negative; 64-bit so that |smallest int32| fits.
 std::int64_t gcd64(std::int64_t a, std::int64_t b) {
@@ -46,8 +49,12 @@ void ratyp::normalize() {
         de = -de;
     }
     if (!inBounds(nu) || !inBounds(de)) {
-        // Only the extreme int32 values get here; keep the value as a double.
-        set_float(double(nu) / double(de));
+        // Only the extreme int32 values get here; keep the value as a double
+        // (exact in the unbounded mode).
+        if (unbounded_exact())
+            setBigInt(nu, de);
+        else
+            set_float(double(nu) / double(de));
         return;
     }
     m_u.q.nu = static_cast<std::int32_t>(nu);
@@ -56,22 +63,24 @@ void ratyp::normalize() {
 
 ratyp& ratyp::operator/=(const ratyp& r) {
     // An exact zero divisor is an error whatever form the left side has.
-    if (r.m_isrational && r.m_u.q.nu == 0) throw ratyp_error();
-    if (!m_isrational) {
+    if (r.m_form == Small && r.m_u.q.nu == 0) throw ratyp_error();
+    if (m_form == Float) {
         m_u.fl /= r.to_double();
         return *this;
     }
-    if (!r.m_isrational) {
+    if (r.m_form == Float) {
         set_float(to_double() / r.m_u.fl);
         return *this;
     }
+    if (m_form == Big || r.m_form == Big)
+        return bigOp(Op::Div, r);
     const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
     if (a == 0) return *this;
     const std::int64_t g1 = gcd(a, c), g2 = gcd(d, b);
     std::int64_t nu = (a / g1) * (d / g2);
     std::int64_t de = (b / g2) * (c / g1);
     if (!inBounds(nu) || !inBounds(de)) {
-        set_float((double(a) / double(b)) / (double(c) / double(d)));
+        overflowed(Op::Div, a, b, c, d, (double(a) / double(b)) / (double(c) / double(d)));
         return *this;
     }
     if (de < 0) {
@@ -84,12 +93,14 @@ ratyp& ratyp::operator/=(const ratyp& r) {
 }
 
 ratyp& ratyp::operator++() {
-    if (!m_isrational) {
+    if (m_form == Float) {
         m_u.fl += 1.0;
         return *this;
     }
+    if (m_form == Big)
+        return bigOp(Op::Add, ratyp(1));
     if (addOverflows(m_u.q.nu, m_u.q.de)) {
-        set_float(double(m_u.q.nu) / double(m_u.q.de) + 1.0);
+        overflowed(Op::Add, m_u.q.nu, m_u.q.de, 1, 1, double(m_u.q.nu) / double(m_u.q.de) + 1.0);
     } else {
         m_u.q.nu += m_u.q.de;
     }
@@ -103,17 +114,31 @@ ratyp ratyp::operator++(int) {
 }
 
 ratyp ratyp::operator-() const {
-    if (!m_isrational) return ratyp(-m_u.fl);
+    if (m_form == Float) return ratyp(-m_u.fl);
+    if (m_form == Big) {
+        ratyp r;
+        return r.bigOp(Op::Sub, *this);
+    }
     // The bounds are not symmetric: -nu_min_int is one beyond nu_max_int.
-    if (m_u.q.nu < -nu_max_int) return ratyp(-double(m_u.q.nu) / double(m_u.q.de));
+    if (m_u.q.nu < -nu_max_int) {
+        ratyp r;
+        r.overflowed(Op::Sub, 0, 1, m_u.q.nu, m_u.q.de, -double(m_u.q.nu) / double(m_u.q.de));
+        return r;
+    }
     ratyp r;
     r.m_u.q.nu = -m_u.q.nu;
     r.m_u.q.de = m_u.q.de;
     return r;
 }
 
+void ratyp::assignSlow(const ratyp& o) {
+    if (this == &o) return;
+    ratyp copy(o);
+    swapBits(copy);
+}
+
 bool operator<(const ratyp& x, const ratyp& y) {
-    if (x.m_isrational && y.m_isrational) {
+    if (x.m_form == ratyp::Small && y.m_form == ratyp::Small) {
         const std::int64_t xn = x.m_u.q.nu, xd = x.m_u.q.de, yn = y.m_u.q.nu, yd = y.m_u.q.de;
         if (xn < 0 && yn >= 0) return true;
         if (xn >= 0 && yn <= 0) return false;
@@ -121,35 +146,58 @@ bool operator<(const ratyp& x, const ratyp& y) {
         const std::int64_t l = (xn / g1) * (yd / g2);
         const std::int64_t r = (xd / g2) * (yn / g1);
         if (inBounds(l) && inBounds(r)) return l < r;
+        // Beyond the bounds the unbounded mode still compares exactly.
+        if (unbounded_exact()) return BigAccess::compare(x, y) < 0;
+    } else if (x.isrational() && y.isrational()) {
+        return BigAccess::compare(x, y) < 0;
     }
     return x.to_double() < y.to_double();
 }
 
 bool operator<(const ratyp& x, std::int32_t i) {
-    if (!x.m_isrational) return x.m_u.fl < i;
+    if (x.m_form == ratyp::Float) return x.m_u.fl < i;
+    if (x.m_form == ratyp::Big) return BigAccess::compareInt(x, i) < 0;
     if (x.m_u.q.nu < 0 && i >= 0) return true;
     if (x.m_u.q.nu >= 0 && i <= 0) return false;
     return double(x.m_u.q.nu) / double(x.m_u.q.de) < i;
 }
 
 bool operator==(const ratyp& x, const ratyp& y) {
-    if (x.m_isrational && y.m_isrational) return x.m_u.q.nu == y.m_u.q.nu && x.m_u.q.de == y.m_u.q.de;
+    if (x.m_form == ratyp::Small && y.m_form == ratyp::Small)
+        return x.m_u.q.nu == y.m_u.q.nu && x.m_u.q.de == y.m_u.q.de;
+    if (x.isrational() && y.isrational()) return BigAccess::compare(x, y) == 0;
     return x.to_double() == y.to_double();
 }
 
 bool operator==(const ratyp& x, std::int32_t i) {
-    if (x.m_isrational) return x.m_u.q.de == 1 && x.m_u.q.nu == i;
+    if (x.m_form == ratyp::Small) return x.m_u.q.de == 1 && x.m_u.q.nu == i;
+    if (x.m_form == ratyp::Big) return BigAccess::equalsInt(x, i);
     return x.m_u.fl == i;
 }
 
 std::string ratyp::to_text() const {
-    if (!m_isrational) return double_to_text(m_u.fl);
-    std::string s = std::to_string(m_u.q.nu);
-    if (m_u.q.de != 1) {
-        s += '/';
-        s += std::to_string(m_u.q.de);
+    if (m_form == Float) return double_to_text(m_u.fl);
+    std::string s = nu_text();
+    if (m_form == Big || m_u.q.de != 1) {
+        std::string d = de_text();
+        if (d != "1") {
+            s += '/';
+            s += d;
+        }
     }
     return s;
+}
+
+std::string ratyp::nu_text() const {
+    if (m_form == Small) return std::to_string(m_u.q.nu);
+    if (m_form == Big) return BigAccess::numText(*this);
+    return "0";
+}
+
+std::string ratyp::de_text() const {
+    if (m_form == Small) return std::to_string(m_u.q.de);
+    if (m_form == Big) return BigAccess::denText(*this);
+    return "1";
 }
 
 std::string ratyp::to_text_w(int w) const {
@@ -163,30 +211,48 @@ bool ratyp::from_text(std::string_view s) {
     if (slash != std::string_view::npos) {
         if (slash + 1 == s.size()) return false;
         std::int32_t nu = 0, de = 0;
-        if (!parse_int32(s.substr(0, slash), nu) || !parse_int32(s.substr(slash + 1), de)) return false;
-        if (de == 0) return false;
-        if (!inBounds(nu) || !inBounds(de)) {
-            // Beyond the exact bounds: hold it as an overflowing step would.
-            set_float(double(nu) / double(de));
+        if (parse_int32(s.substr(0, slash), nu) && parse_int32(s.substr(slash + 1), de)) {
+            if (de == 0) return false;
+            if (!inBounds(nu) || !inBounds(de)) {
+                // Beyond the exact bounds: hold it as an overflowing step would.
+                if (unbounded_exact()) {
+                    if (m_form == Big) set_float(0.0);
+                    setBigInt(nu, de);
+                } else {
+                    set_float(double(nu) / double(de));
+                }
+                return true;
+            }
+            if (m_form == Big) set_float(0.0);
+            m_form = Small;
+            m_u.q.nu = nu;
+            m_u.q.de = de;
+            normalize();
             return true;
         }
-        m_isrational = true;
-        m_u.q.nu = nu;
-        m_u.q.de = de;
-        normalize();
-        return true;
+        // Longer integers: exact in the unbounded mode, else the double
+        // nearest to the reduced fraction unless that fits the bounds.
+        return BigAccess::fromLongText(*this, s.substr(0, slash), s.substr(slash + 1));
     }
     std::int32_t i = 0;
     if (parse_int32(s, i)) {
         if (!inBounds(i)) {
-            set_float(double(i));
+            if (unbounded_exact()) {
+                if (m_form == Big) set_float(0.0);
+                setBigInt(i, 1);
+            } else {
+                set_float(double(i));
+            }
             return true;
         }
-        m_isrational = true;
+        if (m_form == Big) set_float(0.0);
+        m_form = Small;
         m_u.q.nu = i;
         m_u.q.de = 1;
         return true;
     }
+    if (unbounded_exact() && BigAccess::isLongInteger(s))
+        return BigAccess::fromLongText(*this, s, "1");
     double x = 0.0;
     const bool ok = parse_double(s, x);
     set_float(x);

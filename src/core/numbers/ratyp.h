@@ -2,10 +2,13 @@
 // Exact fraction of 32-bit integers that turns into a double on overflow.
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zem {
 
@@ -17,26 +20,106 @@ public:
     ratyp_error() : std::runtime_error("ratyp error: de=0") {}
 };
 
+// The exactness mode. In the 32-bit mode an exact result beyond the bounds
+// turns into a double; in the unbounded mode it stays exact, as a big
+// fraction held out of line. The mode is read only where a result leaves
+// the 32-bit bounds, so the 32-bit path does not look at it.
+namespace ratyp_detail {
+inline std::atomic<bool> g_unbounded{false};
+}
+inline bool unbounded_exact() { return ratyp_detail::g_unbounded.load(std::memory_order_relaxed); }
+// Sets the flag only; converting held values is the caller's part.
+inline void set_unbounded_exact(bool on) { ratyp_detail::g_unbounded.store(on, std::memory_order_relaxed); }
+
+// A big fraction (FLINT's fmpq), reduced, beyond the 32-bit bounds.
+struct BigRat;
+
 class ratyp {
 public:
-    // Representation: exact while m_isrational, then value = m_nu/m_de with
-    // m_de > 0, gcd(|m_nu|, m_de) == 1 and zero as 0/1; else the value is m_fl.
-    // normalize() restores the exact invariant.
+    // Representation: exact while form() != Float. A Small value is m_nu/m_de
+    // with m_de > 0, gcd(|m_nu|, m_de) == 1 and zero as 0/1, both within the
+    // bounds; a Big one is a reduced fraction with a part beyond them, owned
+    // by this value (copies copy it). A value is Big only when it does not
+    // fit Small; the one numerator beyond the bounds that a 32-bit difference
+    // may end on (2147483647) stays Small, so comparisons of a Small with a
+    // Big value compare values. normalize() restores the exact invariant.
+    enum Form : std::uint8_t { Float = 0, Small = 1, Big = 2 };
+
     constexpr ratyp() = default;
-    // The two int32 values beyond the exact bounds are held as doubles.
+    // The two int32 values beyond the exact bounds are held as doubles (big
+    // in the unbounded mode).
     constexpr ratyp(std::int32_t i)  // NOLINT: implicit by design
         : m_u(i >= nu_min_int && i <= nu_max_int ? Parts(i, 1) : Parts(double(i))),
-          m_isrational(i >= nu_min_int && i <= nu_max_int) {}
+          m_form(i >= nu_min_int && i <= nu_max_int ? Small : Float)
+    {
+        if (m_form == Float && !std::is_constant_evaluated() && unbounded_exact())
+            setBigInt(i, 1);
+    }
     ratyp(std::int32_t nu, std::int32_t de);               // normalises; de == 0 throws
-    constexpr explicit ratyp(double x) : m_u(x), m_isrational(false) {}
+    constexpr explicit ratyp(double x) : m_u(x), m_form(Float) {}
 
-    bool isrational() const { return m_isrational; }
-    // nu and de of a floating value and fl of an exact one are not kept:
-    // they read as 0, 1 and 0.0.
-    std::int32_t nu() const { return m_isrational ? m_u.q.nu : 0; }
-    std::int32_t de() const { return m_isrational ? m_u.q.de : 1; }
-    double fl() const { return m_isrational ? 0.0 : m_u.fl; }
-    double to_double() const { return m_isrational ? double(m_u.q.nu) / double(m_u.q.de) : m_u.fl; }
+    constexpr ratyp(const ratyp& o) : m_u(o.m_u), m_form(o.m_form)
+    {
+        if (m_form == Big)
+            m_u.big = cloneBig(o.m_u.big);
+    }
+    constexpr ratyp(ratyp&& o) noexcept : m_u(o.m_u), m_form(o.m_form)
+    {
+        if (m_form == Big) {
+            o.m_u.q = Frac{0, 1};
+            o.m_form = Small;
+        }
+    }
+    constexpr ratyp& operator=(const ratyp& o)
+    {
+        if (m_form != Big && o.m_form != Big) {
+            m_u = o.m_u;
+            m_form = o.m_form;
+        } else {
+            assignSlow(o);
+        }
+        return *this;
+    }
+    constexpr ratyp& operator=(ratyp&& o) noexcept
+    {
+        if (m_form == Big || o.m_form == Big) {
+            swapBits(o);
+            return *this;
+        }
+        m_u = o.m_u;
+        m_form = o.m_form;
+        return *this;
+    }
+    constexpr ~ratyp()
+    {
+        if (m_form == Big)
+            freeBig(m_u.big);
+    }
+
+    Form form() const { return static_cast<Form>(m_form); }
+    bool isrational() const { return m_form != Float; }
+    // Exact and within the 32-bit bounds: nu() and de() hold the value.
+    bool is_small() const { return m_form == Small; }
+    bool is_big() const { return m_form == Big; }
+    // nu and de of a value that is not Small and fl of an exact one are not
+    // kept: they read as 0, 1 and 0.0.
+    std::int32_t nu() const { return m_form == Small ? m_u.q.nu : 0; }
+    std::int32_t de() const { return m_form == Small ? m_u.q.de : 1; }
+    double fl() const { return m_form == Float ? m_u.fl : 0.0; }
+    // Correctly rounded from a big value.
+    double to_double() const
+    {
+        if (m_form == Small)
+            return double(m_u.q.nu) / double(m_u.q.de);
+        return m_form == Float ? m_u.fl : bigToDouble(m_u.big);
+    }
+    // Heap bytes that a big value holds besides the 16 bytes of the value.
+    std::size_t heap_bytes() const { return m_form == Big ? bigBytes(m_u.big) : 0; }
+    // The same value, a big one as a double: what the 32-bit mode holds.
+    ratyp to_bounded() const { return m_form == Big ? ratyp(bigToDouble(m_u.big)) : *this; }
+    // Decimal numerator and denominator of an exact value ("-3", "4").
+    std::string nu_text() const;
+    std::string de_text() const;
 
     ratyp& operator+=(const ratyp& r);
     ratyp& operator-=(const ratyp& r);
@@ -56,28 +139,75 @@ public:
     friend bool operator==(const ratyp& x, const ratyp& y);
     friend bool operator==(const ratyp& x, std::int32_t i);
 
-    // Exact zero test (a floating 0.0 counts as zero).
-    bool is_zero() const { return m_isrational ? m_u.q.nu == 0 : m_u.fl == 0.0; }
+    // Exact zero test (a floating 0.0 counts as zero; a big value is never zero).
+    bool is_zero() const { return m_form == Small ? m_u.q.nu == 0 : m_form == Float && m_u.fl == 0.0; }
     // Exact 0/1 (not a floating zero).
-    bool is_exact_zero() const { return m_isrational && m_u.q.nu == 0; }
+    bool is_exact_zero() const { return m_form == Small && m_u.q.nu == 0; }
 
     std::string to_text() const;
     std::string to_text_w(int w) const;
     // Parses s into *this; false leaves the fields unspecified.
     bool from_text(std::string_view s);
 
+    // A bitwise image of a value that does not own a big part: valid while
+    // the value it was taken from lives unchanged. Arrays of them need no
+    // construction or destruction.
+    struct View {
+        std::uint64_t bits;
+        std::uint8_t form;
+    };
+    View view() const { return View{m_u.bits, m_form}; }
+    // Lends the value of a view for the life of a Borrowed.
+    class Borrowed;
+
 private:
     void normalize();
     void set_float(double x)
     {
+        if (m_form == Big)
+            freeBig(m_u.big);
         m_u.fl = x;
-        m_isrational = false;
+        m_form = Float;
     }
     ratyp& addSub(const ratyp& r, bool subtract);
     ratyp& mulExact(const ratyp& r);
 
-    // 16 bytes: the exact fraction and the double share their storage, the
-    // flag says which one holds the value.
+    // The unbounded mode's steps; Op is the operation of the 32-bit step that
+    // did not fit, or the operation on a big operand.
+    enum class Op : std::uint8_t { Add, Sub, Mul, Div };
+    ratyp& bigOp(Op op, const ratyp& r);
+    // The exact result of a/b op c/d, all within 32 bits, when it leaves the bounds.
+    void bigFromSmall(Op op, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d);
+    // This value becomes the reduced n/d of 64-bit integers, Small when it fits.
+    void setBigInt(std::int64_t n, std::int64_t d);
+    // The overflow of the 32-bit step a/b op c/d: exact in the unbounded mode,
+    // else the double given.
+    void overflowed(Op op, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, double x)
+    {
+        if (unbounded_exact())
+            bigFromSmall(op, a, b, c, d);
+        else
+            set_float(x);
+    }
+    void assignSlow(const ratyp& o);
+    constexpr void swapBits(ratyp& o) noexcept
+    {
+        const Parts u = m_u;
+        const std::uint8_t f = m_form;
+        m_u = o.m_u;
+        m_form = o.m_form;
+        o.m_u = u;
+        o.m_form = f;
+    }
+    static BigRat* cloneBig(const BigRat* b);
+    static void freeBig(BigRat* b) noexcept;
+    static double bigToDouble(const BigRat* b);
+    static std::size_t bigBytes(const BigRat* b);
+    friend struct BigAccess;
+    friend struct BigStore;
+
+    // 16 bytes: the exact fraction, the double and the pointer to a big
+    // fraction share their storage, the form says which one holds the value.
     struct Frac {
         std::int32_t nu;
         std::int32_t de;
@@ -85,12 +215,32 @@ private:
     union Parts {
         Frac q;
         double fl;
+        BigRat* big;
+        std::uint64_t bits;
         constexpr Parts() : q{0, 1} {}
         constexpr Parts(std::int32_t n, std::int32_t d) : q{n, d} {}
         constexpr explicit Parts(double x) : fl(x) {}
     };
     Parts m_u;
-    bool m_isrational = true;
+    std::uint8_t m_form = Small;
+};
+
+// A ratyp that shows a view's value without owning it: its big part is
+// not freed when it ends.
+class ratyp::Borrowed {
+public:
+    explicit Borrowed(const View& v)
+    {
+        m_r.m_u.bits = v.bits;
+        m_r.m_form = v.form;
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    ~Borrowed() { m_r.m_form = Small; }
+    const ratyp& get() const { return m_r; }
+
+private:
+    ratyp m_r;
 };
 
 // Shortest text that reads back to the same double: "0.5", "1E-05", "1.234567E+06".
@@ -158,16 +308,20 @@ inline bool addOverflows(std::int64_t a, std::int64_t b) {
 // which is the same as testing by division before multiplying.
 inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     const double sign = subtract ? -1.0 : 1.0;
-    if (!m_isrational) {
+    if (m_form == Float) {
         m_u.fl += sign * r.to_double();
         return *this;
     }
-    if (!r.m_isrational) {
+    if (r.m_form == Float) {
         set_float(to_double() + sign * r.m_u.fl);
         return *this;
     }
+    if (m_form == Big || r.m_form == Big)
+        return bigOp(subtract ? Op::Sub : Op::Add, r);
     const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    auto fallback = [&] { set_float(double(a) / double(b) + sign * (double(c) / double(d))); };
+    auto fallback = [&] {
+        overflowed(subtract ? Op::Sub : Op::Add, a, b, c, d, double(a) / double(b) + sign * (double(c) / double(d)));
+    };
     if (b == d) {
         const std::int64_t t = subtract ? -c : c;
         if (ratyp_detail::addOverflows(a, t)) {
@@ -209,16 +363,17 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
 // The floating cases first, inline: after an overflow they are the common ones.
 inline ratyp& ratyp::operator+=(const ratyp& r)
 {
-    if (!m_isrational) {
+    if (m_form == Float) {
         m_u.fl += r.to_double();
         return *this;
     }
     // Exact zero on either side: the general steps give the other side
     // unchanged, unless it is the one numerator beyond the bounds (a sum may
     // end there), which they turn into a double.
-    if (r.m_isrational && r.m_u.q.nu == 0 && (m_u.q.nu <= nu_max_int || m_u.q.de == 1))
+    if (r.m_form == Small && r.m_u.q.nu == 0 && (m_form == Big || m_u.q.nu <= nu_max_int || m_u.q.de == 1))
         return *this;
-    if (r.m_isrational && m_u.q.nu == 0 && (r.m_u.q.nu <= nu_max_int || r.m_u.q.de == 1)) {
+    if (m_form == Small && m_u.q.nu == 0
+        && (r.m_form == Big || (r.m_form == Small && (r.m_u.q.nu <= nu_max_int || r.m_u.q.de == 1)))) {
         *this = r;
         return *this;
     }
@@ -228,14 +383,16 @@ inline ratyp& ratyp::operator+=(const ratyp& r)
 inline ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
 
 inline ratyp& ratyp::operator*=(const ratyp& r) {
-    if (!m_isrational) {
+    if (m_form == Float) {
         m_u.fl *= r.to_double();
         return *this;
     }
-    if (!r.m_isrational) {
+    if (r.m_form == Float) {
         set_float(to_double() * r.m_u.fl);
         return *this;
     }
+    if (m_form == Big || r.m_form == Big)
+        return bigOp(Op::Mul, r);
     return mulExact(r);
 }
 
@@ -252,7 +409,7 @@ inline ratyp& ratyp::mulExact(const ratyp& r) {
     const std::int64_t nu = ratyp_detail::divExact(a, g1) * ratyp_detail::divExact(c, g2);
     const std::int64_t de = ratyp_detail::divExact(b, g2) * ratyp_detail::divExact(d, g1);
     if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de)) {
-        set_float((double(a) / double(b)) * (double(c) / double(d)));
+        overflowed(Op::Mul, a, b, c, d, (double(a) / double(b)) * (double(c) / double(d)));
     } else {
         m_u.q.nu = static_cast<std::int32_t>(nu);
         m_u.q.de = static_cast<std::int32_t>(de);

@@ -2,6 +2,8 @@
 
 #include <cfenv>
 
+#include "core/base/float_error_text.h"
+
 namespace zem {
 
 namespace {
@@ -28,13 +30,7 @@ std::string FloatErrorWatch::finish()
     m_raised |= std::fetestexcept(watched);
     std::feclearexcept(watched);
     m_overflow = (m_raised & FE_OVERFLOW) != 0;
-    if (m_raised & FE_OVERFLOW)
-        return "floating point overflow";
-    if (m_raised & FE_DIVBYZERO)
-        return "floating point division by zero";
-    if (m_raised & FE_INVALID)
-        return "invalid floating point operation";
-    return {};
+    return float_error_text(m_raised);
 }
 
 }  // namespace zem

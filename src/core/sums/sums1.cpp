@@ -200,6 +200,47 @@ struct Acc {
     }
 };
 
+// The unbounded mode's sums: the quantities' own steps, so big values
+// and sums beyond the 32-bit bounds stay exact (the same steps as above,
+// which only the 32-bit forms take in registers).
+struct ExactAcc {
+    long long n = 0;
+    ratyp re, im, qq;
+    void add(const cotyp& v)
+    {
+        ++n;
+        re += v.re();
+        im += v.im();
+        qq += v.qq();
+    }
+};
+
+void addSums1Unbounded(const Lmap& map, const RangeTable& table, Sums1Results& r, long long every,
+                       const std::function<void(long long)>& report)
+{
+    const RangeBox box[2] = {RangeBox(table, 0), RangeBox(table, 1)};
+    ExactAcc acc[Sums1Columns];
+    long long i = 0;
+    for (std::size_t c = 0; c < map.chunk_count(); ++c) {
+        const Lmap::value_type* ch = map.chunk_data(c);
+        for (std::size_t p = 0, size = map.chunk_size(c); p < size; ++p) {
+            const auto& [key, q] = ch[p];
+            if (box[0].contains(key))
+                acc[ColRange1].add(q);
+            if (box[1].contains(key))
+                acc[ColRange2].add(q);
+            acc[ColTotal].add(q);
+            if (++i % every == 0 && report)
+                report(i);
+        }
+    }
+    for (int c = 0; c < Sums1Columns; ++c) {
+        r.cnt[c][KindS] = CountQuantity(acc[c].n);
+        r.sum[c][KindS][SumQ] = cotyp(acc[c].re, acc[c].im);
+        r.sum[c][KindS][SumQQ] = cotyp(acc[c].qq);
+    }
+}
+
 }  // namespace
 
 void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, long long every,
@@ -207,6 +248,10 @@ void AddSums1Points(const Lmap& map, const RangeTable& table, Sums1Results& r, l
 {
     if (every < 1)
         every = 1;
+    if (unbounded_exact()) {
+        addSums1Unbounded(map, table, r, every, report);
+        return;
+    }
     const RangeBox box[2] = {RangeBox(table, 0), RangeBox(table, 1)};
     Acc acc[Sums1Columns];
     long long i = 0;

@@ -21,6 +21,7 @@ public:
 
     void refresh() override { redraw(true); }
     void shown() override { redraw(true); }
+    GraphImageView* savablePicture() override { return image(); }
     void windowResized() override { redraw(true); }
 
     QCheckBox* checkBox(int r, int curve) const { return m_cb[r][curve]; }

@@ -25,6 +25,7 @@ public:
 
     void refresh() override { redraw(false); }
     void shown() override { redraw(false); }
+    GraphImageView* savablePicture() override { return image(); }
     void windowResized() override { redraw(false); }
 
     QRadioButton* radio(int index) const { return m_rb[index]; }

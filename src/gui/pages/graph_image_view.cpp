@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPainter>
-#include <QSaveFile>
 
+#include <ostream>
+
+#include "core/base/save_target.h"
 #include "render/picture_export.h"
 
 namespace zem::gui {
@@ -74,10 +76,17 @@ bool GraphImageView::saveTo(const QString& path, bool annotate, QString* error)
         if (!render::renderPicture(request, format, bytes, why))
             return failed(QString::fromStdString(why));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        return failed(file.errorString());
+    // The rules of every save of the program: no device or FIFO replaced,
+    // links followed, owner and hard links kept, read-only files asked about.
+    SaveChecks checks;
+    checks.ask = [this](const std::string& question) {
+        return QMessageBox::question(this, tr("Save image"), QString::fromStdString(question)) == QMessageBox::Yes;
+    };
+    const SaveResult r = SaveFile(
+        path.toStdString(),
+        [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }, checks);
+    if (!r.ok)
+        return failed(QString::fromStdString(r.reason));
     return true;
 }
 
@@ -109,7 +118,7 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     QAction* save = menu.addAction(tr("Save image as..."));
     QAction* copy = menu.addAction(tr("Copy image"));
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = m_saveChosen ? save : menu.exec(event->globalPos());
     if (chosen == copy) {
         copyToClipboard();
     } else if (chosen == save) {
@@ -140,6 +149,15 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
     }
 }
 
+void GraphImageView::saveImageAs()
+{
+    // The menu's own way, as if its first item had been chosen.
+    m_saveChosen = true;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    contextMenuEvent(&event);
+    m_saveChosen = false;
+}
+
 void GraphImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -154,6 +172,7 @@ GraphArea::GraphArea(const QString& imageName, const QString& labelName, QWidget
     m_status->setObjectName(labelName);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setWordWrap(true);
+    m_view->setToolTip(tr("Right-click: Save image as... or Copy image\nCtrl+Shift+S: Save image as..."));
     setMinimumSize(1, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     showImage(false);

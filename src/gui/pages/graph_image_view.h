@@ -37,6 +37,8 @@ public:
     bool saveTo(const QString& path, bool annotate = false, QString* error = nullptr);
     static bool svgAvailable();
     void copyToClipboard();
+    // The right-click menu's "Save image as...", without the menu.
+    void saveImageAs();
 
 signals:
     void clicked();
@@ -49,6 +51,7 @@ protected:
 private:
     render::QImageCanvas m_canvas;
     ExportSource m_source;
+    bool m_saveChosen = false;
 };
 
 // The place of a graph: the picture at the top left, or the status label in

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "core/app/workbench.h"
 
 namespace zem::gui {
@@ -52,12 +54,32 @@ private:
     LatticeEditor& m_ed;
 };
 
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 bool inside(const QWidget* w, const QWidget* focus)
 {
     return focus && (focus == w || w->isAncestorOf(focus));
 }
 
 }  // namespace
+
+QColor invertedCellBackground(const QPalette& normal)
+{
+    const QColor base = normal.color(QPalette::Active, QPalette::Base);
+    const QColor tint = normal.color(QPalette::Active, QPalette::Highlight);
+    const qreal w = 0.35;
+    QColor mixed = QColor::fromRgbF(base.redF() * (1 - w) + tint.redF() * w, base.greenF() * (1 - w) + tint.greenF() * w,
+                                    base.blueF() * (1 - w) + tint.blueF() * w);
+    // A style whose highlight lies close to its base: shade the base instead.
+    if (colourDistance(mixed, base) < 60)
+        mixed = base.lightness() > 127 ? base.darker(135) : base.lighter(180);
+    if (colourDistance(mixed, base) < 60)
+        mixed = base.lightness() > 127 ? QColor(Qt::darkGray) : QColor(Qt::lightGray);
+    return mixed;
+}
 
 LatticesPageWidget::LatticesPageWidget(PageContext& ctx) : m_wb(ctx.wb)
 {
@@ -113,7 +135,7 @@ void LatticesPageWidget::showInvertedMark()
         p.setColor(QPalette::WindowText, Qt::white);
         m_label->setPalette(p);
         QPalette g = m_slq->palette();
-        g.setColor(QPalette::Base, g.color(QPalette::Light));
+        g.setColor(QPalette::Base, invertedCellBackground(g));
         m_slq->setPalette(g);
     } else {
         m_label->setText(QStringLiteral("quantities"));

@@ -9,8 +9,15 @@
 #include "gui/pages/pages.h"
 
 class QLabel;
+class QPalette;
+class QColor;
 
 namespace zem::gui {
+
+// The cell background of the quantity grid while its quantities are shown
+// inverted: taken from the style (its base tinted towards the highlight), so
+// it differs visibly from the normal cells in light and dark styles alike.
+QColor invertedCellBackground(const QPalette& normal);
 
 class LatticesPageWidget : public Page {
     Q_OBJECT

@@ -14,6 +14,7 @@ namespace zem::gui {
 
 class TF1;
 class QtUi;
+class GraphImageView;
 
 // What a page may reach: the program state and the window it sits in.
 struct PageContext {
@@ -39,6 +40,9 @@ public:
     virtual void windowResized() {}
     // ApplyParameters pushed new grid dimensions.
     virtual void applyGridLayout(const GridLayout& layout) { (void)layout; }
+    // The picture that Ctrl+Shift+S saves while the page is in front (the
+    // graph pages); without one the key is the menu's "Save as".
+    virtual GraphImageView* savablePicture() { return nullptr; }
 };
 
 // Tab indexes of the pages.

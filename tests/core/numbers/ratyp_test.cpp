@@ -136,6 +136,12 @@ TEST(Ratyp, FromText) {
         {"5000000000", false, 0, 0, 5e9},
         {"2147483647", false, 0, 0, 2147483647.0},
         {"1/-2147483648", false, 0, 0, 1.0 / -2147483648.0},
+        // Integers beyond 32 bits: the reduced fraction, exact when it fits,
+        // else the nearest double.
+        {"2147483648/2", true, 1073741824, 1, 0},
+        {"1/-2147483649", false, 0, 0, 1.0 / -2147483649.0},
+        {"-4294967296/4294967296", true, -1, 1, 0},
+        {"1/1267650600228229401496703205376", false, 0, 0, 0x1p-100},
     };
     for (const auto& c : oks) {
         ratyp r;
@@ -147,7 +153,7 @@ TEST(Ratyp, FromText) {
     }
     for (const char* bad : {"1/0", "1/", "/2", "a", "", "5abc", " 5", "1.5/2", "inf", "nan", "0x10", "--1", "+-1",
                             "1/2/3", "1e400", "1e999", "-", "+", "/", "1 /2", "INF", "-nan", "\xc3\xa9", "1\xff",
-                            "2147483648/2", "1/-2147483649"}) {
+                            "1/00", "2/-0000000000000000000000", "1/2a", "1/+-2", "1/1e3"}) {
         ratyp r;
         EXPECT_FALSE(r.from_text(bad)) << bad;
     }

@@ -1,5 +1,6 @@
 // zem-batch killed with SIGKILL at random moments of a run and its save: the
-// target is always the complete old file or the complete new one.
+// target is always the complete old file or the complete new one, and no
+// temporary file stays behind.
 
 #include <gtest/gtest.h>
 
@@ -66,22 +67,27 @@ std::string withoutDate(const std::string& text)
 
 class BatchKill : public InTempDir {
 protected:
-    // The save's temporary file beside the target: ".target.aa1.XXXXXX".
-    bool temporaryExists() const
+    // The child has a file of this folder open other than the source: the
+    // save's temporary file (it may have no name, which shows as "#...").
+    bool saving(pid_t pid) const
     {
-        for (const auto& f : std::filesystem::directory_iterator(dir()))
-            if (f.path().filename().string().rfind(".target.aa1.", 0) == 0)
+        std::error_code ec;
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (const auto& f : std::filesystem::directory_iterator(fds, ec)) {
+            const std::filesystem::path to = std::filesystem::read_symlink(f.path(), ec);
+            if (!ec && to.parent_path() == dir() && to.filename() != "src.aa1")
                 return true;
+        }
         return false;
     }
-    void removeTemporaries() const
+    // Everything in the folder but the two files of the test.
+    std::vector<std::string> strayFiles() const
     {
-        std::vector<std::filesystem::path> stale;
+        std::vector<std::string> out;
         for (const auto& f : std::filesystem::directory_iterator(dir()))
-            if (f.path().filename().string().rfind(".target.aa1.", 0) == 0)
-                stale.push_back(f.path());
-        for (const auto& p : stale)
-            std::filesystem::remove(p);
+            if (f.path().filename() != "src.aa1" && f.path().filename() != "target.aa1")
+                out.push_back(f.path().filename().string());
+        return out;
     }
 };
 
@@ -112,7 +118,6 @@ TEST_F(BatchKill, TargetIsAlwaysTheWholeOldOrTheWholeNewFile)
     std::uniform_int_distribution<long> inSave(0, 20000);
     int keptOld = 0, gotNew = 0, duringSave = 0;
     for (int k = 0; k < 12; ++k) {
-        removeTemporaries();
         writeFile("target.aa1", old);
         const pid_t pid = start(run);
         ASSERT_GT(pid, 0);
@@ -121,16 +126,18 @@ TEST_F(BatchKill, TargetIsAlwaysTheWholeOldOrTheWholeNewFile)
             us = anyMoment(random);
         } else {
             const auto limit = Clock::now() + 10 * whole + std::chrono::seconds(5);
-            while (!temporaryExists() && Clock::now() < limit)
+            while (!saving(pid) && Clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             us = inSave(random);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(us));
+        duringSave += saving(pid);
         ::kill(pid, SIGKILL);
         finish(pid);
-        duringSave += temporaryExists();
         const std::string now = readFile("target.aa1");
         SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(us) + " us");
+        // Not even a killed save leaves its temporary file behind.
+        EXPECT_EQ(strayFiles(), std::vector<std::string>{});
         if (now == old) {
             ++keptOld;
         } else {
@@ -138,7 +145,7 @@ TEST_F(BatchKill, TargetIsAlwaysTheWholeOldOrTheWholeNewFile)
             ++gotNew;
         }
     }
-    // Some kills must have hit the save itself (its temporary file stayed).
+    // Some kills must have hit the save itself (its temporary file was open).
     EXPECT_GE(duringSave, 1);
     RecordProperty("kept_old", keptOld);
     RecordProperty("got_new", gotNew);

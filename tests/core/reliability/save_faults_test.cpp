@@ -15,7 +15,7 @@
 
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/datafile/save_output.h"
+#include "core/base/save_output.h"
 #include "core/datafile/datafile_fixture.h"
 #include "allocation_meter.h"
 

@@ -190,7 +190,7 @@ TEST_F(Sums1Fixture, FloatingOverflowIsAMathError)
     wb.store.map.set_point(key(0, 1), cotyp(ratyp(1e308)));
     std::string status;
     EXPECT_FALSE(SumUpSums1(wb, status));
-    EXPECT_EQ(status, " MathError when creating Sums1: \n floating point overflow");
+    EXPECT_EQ(status, " MathError when creating Sums1: \n Floating point overflow");
     EXPECT_TRUE(wb.s1.results.cnt[ColTotal][KindS].is_zero());
     ASSERT_FALSE(ui.progress.empty());
     EXPECT_EQ(ui.progress.back().kind, test::ProgressEvent::Hide);

@@ -169,7 +169,7 @@ TEST_F(Sums2Fixture, MathErrorShowsStatus)
     EXPECT_FALSE(p.refresh());  // |q|^2 overflows
     EXPECT_TRUE(view.statusVisible);
     EXPECT_FALSE(view.gridVisible);
-    EXPECT_EQ(view.status, " MathError during creating Sums2: \n floating point overflow");
+    EXPECT_EQ(view.status, " MathError during creating Sums2: \n Floating point overflow");
     ASSERT_FALSE(ui.progress.empty());
     EXPECT_EQ(ui.progress.back().kind, test::ProgressEvent::Hide);
 }

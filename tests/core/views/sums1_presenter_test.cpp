@@ -408,7 +408,7 @@ TEST_F(Slds1Fixture, MathErrorKeepsMenuOpenWithItsText)
     EXPECT_TRUE(view.menuVisible);
     EXPECT_FALSE(view.resultsVisible);
     EXPECT_TRUE(view.closeVisible);
-    EXPECT_EQ(view.label, " MathError when creating Sums1: \n floating point overflow");
+    EXPECT_EQ(view.label, " MathError when creating Sums1: \n Floating point overflow");
 }
 
 TEST_F(Slds1Fixture, RightMouseOpensMenu)

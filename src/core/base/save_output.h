@@ -15,8 +15,15 @@ class SaveOutput {
 public:
     virtual ~SaveOutput() = default;
 
-    // mkstemp: `pattern` ends in "XXXXXX" and holds the created name after.
+    // A new file in the folder of `pattern`, which ends in "XXXXXX". Where
+    // the file system allows it the file has no name yet (so that nothing is
+    // left behind when the process dies) and `pattern` is left as it is;
+    // otherwise `pattern` holds the created name after.
     virtual int createTemp(std::string& pattern);
+    // Gives a file of createTemp that has no name the name `pattern` with
+    // its "XXXXXX" replaced (in place, so nothing is allocated once the
+    // file has its name); `pattern` holds that name after.
+    virtual int nameTemp(int fd, std::string& pattern);
     // write(2): may write fewer bytes than asked.
     virtual ssize_t write(int fd, const char* data, std::size_t size);
     // fsync(2): the written bytes reach the disk.

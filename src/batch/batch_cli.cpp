@@ -177,6 +177,9 @@ const char* const GlobalHelpFooter =
     "A run uses as many threads as the process has CPUs (its affinity mask and cgroup CPU quota)\n"
     "unless --threads or the environment variable ZEM_THREADS says otherwise; the results are the\n"
     "same bit for bit.\n"
+    "--exact unbounded keeps every exact quantity exact however long its numerators and denominators\n"
+    "grow; with --exact 32 (the default) a result beyond 32 bits becomes a double, and a file's longer\n"
+    "fractions are read as doubles.\n"
     "\n"
     "Exit codes:\n"
     "  0  done as asked\n"
@@ -262,6 +265,12 @@ void DefineGlobalOptions(CLI::App& app, Args& a) {
     app.add_flag("--force", a.force, "also replace read-only files and files not read as data files")
         ->group("Global options");
     app.add_option("--warnlevel", a.warnlevel, "warn level 0..4 (default 2)")->type_name("N")->group("Global options");
+    app.add_option("--exact", a.exact,
+                   "exact quantities of 32 bits that turn into doubles beyond them (32, the default), or "
+                   "exact without bounds (unbounded)")
+        ->type_name("32|unbounded")
+        ->check(CLI::IsMember({"32", "unbounded"}))
+        ->group("Global options");
 }
 
 std::unique_ptr<CLI::App> MakeApp(Args& a) {
@@ -285,7 +294,7 @@ std::unique_ptr<CLI::App> MakeApp(Args& a) {
         sub->fallthrough();
         sub->allow_extras();
         sub->footer(std::string("Example:\n  ") + c.example +
-                    "\n\nGlobal options (--yes, --skip-bad-lines, --force, --warnlevel) may stand anywhere;"
+                    "\n\nGlobal options (--yes, --skip-bad-lines, --force, --warnlevel, --exact) may stand anywhere;"
                     " zem-batch --help explains them and the exit codes.\n");
         c.define(*sub, a);
     }

@@ -32,6 +32,7 @@ struct Args {
     bool skipBadLines = false;
     bool force = false;
     std::string warnlevel = "2";
+    std::string exact = "32";  // the exactness mode: 32 or unbounded
 
     std::string command;
     std::vector<std::string> words;  // the positional words, classified into file and edits

@@ -28,6 +28,7 @@
 #include "core/algadd/step_engine.h"
 #include "core/app/comb_commands.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/exact_mode.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/base/save_target.h"
 #include "core/app/init_commands.h"
@@ -191,6 +192,10 @@ struct Session {
         ui.pointCount = [this] { return wb->store.map.size(); };
         ui.shell = &wb->shell;
         wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
+        ExactMode mode = ExactMode::Bits32;
+        if (!parse_exact_mode(a.exact, mode))
+            throw UsageError{"--exact: '" + a.exact + "' is neither 32 nor unbounded"};
+        SetExactMode(*wb, mode);
     }
 
     int fail(const std::string& text) {

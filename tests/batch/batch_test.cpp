@@ -442,6 +442,7 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             _exit(127);
         }
         ::close(slave);
+        const auto started = std::chrono::steady_clock::now();
         std::string text;
         char buf[4096];
         for (;;) {
@@ -455,6 +456,7 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             }
         }
         ::close(master);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         int st = 0;
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
         ASSERT_TRUE(WIFEXITED(st));
@@ -498,6 +500,8 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             last = i;
         }
         EXPECT_GT(last, 0);
+        // At most ten updates a second (plus the first and the run's own new boxes).
+        EXPECT_LE(double(progress.size()), 10 * seconds + 3) << progress.size() << " lines in " << seconds << " s";
         // Points and the time left where the width allows.
         if (width >= 80) {
             EXPECT_NE(progress.back().find(" points  "), std::string::npos) << progress.back();
@@ -749,6 +753,15 @@ TEST_F(BatchTest, StandardStreams) {
     EXPECT_EQ(n.code, 0) << n.err;
     EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 8 "), std::string::npos);
     EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
+#ifdef ZEM_BATCH_RENDER
+    // A picture on standard output is the picture written to a file.
+    ASSERT_EQ(run({"run", "w.aa1", "--steps", "4"}).code, 0);
+    ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=4", "r1max.n=4"}).code, 0);
+    Result png = pipeline("$B graph1 w.aa1 -o - --size 200x100 > piped.png && $B graph1 w.aa1 -o file.png --size 200x100");
+    EXPECT_EQ(png.code, 0) << png.err;
+    EXPECT_GT(slurp(file("piped.png")).size(), 100u);
+    EXPECT_EQ(slurp(file("piped.png")), slurp(file("file.png")));
+#endif
     // Nothing but the data file on standard output; no file named "-".
     EXPECT_FALSE(fs::exists(file("-")));
     EXPECT_EQ(slurp(file("n.aa1")).rfind("e_dt ", 0), 0u);

@@ -45,10 +45,18 @@ void check_float_flags()
 
 // Existing keys keep their stored quantity. Both maps are walked in key
 // order, so pos stays the first stored key after the last one handled.
-void merge_new_row(Lmap& store, Lmap& new_row_map)
+// Returns the heap bytes of the big fractions that came into the store.
+double merge_new_row(Lmap& store, Lmap& new_row_map)
 {
-    if (store.splice_after_last(new_row_map))
-        return;
+    const bool countBig = unbounded_exact();
+    if (countBig) {
+        const double all = big_value_bytes(new_row_map);
+        if (store.splice_after_last(new_row_map))
+            return all;
+    } else if (store.splice_after_last(new_row_map)) {
+        return 0.0;
+    }
+    double added = 0.0;
     bool located = false;
     Lmap::iterator pos;
     for (const auto& [key, q] : new_row_map) {
@@ -62,8 +70,11 @@ void merge_new_row(Lmap& store, Lmap& new_row_map)
         }
         pos = store.insert_hint(pos, key, q);
         ++pos;
+        if (countBig)
+            added += double(q.heap_bytes());
     }
     new_row_map.clear();
+    return added;
 }
 
 }  // namespace
@@ -98,6 +109,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
                                                        std::numeric_limits<std::int32_t>::max());
     const int count = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
     MemControl mc = make_mem_control(wb.cpar, mode);
+    mc.bigBytes = unbounded_exact() ? big_value_bytes(store) : 0.0;
     const int barLo = nlast0;
     const int barHi = int(target - 1);
     std::optional<probar> bar;
@@ -117,7 +129,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
             apply_barriers(obarr, new_row_map, n32);
             // Before the merge, so no infinite or NaN quantity reaches the store.
             check_float_flags();
-            merge_new_row(store, new_row_map);
+            mc.bigBytes += merge_new_row(store, new_row_map);
             stop = after_step_control(wb, mc, t, n32, [&] {
                 bar.reset();
                 bar.emplace(ui, barLo, barHi, " Progress");

@@ -87,7 +87,7 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
                         const std::function<void()>& restartProgress)
 {
     Lmap& map = wb.store.map;
-    const double used = estimated_bytes(map);
+    const double used = used_bytes(map) + mc.bigBytes;
     if (used > mc.display || used > mc.tmdel || used > mc.maxmem) {
         wb.ui().setCaption(mc.prefix() + std::to_string(t) + " : " + std::to_string(std::int64_t(n) + 1)
                            + "=n, all lattices have " + std::to_string(map.size()) + " points, "
@@ -113,8 +113,10 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     default:
         break;
     }
-    if (mc.mode != AlgaddPlain)
-        mc.used = estimated_bytes(map);
+    if (mc.mode != AlgaddPlain) {
+        mc.bigBytes = unbounded_exact() ? big_value_bytes(map) : 0.0;
+        mc.used = used_bytes(map) + mc.bigBytes;
+    }
     if (mc.used > mc.maxmem) {
         wb.shell.msg(MemoryStopText(wb.store.map));
         return true;

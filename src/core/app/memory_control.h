@@ -32,6 +32,9 @@ struct MemControl {
     double display = 0;   // next status line once used exceeds this
     int cycles = 0;       // thinning cycles so far
     double used = 0;      // figure after the last control
+    // Heap bytes of the store's big fractions (the unbounded mode), kept up
+    // to date step by step so the control does not walk the whole store.
+    double bigBytes = 0;
 
     std::string prefix() const;
 };

@@ -18,7 +18,10 @@ namespace zem {
 
 namespace {
 
-constexpr std::size_t MaxQuantityChars = 255;
+// Exact values are written with all their digits, and the unbounded mode's
+// run far past 255 characters; the bound only keeps a damaged line from
+// turning into a number of millions of digits.
+constexpr std::size_t MaxQuantityChars = 1000000;
 
 std::string dec(std::int64_t v)
 {
@@ -103,7 +106,7 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
     if (count != MaxDimCount + 1)
         return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
     if (word.size() > MaxQuantityChars)
-        return "entry_lattice: quantity text longer than 255 characters";
+        return "entry_lattice: quantity text longer than " + dec(MaxQuantityChars) + " characters";
 
     cotyp q;
     if (!q.from_text(word))

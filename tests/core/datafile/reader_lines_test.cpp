@@ -49,7 +49,7 @@ TEST_F(Lines, ErrorTexts)
         {"e_l " + k32 + "0/5-0i", "entry_lattice: NullQuantity input is redundant"},
         {"e_l " + k32 + "1/0", "entry_lattice: Error in cotyp quantity"},
         {"e_l " + k32 + "abc", "entry_lattice: Error in cotyp quantity"},
-        {"e_l " + k32 + std::string(256, '1'), "entry_lattice: quantity text longer than 255 characters"},
+        {"e_l " + k32 + std::string(1000001, '1'), "entry_lattice: quantity text longer than 1000000 characters"},
         // Algadd entries
         {"e_aa x 0 1 0 " + k32, "entry_algadd: aanr_read no int"},
         {"e_aa 16 0 1 0 " + k32, "entry_algadd: aanr_read=16 > Algadd_TableCount=16"},

@@ -74,7 +74,7 @@ TEST_F(ResourceBounds, VeryLongLinesCostMemoryInProportionToTheirLength)
     };
     const Case cases[] = {
         {"comment", "\"" + std::string(n, 'x') + "\n", nullptr},
-        {"quantity", pointLine(1, std::string(n, '7')), "longer than 255 characters"},
+        {"quantity", pointLine(1, std::string(n, '7')), "longer than 1000000 characters"},
         {"blanks in a point line", "e_l 0 0" + std::string(n, ' ') + "1\n", "instead of 33"},
         {"parameter", "Graph_num_precision " + std::string(n, '9') + " 1 17 1\n", "i is no int"},
         {"many words", "e_g2at" + std::string(n / 2, ' ') + [] {

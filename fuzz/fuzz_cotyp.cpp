@@ -46,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(samePart(q.re(), r.re()) && samePart(q.im(), r.im()), "round trip keeps the quantity",
           describe(q) + " -> \"" + written + "\" -> " + describe(r));
     check(r.to_text() == written, "to_text is a fixed point", written);
+    // The text of files keeps the kind of every non-zero part.
+    const std::string file = q.to_file_text();
+    cotyp f;
+    check(f.from_text(file), "to_file_text is read back", file);
+    auto sameKind = [](const ratyp& x, const ratyp& y) { return x.is_zero() || x.isrational() == y.isrational(); };
+    check(samePart(q.re(), f.re()) && samePart(q.im(), f.im()) && sameKind(q.re(), f.re()) && sameKind(q.im(), f.im()),
+          "to_file_text keeps the quantity and its kinds", describe(q) + " -> \"" + file + "\" -> " + describe(f));
     for (int w : {0, 1, 6, 17})
         (void)q.to_text_w(w);
     return 0;

@@ -27,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           describe(x) + " -> \"" + written + "\" -> " + describe(y));
     // Writing the reading again is stable.
     check(y.to_text() == written, "to_text is a fixed point", written);
+    // The text of files keeps the kind as well; only the positive zero is
+    // the exact zero in either form.
+    const std::string file = x.to_file_text();
+    ratyp z;
+    check(z.from_text(file), "to_file_text is read back", file);
+    check(sameNumber(x, z) && (z.isrational() == x.isrational() || (x.is_zero() && !std::signbit(x.fl()))),
+          "to_file_text keeps number and kind", describe(x) + " -> \"" + file + "\" -> " + describe(z));
     (void)x.to_text_w(1);
     (void)x.to_text_w(17);
     return 0;

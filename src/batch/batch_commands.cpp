@@ -708,10 +708,10 @@ int cmdList(Session& s, Args& a) {
         if (it->first.coo[LkIndexN] > n1) break;
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
         if (csv)
-            s.out << "," << csvText(it->second.to_text()) << "," << double_to_text(it->second.qre()) << ","
+            s.out << "," << csvText(it->second.to_file_text()) << "," << double_to_text(it->second.qre()) << ","
                   << double_to_text(it->second.qim()) << "\n";
         else
-            s.out << " = " << it->second.to_text() << "\n";
+            s.out << " = " << it->second.to_file_text() << "\n";
     }
     return ExitOk;
 }

@@ -277,6 +277,19 @@ TEST_F(BatchTest, SetRunListTheWalk) {
               "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,2,\"1/4\",0.25,0\n3,2,5,\"3/4-1i\",0.75,-1\n");
 }
 
+TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
+    ASSERT_EQ(run({"new", "-o", "f.aa1"}).code, 0);
+    Result p = run({"set", "f.aa1", "--point", "0 0 1 = 4635.0", "--point", "0 0 2 = 1.0+0.5i", "--point",
+                    "0 0 3 = -3.0i", "--point", "0 0 4 = 4635"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(run({"list", "f.aa1"}).out,
+              "l n k1 = q\n0 0 0 = 1\n0 0 1 = 4635.0\n0 0 2 = 1.0+0.5i\n0 0 3 = -3.0i\n0 0 4 = 4635\n");
+    const std::string csv = run({"list", "f.aa1", "--csv"}).out;
+    EXPECT_NE(csv.find("\n0,0,1,\"4635.0\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,2,\"1.0+0.5i\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,0,4,\"4635\","), std::string::npos) << csv;
+}
+
 TEST_F(BatchTest, SumsOfTheWalk) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=2", "r1max.n=2"}).code, 0);

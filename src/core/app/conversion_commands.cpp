@@ -12,6 +12,11 @@ void AllToFloat(Workbench& wb)
 {
     if (!wb.shell.confirm("Do you want irreversible conversion\nof all quantities to floating point?"))
         return;
+    const std::string refusal = AllToFloatRefusal(wb.store.map);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     AllToFloatMap(wb.store.map);
     RefreshViews(wb);
 }
@@ -27,14 +32,19 @@ void Invert(Workbench& wb)
                               "(1/quantity).\nDo you again want regular representation\nof all quantities?"))
             return;
     }
+    const std::string refusal = InvertRefusal(wb.store.map);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     wb.inverted = !wb.inverted;
     InvertMap(wb.store.map);
     RefreshViews(wb);
 }
 
-std::size_t CrossProductRun(Workbench& wb, CrossOffset off)
+std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal)
 {
-    return CrossProductMap(wb.store.map, off, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")), wb.ui());
+    return CrossProductMap(wb.store.map, off, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")), wb.ui(), refusal);
 }
 
 void CrossProduct(Workbench& wb)
@@ -47,7 +57,12 @@ void CrossProduct(Workbench& wb)
                    "the crossproducts of all \ncoordinates using offset (a,b,c,0,0,0,...)",
                    a, b, c))
         return;
-    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c});
+    std::string refusal;
+    const std::size_t n = CrossProductRun(wb, CrossOffset{a, b, c}, &refusal);
+    if (!refusal.empty()) {
+        wb.shell.msg(refusal);
+        return;
+    }
     RefreshViews(wb);
     wb.shell.plain(std::to_string(n) + " non-zero\ncross products calculated");
 }

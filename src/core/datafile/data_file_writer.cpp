@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -121,7 +122,7 @@ void writeAlgadd(const DataFileContext& wb, std::ostream& out)
             line += ' ';
             appendInt(line, i);
             line += ' ';
-            line += e.p.to_text();
+            line += e.p.to_file_text();
             line += ' ';
             appendInt(line, e.ldest);
             for (int j = 0; j < MaxDimCount; ++j) {
@@ -181,7 +182,7 @@ void writePoints(const DataFileContext& wb, std::ostream& out, const std::string
             *p++ = ' ';
         }
         out.write(buf.data(), p - buf.data());
-        const std::string qt = q.to_text();
+        const std::string qt = q.to_file_text();
         out.write(qt.data(), std::streamsize(qt.size()));
         out.put('\n');
         ++i;
@@ -196,6 +197,26 @@ std::string failureText(const std::string& name, const SaveResult& r)
 {
     return "SaveDataFile: " + name + " was not saved:\n" + r.reason +
            (r.damaged ? std::string() : std::string("\nThe previous file is unchanged."));
+}
+
+bool isFinite(const cotyp& q)
+{
+    return std::isfinite(q.qre()) && std::isfinite(q.qim());
+}
+
+// No text of an infinite or NaN value reads back, so such a value (which no
+// command stores) must not reach a file. Empty when everything is finite.
+std::string nonFiniteValue(const DataFileContext& wb, bool full)
+{
+    for (int t = 0; t < Algadd_TableCount; ++t)
+        for (int i = 0; i < wb.aat.aa_used_entries(t); ++i)
+            if (!isFinite(wb.aat.tables[t][i].p))
+                return "p of entry " + dec(i) + " of Algadd " + dec(t);
+    if (full)
+        for (const auto& [key, q] : wb.store.map)
+            if (!isFinite(q))
+                return "the quantity at the point\n" + LkPointText(key);
+    return {};
 }
 
 }  // namespace
@@ -267,6 +288,12 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
                   SaveOutput& output)
 {
     StoreWindowGeometry(wb.cpar, wb.windowGeometry());
+
+    if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
+        wb.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +
+                     "\nis not a finite number, which the file cannot hold.\nThe previous file is unchanged.");
+        return false;
+    }
 
     const double bytes = estimated_bytes(wb.store.map);
     if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zem {
 
@@ -23,7 +24,16 @@ struct CrossOffset {
 };
 
 // The calculation, with a progress mark every `every` points; returns the
-// number of non-zero results.
-std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display);
+// number of non-zero results. A component of w that would not be a finite
+// number leaves the map as it was; then *refusal (when given) holds the
+// message naming the point and 0 is returned.
+std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDisplay& display,
+                            std::string* refusal = nullptr);
+
+// The message of "Invert" when some 1/q would not be a finite non-zero
+// number (and storing it would lose the point or spoil the files), of
+// "All to Float" when a quantity is not finite; empty when all is well.
+std::string InvertRefusal(const Lmap& map);
+std::string AllToFloatRefusal(const Lmap& map);
 
 }  // namespace zem

@@ -75,4 +75,8 @@ inline std::string LkCooName(int index)
     return "k" + std::to_string(index);
 }
 
+// The point named in messages: "l=0 n=3 k1=-2", the coordinates in table
+// order up to the last non-zero one, at least l, n and k1.
+std::string LkPointText(const Lk& k);
+
 }  // namespace zem

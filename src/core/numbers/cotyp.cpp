@@ -42,6 +42,10 @@ std::string cotyp::to_text() const {
     return shaped(m_re, m_im, [](const ratyp& r) { return r.to_text(); });
 }
 
+std::string cotyp::to_file_text() const {
+    return shaped(m_re, m_im, [](const ratyp& r) { return r.to_file_text(); });
+}
+
 std::string cotyp::to_text_w(int w) const {
     std::string s = to_text();
     if (static_cast<int>(s.size()) <= w + 3) return s;

@@ -43,6 +43,8 @@ public:
     double qa() const;       // |q|
 
     std::string to_text() const;
+    // to_text with the parts' file texts: what data files and exports write.
+    std::string to_file_text() const;
     std::string to_text_w(int w) const;
     bool from_text(std::string_view s);
 

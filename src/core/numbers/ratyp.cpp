@@ -188,6 +188,11 @@ std::string ratyp::to_text() const {
     return s;
 }
 
+std::string ratyp::to_file_text() const {
+    if (m_form == Float) return double_to_file_text(m_u.fl);
+    return to_text();
+}
+
 std::string ratyp::nu_text() const {
     if (m_form == Small) return std::to_string(m_u.q.nu);
     if (m_form == Big) return BigAccess::numText(*this);
@@ -213,16 +218,9 @@ bool ratyp::from_text(std::string_view s) {
         std::int32_t nu = 0, de = 0;
         if (parse_int32(s.substr(0, slash), nu) && parse_int32(s.substr(slash + 1), de)) {
             if (de == 0) return false;
-            if (!inBounds(nu) || !inBounds(de)) {
-                // Beyond the exact bounds: hold it as an overflowing step would.
-                if (unbounded_exact()) {
-                    if (m_form == Big) set_float(0.0);
-                    setBigInt(nu, de);
-                } else {
-                    set_float(double(nu) / double(de));
-                }
-                return true;
-            }
+            // Reduced first (in 64 bits), then bounded: -2147483648/2 is the
+            // exact -1073741824, 2147483647/3 is held as an overflowing step
+            // would hold it.
             if (m_form == Big) set_float(0.0);
             m_form = Small;
             m_u.q.nu = nu;
@@ -318,6 +316,12 @@ std::string double_to_text(double x) {
     if (ae < 10) out += '0';
     out += std::to_string(ae);
     return out;
+}
+
+std::string double_to_file_text(double x) {
+    std::string s = double_to_text(x);
+    if (x != 0.0 && std::isfinite(x) && s.find_first_of(".E") == std::string::npos) s += ".0";
+    return s;
 }
 
 std::string double_to_text_g(double x, int p) {

@@ -145,6 +145,9 @@ public:
     bool is_exact_zero() const { return m_form == Small && m_u.q.nu == 0; }
 
     std::string to_text() const;
+    // The text for files and exports that are read back: a non-zero floating
+    // value always has a "." or an "E", so it reads back floating.
+    std::string to_file_text() const;
     std::string to_text_w(int w) const;
     // Parses s into *this; false leaves the fields unspecified.
     bool from_text(std::string_view s);
@@ -245,6 +248,9 @@ private:
 
 // Shortest text that reads back to the same double: "0.5", "1E-05", "1.234567E+06".
 std::string double_to_text(double x);
+// double_to_text with ".0" after an integral value ("4635.0", "-3.0"), so
+// that the text does not read back as an exact integer; zeros unchanged.
+std::string double_to_file_text(double x);
 // printf "%.{p}G" with "." whatever the locale.
 std::string double_to_text_g(double x, int p);
 // Strict integer word: [+-]?[0-9]+ within 32 bits, nothing else.

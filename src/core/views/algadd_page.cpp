@@ -27,7 +27,7 @@ int cooOfRow(int row) { return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo); 
 // infinite weight would give infinite quantities in every later run with no
 // floating error left to stop them. False (and a message) when it overflowed.
 template <class Take>
-bool multiplyWeights(Workbench& wb, int lo, int hi, const cotyp& c, Take take)
+bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, const cotyp& c, Take take)
 {
     auto& tab = wb.aat.tables[wb.aat.aanr];
     std::array<cotyp, Algadd_EntryCount> product;
@@ -37,7 +37,8 @@ bool multiplyWeights(Workbench& wb, int lo, int hi, const cotyp& c, Take take)
             continue;
         product[i] *= c;
         if (!std::isfinite(product[i].qre()) || !std::isfinite(product[i].qim())) {
-            wb.shell.msg("Floating point overflow\nwhen multiplying p: nothing changed");
+            wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(i)
+                         + " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
             return false;
         }
     }
@@ -138,9 +139,11 @@ void AlgaddPagePresenter::commit()
         // Keys never reach this row, but a paste could: the step offset stays.
         ok = text == cellText(e, r);
     } else if (r == RowP) {
+        // The shown text of a floating 2.0 is 2, which would read back
+        // exact: an untouched cell keeps its p.
         cotyp q;
-        ok = q.from_text(text);
-        if (ok)
+        ok = text == cellText(e, r) || q.from_text(text);
+        if (ok && text != cellText(e, r))
             e.p = q;
     } else {
         std::int32_t v = 0;
@@ -178,9 +181,17 @@ bool AlgaddPagePresenter::onKeyPress(int key)
         const std::string text = m_grid.editorText();
         if (r == RowP) {
             // Not a quantity: the commit below beeps and shows the old p again.
+            AlgaddEntry* e = c < ColCount ? &m_wb.aat.tables[m_wb.aat.aanr][c - 1] : nullptr;
             cotyp q;
-            if (q.from_text(text)) {
-                const std::string next = (q + cotyp(delta)).to_text();
+            const bool unchanged = e && text == cellText(*e, r);
+            if (unchanged)
+                q = e->p;
+            if (unchanged || q.from_text(text)) {
+                q += cotyp(delta);
+                // Stored here, so that the commit finds its own text unchanged.
+                if (e)
+                    e->p = q;
+                const std::string next = q.to_text();
                 m_grid.setCell(c, r, next);
                 m_grid.setEditorText(next);
             }
@@ -321,7 +332,8 @@ void AlgaddPagePresenter::multiplyAllNotUnit()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c,
+                         [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
         return;
     refresh();
 }
@@ -333,7 +345,7 @@ void AlgaddPagePresenter::multiplyAll()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
         return;
     refresh();
 }
@@ -418,7 +430,7 @@ void AlgaddPagePresenter::multiplySelected()
                            + "\n by a number c",
                        c, ""))
         return;
-    if (!multiplyWeights(m_wb, sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply selected p", sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
         return;
     refresh();
 }

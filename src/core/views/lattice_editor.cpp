@@ -116,12 +116,24 @@ void LatticeEditor::commitSlq()
     if (c < 1 || r < 1 || c >= m_slq.colCount() || r >= m_slq.rowCount())
         return;
     cotyp q;
-    if (q.from_text(m_slq.editorText()))
+    if (editedQuantity(c, r, q))
         m_wb.store.map.set_point(cellKey(c, r), q);
     else
         m_wb.ui().beep();
     writeSlqCell(c, r);
     RefreshCaption(m_wb);
+}
+
+bool LatticeEditor::editedQuantity(int col, int row, cotyp& q) const
+{
+    // The cell shows a floating 4635.0 as 4635: reading that text again
+    // would make the value exact, so an untouched text keeps the stored one.
+    const cotyp stored = m_wb.store.map.get_point(cellKey(col, row));
+    if (m_slq.editorText() == stored.to_text()) {
+        q = stored;
+        return true;
+    }
+    return q.from_text(m_slq.editorText());
 }
 
 std::string LatticeEditor::sldimOffsetText() const
@@ -153,8 +165,10 @@ KeyResult LatticeEditor::slqKeyPress(char key)
     if (k == '\r') {
         commitSlq();
     } else if (k == 'P' || k == 'M') {
+        const int c = m_slq.col(), r = m_slq.row();
         cotyp q;
-        if (!q.from_text(m_slq.editorText())) {
+        const bool inCells = c >= 1 && r >= 1 && c < m_slq.colCount() && r < m_slq.rowCount();
+        if (!(inCells ? editedQuantity(c, r, q) : q.from_text(m_slq.editorText()))) {
             m_wb.ui().beep();
             return KeyResult::Consumed;
         }
@@ -162,9 +176,12 @@ KeyResult LatticeEditor::slqKeyPress(char key)
             q += cotyp(1);
         else
             q -= cotyp(1);
+        // Stored first, so that the commit finds its own text unchanged.
+        if (inCells)
+            m_wb.store.map.set_point(cellKey(c, r), q);
         const std::string text = q.to_text();
         m_slq.setEditorText(text);
-        m_slq.setCell(m_slq.col(), m_slq.row(), text);
+        m_slq.setCell(c, r, text);
         commitSlq();
     } else {
         m_wb.ui().beep();

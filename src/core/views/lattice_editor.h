@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "core/lattice/lk.h"
 #include "core/base/grid.h"
+#include "core/lattice/lk.h"
+#include "core/numbers/cotyp.h"
 
 namespace zem {
 
@@ -50,6 +51,9 @@ private:
     // Rewrite one Slq quantity cell from the store (and the open editor).
     void writeSlqCell(int col, int row);
     std::string sldimOffsetText() const;
+    // The quantity the editor of cell (col, row) holds; false when its text
+    // is not one.
+    bool editedQuantity(int col, int row, cotyp& q) const;
 
     Workbench& m_wb;
     Grid& m_sldim;

@@ -144,6 +144,57 @@ TEST_F(Lines, PointIsStoredInTableOrder)
     EXPECT_EQ(wb.store.map.get_point(k), cotyp(ratyp(1, 2)));
 }
 
+TEST_F(Lines, QuantitiesAtTheLimitsOfBothForms)
+{
+    struct Case {
+        const char* text;
+        const char* error;  // empty: stored
+        bool reExact, imExact;
+        double re, im;
+    };
+    const double big = 1.7976931348623157e308;
+    const Case cases[] = {
+        // A fraction is reduced before the exact bounds apply.
+        {"-2147483648/2", "", true, true, -1073741824.0, 0},
+        {"-2147483648/4-4/-2147483648i", "", true, true, -536870912.0, 1.0 / 536870912.0},
+        {"2147483647/3", "", false, true, 2147483647.0 / 3.0, 0},
+        {"-2147483648/3+1i", "", false, true, -2147483648.0 / 3.0, 1},
+        // The largest and smallest doubles are quantities; beyond them nothing is.
+        {"1.7976931348623157E+308", "", false, true, big, 0},
+        {"-1.7976931348623157E+308-1.7976931348623157E+308i", "", false, false, -big, -big},
+        {"4.9E-324", "", false, true, 4.9e-324, 0},
+        {"1.8E+308", "Error in cotyp quantity", false, false, 0, 0},
+        {"1-1E+309i", "Error in cotyp quantity", false, false, 0, 0},
+        {"INF", "Error in cotyp quantity", false, false, 0, 0},
+        {"-INF", "Error in cotyp quantity", false, false, 0, 0},
+        {"INF+NANi", "Error in cotyp quantity", false, false, 0, 0},
+        {"1+NANi", "Error in cotyp quantity", false, false, 0, 0},
+    };
+    int k1 = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ++k1;
+        const std::string err = parse("e_l 0 0 " + std::to_string(k1) + " " + ints(29) + c.text);
+        const std::string pErr = parse("e_aa 0 " + std::to_string(k1) + " " + c.text + " 0 " + ints(32));
+        Lk k;
+        k.coo[1] = k1;
+        if (*c.error) {
+            EXPECT_EQ(err, std::string("entry_lattice: ") + c.error);
+            EXPECT_EQ(pErr, "entry_algadd: p no cotyp");
+            EXPECT_TRUE(wb.store.map.get_point(k).is_zero());
+            continue;
+        }
+        ASSERT_EQ(err, "");
+        ASSERT_EQ(pErr, "");
+        for (const cotyp& q : {wb.store.map.get_point(k), wb.aat.tables[0][k1].p}) {
+            EXPECT_EQ(q.re().isrational(), c.reExact);
+            EXPECT_EQ(q.im().isrational(), c.imExact);
+            EXPECT_EQ(q.qre(), c.re);
+            EXPECT_EQ(q.qim(), c.im);
+        }
+    }
+}
+
 TEST_F(Lines, PointsOutOfKeyOrderAreStoredToo)
 {
     EXPECT_EQ(parse("e_l 0 5 " + ints(30) + "1"), "");

@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <sstream>
 
 #include "core/datafile/data_file_writer.h"
@@ -243,6 +245,59 @@ TEST_F(Writer, FloatingQuantitiesKeepEveryBit)
 {
     wb.store.map.set_point(key(0, 0, 0), cotyp(ratyp(0.1), ratyp(-1e-300)));
     EXPECT_THAT(text(true), HasSubstr(zeros(30) + "0.1-1E-300i\n"));
+}
+
+TEST_F(Writer, IntegralFloatingValuesAreWrittenWithAPoint)
+{
+    wb.store.map.set_point(key(0, 0, 0), cotyp(ratyp(4635.0)));
+    wb.store.map.set_point(key(0, 0, 1), cotyp(ratyp(1.0), ratyp(6.0 / 7.0)));
+    wb.store.map.set_point(key(0, 0, 2), cotyp(ratyp(-3.0), ratyp(-0.0)));
+    wb.store.map.set_point(key(0, 0, 3), cotyp(ratyp(0.0), ratyp(2, 1)));
+    wb.aat.tables[0][0].p = cotyp(ratyp(2.0), ratyp(-1.0));
+    wb.aat.tables[0][1].p = cotyp(ratyp(5));
+    const std::string t = text(true);
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 0 " + zeros(29) + "4635.0\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 1 " + zeros(29) + "1.0+0.8571428571428571i\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 2 " + zeros(29) + "-3.0\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_l 0 0 3 " + zeros(29) + "2i\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_aa 0 0 2.0-1.0i 0 0 1 " + std::string(zeros(30), 0, 59) + "\n"));
+    EXPECT_THAT(t, HasSubstr("\ne_aa 0 1 5 0 0 1 " + std::string(zeros(30), 0, 59) + "\n"));
+}
+
+TEST_F(Writer, ValuesThatAreNotFiniteAreReportedInsteadOfWritten)
+{
+    // No command stores them; should one be there, the file is not made
+    // unreadable.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        void (*plant)(Workbench&, double);
+        const char* what;
+    };
+    const Case cases[] = {
+        {"point", [](Workbench& w, double x) { w.store.map.set_point(key(2, 3, -1), cotyp(ratyp(1), ratyp(x))); },
+         "the quantity at the point\nl=2 n=3 k1=-1"},
+        {"weight", [](Workbench& w, double x) { w.aat.tables[3][4].p = cotyp(ratyp(x)); }, "p of entry 4 of Algadd 3"},
+    };
+    for (const Case& c : cases)
+        for (double x : {inf, -inf, std::nan("")}) {
+            SCOPED_TRACE(c.name);
+            ScriptedUi u;
+            Workbench w(u);
+            w.store.map.set_point(key(0, 0, 0), cotyp(1));
+            c.plant(w, x);
+            writeFile("a.aa1", "old\n");
+            EXPECT_FALSE(SaveDataFile(w, "a.aa1", true));
+            EXPECT_EQ(readFile("a.aa1"), "old\n");
+            EXPECT_EQ(u.lastMessage(), std::string("SaveDataFile: a.aa1 was not saved:\n") + c.what +
+                                           "\nis not a finite number, which the file cannot hold.\n"
+                                           "The previous file is unchanged.");
+        }
+    // A configuration file holds no points, so a point cannot spoil it.
+    wb.store.map.set_point(key(2, 3, -1), cotyp(ratyp(inf)));
+    EXPECT_TRUE(SaveDataFile(wb, "c.aa1", false));
+    EXPECT_THAT(readFile("c.aa1"), HasSubstr(";Lattice not saved\n"));
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(Writer, SaveDataFileWritesFileAndCaptionPrefix)

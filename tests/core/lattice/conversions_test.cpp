@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/app/conversion_commands.h"
 #include "core/app/workbench.h"
@@ -105,6 +108,146 @@ TEST(Conversions, InvertNeverStoresAZero)
     EXPECT_EQ(map.get_point(at(1, 0)).to_text(), "1/4");
     for (const auto& [k, q] : map)
         EXPECT_FALSE(q.is_zero());
+}
+
+// Quantities at the limits of both forms, as the tests below read them.
+cotyp q(const std::string& text)
+{
+    cotyp c;
+    EXPECT_TRUE(c.from_text(text)) << text;
+    return c;
+}
+
+std::string bits(const Lmap& map)
+{
+    std::string s;
+    for (const auto& [k, v] : map) {
+        s += LkPointText(k) + " = " + v.to_file_text() + (v.re().isrational() ? " r" : " f") +
+             (v.im().isrational() ? "r\n" : "f\n");
+    }
+    return s;
+}
+
+TEST(Conversions, InvertAtTheLimitsStoresOnlyFiniteNonZeroQuantities)
+{
+    struct Case {
+        std::vector<std::string> quantities;  // at k1 = 0, 1, ...
+        std::string refusal;                  // empty: inverted
+        std::vector<std::string> inverted;
+    };
+    const std::string overflow = "Invert: floating point overflow at the point\n";
+    const std::string underflow = "Invert: floating point underflow at the point\n";
+    const std::string notFinite = ":\n1/quantity is not a finite number.\nNothing changed.";
+    const std::string lost = ":\n1/quantity comes out as 0, the point would be lost.\nNothing changed.";
+    const std::vector<Case> cases = {
+        {{"1E-300"}, overflow + "l=0 n=0 k1=0" + notFinite, {}},
+        {{"2", "-3/4", "4.9E-324"}, overflow + "l=0 n=0 k1=2" + notFinite, {}},
+        {{"1E-300i"}, overflow + "l=0 n=0 k1=0" + notFinite, {}},
+        {{"1.7976931348623157E+308"}, underflow + "l=0 n=0 k1=0" + lost, {}},
+        {{"1", "1E+200+1E+200i"}, underflow + "l=0 n=0 k1=1" + lost, {}},
+        // Finite and non-zero, however near the limits.
+        // |q|^2 inside the exact bounds: exact; beyond them floating, as
+        // every overflow.
+        {{"-46340", "1/46340", "1+1i", "46341"},
+         "",
+         {"-1/46340", "46340", "1/2-1/2i", "2.1579163160052653E-05"}},
+        // Powers of two near the limits invert without rounding.
+        {{"3.273390607896142E+150", "-3.054936363499605E-151i"},
+         "",
+         {"3.054936363499605E-151", "3.273390607896142E+150i"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantities.front());
+        test::ScriptedUi ui;
+        Workbench wb(ui);
+        for (std::size_t i = 0; i < c.quantities.size(); ++i)
+            wb.store.map.set_point(at(int(i), 0), q(c.quantities[i]));
+        const std::string before = bits(wb.store.map);
+        ui.answers = {MsgAnswer::Yes};
+        Invert(wb);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(ui.lastMessage(), c.refusal);
+            EXPECT_EQ(ui.messages.size(), 2u);
+            EXPECT_EQ(bits(wb.store.map), before);
+            EXPECT_FALSE(wb.inverted);
+            continue;
+        }
+        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(wb.inverted);
+        ASSERT_EQ(wb.store.map.size(), c.inverted.size());
+        for (std::size_t i = 0; i < c.inverted.size(); ++i)
+            EXPECT_EQ(wb.store.map.get_point(at(int(i), 0)).to_text(), c.inverted[i]);
+    }
+}
+
+TEST(Conversions, AllToFloatAtTheLimits)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    const std::vector<std::string> texts = {"1.7976931348623157E+308-1.7976931348623157E+308i", "4.9E-324",
+                                            "-2147483647", "1/2147483646-2147483646i"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        wb.store.map.set_point(at(int(i), 0), q(texts[i]));
+    ui.answers = {MsgAnswer::Yes};
+    AllToFloat(wb);
+    EXPECT_EQ(bits(wb.store.map),
+              "l=0 n=0 k1=0 = 1.7976931348623157E+308-1.7976931348623157E+308i ff\n"
+              "l=0 n=0 k1=1 = 5E-324 ff\n"
+              "l=0 n=0 k1=2 = -2.147483647E+09 ff\n"
+              "l=0 n=0 k1=3 = 4.656612877414201E-10-2.147483646E+09i ff\n");
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // No command stores a value that is not finite; if one is there, it is
+    // named and nothing is converted.
+    Workbench other(ui);
+    other.store.map.set_point(at(0, 0), cotyp(1, 3, 0, 1));
+    other.store.map.set_point(at(5, 2), cotyp(ratyp(1), ratyp(std::nan(""))));
+    ui.answers = {MsgAnswer::Yes};
+    AllToFloat(other);
+    EXPECT_EQ(ui.lastMessage(), "All to Float: a quantity that is not a finite number at the point\n"
+                                "l=2 n=0 k1=5:\nit cannot be converted.\nNothing changed.");
+    EXPECT_TRUE(other.store.map.get_point(at(0, 0)).re().isrational());
+}
+
+TEST(Conversions, CrossProductThatOverflowsChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> points;  // lattice, quantity at one key
+        std::string refusal;
+        std::vector<std::pair<int, std::string>> w;  // accepted: the components of w
+    };
+    const std::string head = "Cross Product: floating point overflow at the point\n";
+    const std::string tail = ":\nthe component of w is not a finite number.\nNothing changed.";
+    const std::vector<Case> cases = {
+        {"product", {{0, "1E+200"}, {4, "1E+200"}}, head + "l=8 n=0 k1=4" + tail, {}},
+        {"sum", {{1, "1.7976931348623157E+308"}, {2, "1.7976931348623157E+308"}, {4, "-1"}, {5, "1"}},
+         head + "l=6 n=0 k1=4" + tail, {}},
+        {"complex", {{0, "1E+160i"}, {4, "1E+160+1E+160i"}}, head + "l=8 n=0 k1=4" + tail, {}},
+        {"largest", {{0, "1.7976931348623157E+308"}, {4, "1"}}, "", {{8, "1.7976931348623157E+308"}}},
+        {"smallest", {{0, "4.9E-324"}, {4, "2"}}, "", {{8, "1E-323"}}},
+        {"exact bounds", {{1, "1/2147483646"}, {3, "-2147483646"}}, "", {{8, "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedUi ui;
+        Workbench wb(ui);
+        for (const auto& [l, text] : c.points)
+            wb.store.map.set_point(at(4, l), q(text));
+        wb.store.map.set_point(at(-9, 7), cotyp(3));  // an old w
+        const std::string before = bits(wb.store.map);
+        ui.inputs = {"0,0,0"};
+        CrossProduct(wb);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(ui.lastMessage(), c.refusal);
+            EXPECT_EQ(bits(wb.store.map), before);
+            continue;
+        }
+        EXPECT_EQ(wb.store.map.get_point(at(-9, 7)), cotyp_zero);
+        for (const auto& [l, text] : c.w)
+            EXPECT_EQ(wb.store.map.get_point(at(4, l)).to_text(), text) << l;
+        EXPECT_EQ(ui.lastMessage(), std::to_string(c.w.size()) + " non-zero\ncross products calculated");
+    }
 }
 
 const std::string kCrossCaption = "Cross product";

@@ -57,6 +57,31 @@ TEST(Cotyp, ToText) {
     EXPECT_EQ(cotyp(1, 2, 1, 3).to_text_w(6), "1/2+1/3i");
 }
 
+TEST(Cotyp, FileTextKeepsEveryFloatingPartFloating) {
+    struct Case {
+        cotyp c;
+        const char* file;
+        const char* screen;
+    } cases[] = {
+        {cotyp(ratyp(1.0), ratyp(6.0 / 7.0)), "1.0+0.8571428571428571i", "1+0.8571428571428571i"},
+        {cotyp(ratyp(4635.0)), "4635.0", "4635"},
+        {cotyp(ratyp(0), ratyp(-3.0)), "-3.0i", "-3i"},
+        {cotyp(ratyp(2), ratyp(-1.0)), "2-1.0i", "2-1i"},
+        {cotyp(ratyp(-7.0), ratyp(1, 2)), "-7.0+1/2i", "-7+1/2i"},
+        {cotyp(ratyp(-0.0), ratyp(2.0)), "2.0i", "2i"},
+        {cotyp(3, 4, -1, 1), "3/4-1i", "3/4-1i"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.c.to_file_text(), c.file);
+        EXPECT_EQ(c.c.to_text(), c.screen);
+        cotyp back;
+        ASSERT_TRUE(back.from_text(c.c.to_file_text())) << c.file;
+        EXPECT_TRUE(back == c.c) << c.file;
+        EXPECT_EQ(back.re().isrational(), c.c.re().isrational() || c.c.re().is_zero()) << c.file;
+        EXPECT_EQ(back.im().isrational(), c.c.im().isrational() || c.c.im().is_zero()) << c.file;
+    }
+}
+
 TEST(Cotyp, FromText) {
     struct Case {
         const char* in;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -118,6 +120,60 @@ TEST(Ratyp, Text) {
     EXPECT_EQ(ratyp(1, 30).to_text_w(0), "0.03");
 }
 
+// Texts that are read back keep a floating value floating; screen texts
+// stay short.
+TEST(Ratyp, FileTextOfFloatingValuesReadsBackFloating) {
+    struct Case {
+        ratyp r;
+        const char* file;
+        const char* screen;
+    } cases[] = {
+        {ratyp(4635.0), "4635.0", "4635"},
+        {ratyp(-3.0), "-3.0", "-3"},
+        {ratyp(1.0), "1.0", "1"},
+        {ratyp(100000.0), "100000.0", "100000"},
+        {ratyp(999999.0), "999999.0", "999999"},
+        {ratyp(1000000.0), "1E+06", "1E+06"},
+        {ratyp(1234567.0), "1.234567E+06", "1.234567E+06"},
+        {ratyp(0.5), "0.5", "0.5"},
+        {ratyp(-2.5e100), "-2.5E+100", "-2.5E+100"},
+        {ratyp(0.0), "0", "0"},
+        {ratyp(-0.0), "-0.0", "-0.0"},
+        {ratyp(5), "5", "5"},
+        {ratyp(-1, 3), "-1/3", "-1/3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.r.to_file_text(), c.file);
+        EXPECT_EQ(c.r.to_text(), c.screen);
+        ratyp back;
+        ASSERT_TRUE(back.from_text(c.r.to_file_text())) << c.file;
+        // The positive zero is the exact zero in either form.
+        if (c.r.isrational() || c.r.to_text() == "0") {
+            EXPECT_TRUE(back.isrational()) << c.file;
+            EXPECT_TRUE(back == c.r) << c.file;
+        } else {
+            EXPECT_FALSE(back.isrational()) << c.file;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(back.fl()), std::bit_cast<std::uint64_t>(c.r.fl())) << c.file;
+        }
+    }
+}
+
+TEST(Ratyp, IntegralFloatingValuesRoundTripThroughFileText) {
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<std::int64_t> whole(-3000000, 3000000);
+    std::uniform_int_distribution<int> ex(0, 60);
+    for (int i = 0; i < 5000; ++i) {
+        // Integers around the point where the fixed form ends, and large powers of two.
+        const double x = i % 2 ? double(whole(rng)) : std::ldexp(double(whole(rng) | 1), ex(rng));
+        if (x == 0.0) continue;
+        const std::string s = ratyp(x).to_file_text();
+        ratyp r;
+        ASSERT_TRUE(r.from_text(s)) << s;
+        ASSERT_FALSE(r.isrational()) << s;
+        ASSERT_EQ(r.fl(), x) << s;
+    }
+}
+
 TEST(Ratyp, FromText) {
     struct Ok {
         const char* text;
@@ -136,6 +192,18 @@ TEST(Ratyp, FromText) {
         {"5000000000", false, 0, 0, 5e9},
         {"2147483647", false, 0, 0, 2147483647.0},
         {"1/-2147483648", false, 0, 0, 1.0 / -2147483648.0},
+        // Reduced in 64 bits before the bounds apply.
+        {"-2147483648/2", true, -1073741824, 1, 0},
+        {"-2147483648/-2", true, 1073741824, 1, 0},
+        {"-2147483648/-2147483648", true, 1, 1, 0},
+        {"2147483647/2147483647", true, 1, 1, 0},
+        {"4/-2147483648", true, -1, 536870912, 0},
+        {"0/-2147483648", true, 0, 1, 0},
+        {"2147483647/-1", true, -2147483647, 1, 0},
+        {"2147483647/3", false, 0, 0, 2147483647.0 / 3.0},
+        {"-2147483648/3", false, 0, 0, -2147483648.0 / 3.0},
+        {"3/-2147483648", false, 0, 0, 3.0 / -2147483648.0},
+        {"-2147483647/-1", false, 0, 0, 2147483647.0},
         // Integers beyond 32 bits: the reduced fraction, exact when it fits,
         // else the nearest double.
         {"2147483648/2", true, 1073741824, 1, 0},

@@ -22,7 +22,7 @@ std::uint64_t bitsOf(double x)
 // A floating -0.0 used to be written "-0", which reads back as the exact 0.
 TEST(NumberTextRoundTrip, FloatingNegativeZeroKeepsItsSign)
 {
-    for (const char* text : {"-0.", "-0.0", "-0e7", "-.0E-3", "0/-2147483648"}) {
+    for (const char* text : {"-0.", "-0.0", "-0e7", "-.0E-3"}) {
         SCOPED_TRACE(text);
         ratyp x;
         ASSERT_TRUE(x.from_text(text));
@@ -38,6 +38,11 @@ TEST(NumberTextRoundTrip, FloatingNegativeZeroKeepsItsSign)
     // The positive zero is the exact zero either way.
     ratyp z(0.0);
     EXPECT_EQ(z.to_text(), "0");
+    // A fraction is reduced before its bounds apply: 0 over anything is 0/1.
+    ratyp f;
+    ASSERT_TRUE(f.from_text("0/-2147483648"));
+    EXPECT_TRUE(f.isrational());
+    EXPECT_EQ(f.to_text(), "0");
 }
 
 TEST(NumberTextRoundTrip, QuantityWithFloatingZeroPartReadsBackEqual)

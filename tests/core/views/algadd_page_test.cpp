@@ -205,6 +205,38 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     EXPECT_EQ(grid.cell(2, P::RowP), "0");
 }
 
+TEST_F(AlgaddPage, FloatingPStaysFloatingThroughTheCell)
+{
+    // The cell shows a floating 2.0 as 2; passing over it or stepping it must
+    // not turn the weight exact.
+    struct Case {
+        const char* name;
+        int key;  // 0: only move on
+        double after;
+    };
+    for (const Case& c : {Case{"move on", 0, 2.0}, Case{"Enter", P::KeyEnter, 2.0}, Case{"P", 'P', 3.0},
+                          Case{"M", 'm', 1.0}}) {
+        entry(0).p = cotyp(ratyp(2.0));
+        page.fill();
+        go(1, 1);
+        ASSERT_EQ(grid.editorText(), "2");
+        if (c.key != 0)
+            page.onKeyPress(c.key);
+        go(2, 1);
+        EXPECT_FALSE(entry(0).p.re().isrational()) << c.name;
+        EXPECT_EQ(entry(0).p.qre(), c.after) << c.name;
+    }
+    // A typed text is read as typed: the same digits make an exact p.
+    entry(0).p = cotyp(ratyp(2.0));
+    page.fill();
+    go(1, 1);
+    type("3");
+    go(2, 1);
+    EXPECT_EQ(entry(0).p, cotyp(3));
+    EXPECT_TRUE(entry(0).p.re().isrational());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
 TEST_F(AlgaddPage, EnterCommits)
 {
     go(8, P::RowLdest);
@@ -432,9 +464,11 @@ TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
     struct Case {
         const char* name;
         void (P::*command)();
+        const char* caption;
     };
-    for (const Case& c : {Case{"all", &P::multiplyAll}, Case{"all |p|!=1", &P::multiplyAllNotUnit},
-                          Case{"selected", &P::multiplySelected}}) {
+    for (const Case& c : {Case{"all", &P::multiplyAll, "Multiply all p"},
+                          Case{"all |p|!=1", &P::multiplyAllNotUnit, "Multiply all p"},
+                          Case{"selected", &P::multiplySelected, "Multiply selected p"}}) {
         wb.aat.aa_reset_table(0);
         entry(0).p = cotyp(ratyp(1, 2));
         entry(1).p = cotyp(ratyp(1e308));
@@ -445,7 +479,10 @@ TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
         EXPECT_EQ(entry(0).p, cotyp(ratyp(1, 2))) << c.name;
         EXPECT_EQ(entry(1).p.qre(), 1e308) << c.name;
         ASSERT_EQ(ui.messages.size(), shown + 1) << c.name;
-        EXPECT_EQ(ui.lastMessage(), "Floating point overflow\nwhen multiplying p: nothing changed") << c.name;
+        EXPECT_EQ(ui.lastMessage(), std::string(c.caption) +
+                                        ": floating point overflow\nwhen multiplying p of entry 1 of Algadd 0:\n"
+                                        "nothing changed")
+            << c.name;
     }
     // A product that stays finite is made as before.
     ui.inputs.push_back("1/10");

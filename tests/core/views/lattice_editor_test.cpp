@@ -220,6 +220,37 @@ TEST_F(LatticeEditorTest, PlusAndMinusKeysStepByOne)
     }
 }
 
+TEST_F(LatticeEditorTest, FloatingValuesStayFloatingThroughTheCell)
+{
+    // A floating 4635.0 shows as 4635; committing that text again must not
+    // make it exact.
+    struct Case {
+        const char* name;
+        char key;  // 0: only select another cell
+        const char* after;
+    };
+    for (const Case& c : {Case{"select", 0, "4635+1i"}, Case{"Enter", '\r', "4635+1i"}, Case{"P", 'P', "4636+1i"},
+                          Case{"M", 'M', "4634+1i"}}) {
+        wb.store.map.clear();
+        wb.store.map.set_point(at(0, 0), cotyp(ratyp(4635.0), ratyp(1)));
+        ed.redrawGrids();
+        go(slq, 1, 1);
+        if (c.key != 0)
+            ed.slqKeyPress(c.key);
+        ed.slqSelectCell();
+        const cotyp q = wb.store.map.get_point(at(0, 0));
+        EXPECT_EQ(q.to_text(), c.after) << c.name;
+        EXPECT_FALSE(q.re().isrational()) << c.name;
+        EXPECT_TRUE(q.im().isrational()) << c.name;
+    }
+    // A typed text is read as typed.
+    go(slq, 1, 1);
+    type("4635");
+    ed.slqSelectCell();
+    EXPECT_TRUE(wb.store.map.get_point(at(0, 0)).re().isrational());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
 TEST_F(LatticeEditorTest, PlusOnInvalidTextBeepsWithoutChange)
 {
     wb.store.map.set_point(at(0, 0), cotyp(4));

@@ -287,15 +287,19 @@ std::unique_ptr<CLI::App> MakeApp(Args& a) {
     // One command: after it, a command name is an ordinary word (help run, a file named list).
     app->require_subcommand(0, 1);
     app->footer(GlobalHelpFooter);
+    // Named in every command's help, as DefineGlobalOptions has them.
+    std::string globals;
+    for (const CLI::Option* o : app->get_options())
+        if (o != app->get_help_ptr() && o != app->get_version_ptr() && o->get_group() == "Global options")
+            globals += (globals.empty() ? "" : ", ") + o->get_name();
     for (const Command& c : Commands()) {
         CLI::App* sub = app->add_subcommand(c.name, c.summary);
         sub->group("Commands");
         sub->set_help_flag("-h,--help", "this text");
         sub->fallthrough();
         sub->allow_extras();
-        sub->footer(std::string("Example:\n  ") + c.example +
-                    "\n\nGlobal options (--yes, --skip-bad-lines, --force, --warnlevel, --exact) may stand anywhere;"
-                    " zem-batch --help explains them and the exit codes.\n");
+        sub->footer(std::string("Example:\n  ") + c.example + "\n\nGlobal options (" + globals +
+                    ") may stand anywhere; zem-batch --help explains them and the exit codes.\n");
         c.define(*sub, a);
     }
     return app;
@@ -409,7 +413,7 @@ int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostre
                 out << HelpText("");
                 return ExitOk;
             }
-            if (!findCommand(a.topic) || a.topic == "help")
+            if (!findCommand(a.topic))
                 throw UsageError{withSuggestion("help: unknown command " + a.topic, a.topic, commandNames())};
             out << HelpText(a.topic);
             return ExitOk;

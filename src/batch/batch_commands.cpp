@@ -629,7 +629,7 @@ int cmdRun(Session& s, Args& a) {
     if (!s.canWrite(out) || !s.lockOutput(lock, out) || !s.load(a.file) || !s.canWrite(out)) return ExitFailed;
     s.applyParameters(a);
     Workbench& wb = *s.wb;
-    if (wb.store.map.empty()) return s.fail("run: nothing to run: " + std::string(" Lattices are empty. "));
+    if (wb.store.map.empty()) return s.fail("run: nothing to run: " + std::string(EmptyStoreText));
     if (table >= 0) wb.aat.aanr = table;
     std::string explanation;
     if (m == AlgaddDelAllButLast) explanation = DelAllButLastExplanation;
@@ -755,7 +755,7 @@ void printGrid(std::ostream& out, const Grid& g, bool csv) {
 }
 
 SumsTextStyle sumsStyle(const Workbench& wb, bool full) {
-    SumsTextStyle st{wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(wb.cpar.kmi("Sums_lt_precision"))};
+    SumsTextStyle st = SumsTextStyleFrom(wb.cpar);
     st.full = full;
     return st;
 }

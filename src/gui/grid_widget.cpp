@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/qt_text.h"
+
 namespace zem::gui {
 
 // Makes the line editors of the grid and nothing else: commits and closing
@@ -41,8 +43,6 @@ private:
 };
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QTableWidgetItem* headerItem(const QString& text)
 {

@@ -43,7 +43,7 @@ TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
     m_ui.attach(this);
     buildPages();
     connect(m_PaCo, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < page::Count && m_pages[static_cast<std::size_t>(index)])
+        if (index >= 0 && index < PageCount && m_pages[static_cast<std::size_t>(index)])
             m_pages[static_cast<std::size_t>(index)]->shown();
     });
     wireCommands(m_menu, m_wb, *this);
@@ -65,12 +65,12 @@ void TF1::buildPages()
     static const struct {
         Factory make;
         const char* caption;
-    } pages[page::Count] = {
+    } pages[PageCount] = {
         {makeLatticesPage, "Lattices"}, {makeListPage, "List"},     {makeCommentPage, "Comment"},
         {makeAlgaddPage, "Algadd"},     {makeSums1Page, "Sums1"},   {makeSums2Page, "Sums2"},
         {makeGraph1Page, "Graph1"},     {makeGraph2Page, "Graph2"}, {makeConfigPage, "Config"},
     };
-    for (int i = 0; i < page::Count; ++i) {
+    for (int i = 0; i < PageCount; ++i) {
         Page* page = pages[i].make(ctx);
         m_pages[static_cast<std::size_t>(i)] = page;
         m_PaCo->addTab(page, QString::fromLatin1(pages[i].caption));
@@ -148,12 +148,12 @@ void TF1::setActivePage(int index)
 
 void TF1::refreshViews(bool fromPageShow)
 {
-    if (Page* lattices = m_pages[page::Lattices])
+    if (Page* lattices = m_pages[PageLattices])
         lattices->redrawEditor();
     if (fromPageShow)
         return;
     int active = activePage();
-    if (active >= 0 && active < page::Count && m_pages[static_cast<std::size_t>(active)])
+    if (active >= 0 && active < PageCount && m_pages[static_cast<std::size_t>(active)])
         m_pages[static_cast<std::size_t>(active)]->refresh();
 }
 
@@ -189,7 +189,7 @@ void TF1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     int active = activePage();
-    if ((active == page::Graph1 || active == page::Graph2) && m_pages[static_cast<std::size_t>(active)])
+    if ((active == PageGraph1 || active == PageGraph2) && m_pages[static_cast<std::size_t>(active)])
         m_pages[static_cast<std::size_t>(active)]->windowResized();
 }
 

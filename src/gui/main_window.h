@@ -91,7 +91,7 @@ private:
     QWidget* m_breakBox = nullptr;
     QPushButton* m_breakButton = nullptr;
     QTabWidget* m_PaCo = nullptr;
-    std::array<Page*, page::Count> m_pages{};
+    std::array<Page*, PageCount> m_pages{};
     TUF1* m_userWindow = nullptr;
     HelpWindow* m_help = nullptr;
     bool m_firstShowDone = false;

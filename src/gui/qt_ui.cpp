@@ -16,14 +16,9 @@
 #include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/qt_text.h"
 
 namespace zem::gui {
-
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 QString qtFileFilter(const std::string& filter)
 {

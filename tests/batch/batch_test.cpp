@@ -211,6 +211,22 @@ TEST_F(BatchTest, CommandLineTable) {
     }
     // Both ways to ask for a command's help give the same text.
     EXPECT_EQ(run({"help", "comb"}).out, run({"comb", "--help"}).out);
+    // Every command the help lists has its own help with usage, an example and the global options.
+    const std::string help = run({"--help"}).out;
+    std::istringstream lines(help.substr(help.find("Commands:\n") + 10));
+    std::string line;
+    int commands = 0;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        SCOPED_TRACE(name);
+        Result h = run({"help", name});
+        EXPECT_EQ(h.code, 0);
+        EXPECT_EQ(h.out.rfind("usage: zem-batch " + name, 0), 0u) << h.out;
+        EXPECT_NE(h.out.find("Example:\n  zem-batch " + name + " "), std::string::npos) << h.out;
+        EXPECT_NE(h.out.find("Global options (--yes, --skip-bad-lines"), std::string::npos) << h.out;
+        ++commands;
+    }
+    EXPECT_GE(commands, 9);
 }
 
 // A registry keyword is a parameter wherever it stands, also among the

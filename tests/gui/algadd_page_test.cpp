@@ -28,9 +28,9 @@ protected:
     {
         window = std::make_unique<gui::TF1>(wb, ui);
         window->show();
-        page = dynamic_cast<gui::AlgaddPageWidget*>(window->page(gui::page::Algadd));
+        page = dynamic_cast<gui::AlgaddPageWidget*>(window->page(zem::PageAlgadd));
         ASSERT_NE(page, nullptr);
-        window->setActivePage(gui::page::Algadd);
+        window->setActivePage(zem::PageAlgadd);
     }
 
     test::GuiTestUi ui;

@@ -99,8 +99,8 @@ TEST_F(FileMenuTest, ReadTillCaptionFollowsTheParameter)
 // reading that leaves the Config page in front.
 TEST_F(FileMenuTest, ConfigGridInFrontIsRefilled)
 {
-    window->setActivePage(gui::page::Config);
-    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    window->setActivePage(zem::PageConfig);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(zem::PageConfig));
     ASSERT_NE(page, nullptr);
     gui::GridWidget* grid = page->grid();
     auto valueOf = [&](const std::string& keyword) {
@@ -115,7 +115,7 @@ TEST_F(FileMenuTest, ConfigGridInFrontIsRefilled)
     std::ofstream("cfgpage.aa1") << "F1_Initial_Active_Page 8 0 8 0\nGraph_num_precision 13 1 17 0\n";
     ui.files = {std::string("cfgpage.aa1")};
     window->menu().fileReadIndiv->trigger();
-    ASSERT_EQ(window->activePage(), gui::page::Config);
+    ASSERT_EQ(window->activePage(), zem::PageConfig);
     EXPECT_EQ(valueOf("Graph_num_precision"), "13");
 
     ui.answers = {MsgAnswer::Yes};

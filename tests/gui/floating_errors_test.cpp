@@ -38,18 +38,18 @@ TEST(FloatingErrors, OneOverflowReadsTheSameOnEveryPage)
         k.coo[1] = k1;
         wb.store.map.set_point(k, cotyp(ratyp(1e308)));
     }
-    auto* sums1 = dynamic_cast<gui::Sums1PageWidget*>(window.page(gui::page::Sums1));
-    auto* sums2 = dynamic_cast<gui::Sums2PageWidget*>(window.page(gui::page::Sums2));
-    auto* graph1 = dynamic_cast<gui::Graph1PageWidget*>(window.page(gui::page::Graph1));
+    auto* sums1 = dynamic_cast<gui::Sums1PageWidget*>(window.page(zem::PageSums1));
+    auto* sums2 = dynamic_cast<gui::Sums2PageWidget*>(window.page(zem::PageSums2));
+    auto* graph1 = dynamic_cast<gui::Graph1PageWidget*>(window.page(zem::PageGraph1));
     ASSERT_TRUE(sums1 && sums2 && graph1);
     const struct {
         const char* page;
         int index;
         std::function<QString()> label;
     } cases[] = {
-        {"Sums1", gui::page::Sums1, [&] { return sums1->menuLabel()->text(); }},
-        {"Sums2", gui::page::Sums2, [&] { return sums2->statusLabel()->text(); }},
-        {"Graph1", gui::page::Graph1, [&] { return graph1->area()->status()->text(); }},
+        {"Sums1", zem::PageSums1, [&] { return sums1->menuLabel()->text(); }},
+        {"Sums2", zem::PageSums2, [&] { return sums2->statusLabel()->text(); }},
+        {"Graph1", zem::PageGraph1, [&] { return graph1->area()->status()->text(); }},
     };
     std::string first;
     for (const auto& c : cases) {

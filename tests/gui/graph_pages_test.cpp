@@ -53,8 +53,8 @@ protected:
         window = std::make_unique<gui::TF1>(wb, ui);
         window->resize(834, 570);
         window->show();
-        g1 = dynamic_cast<gui::Graph1PageWidget*>(window->page(gui::page::Graph1));
-        g2 = dynamic_cast<gui::Graph2PageWidget*>(window->page(gui::page::Graph2));
+        g1 = dynamic_cast<gui::Graph1PageWidget*>(window->page(zem::PageGraph1));
+        g2 = dynamic_cast<gui::Graph2PageWidget*>(window->page(zem::PageGraph2));
         ASSERT_NE(g1, nullptr);
         ASSERT_NE(g2, nullptr);
     }
@@ -82,7 +82,7 @@ protected:
 TEST_F(GraphPagesTest, Graph1DrawsTheStore)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     ASSERT_TRUE(g1->image()->isVisible()) << g1->area()->status()->text().toStdString();
     EXPECT_FALSE(g1->area()->status()->isVisible());
     const QImage img = g1->image()->canvas().image();
@@ -97,7 +97,7 @@ TEST_F(GraphPagesTest, Graph1DrawsTheStore)
 
 TEST_F(GraphPagesTest, Graph1ShowsTheStatusForAnEmptyStore)
 {
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     EXPECT_FALSE(g1->image()->isVisible());
     EXPECT_TRUE(g1->area()->status()->isVisible());
     EXPECT_EQ(g1->area()->status()->text().toStdString(), " Lattices are empty. ");
@@ -106,7 +106,7 @@ TEST_F(GraphPagesTest, Graph1ShowsTheStatusForAnEmptyStore)
 TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTest::mouseClick(g1->checkBox(1, g1_qa), Qt::LeftButton);
     EXPECT_TRUE(wb.graphs.g1_checked[1][g1_qa]);
     EXPECT_EQ(wb.cpar.kmi("Graph1_CB1qa_checked"), 1);
@@ -121,14 +121,14 @@ TEST_F(GraphPagesTest, Graph1CheckBoxesReachTheCore)
 TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=25");
     Lk k;
     k.coo[1] = 7;
     wb.store.map.set_point(k, 3);
     RefreshViews(wb);
     EXPECT_EQ(g1->label("Label_g1_cnt1")->text().toStdString(), "cnt=26");
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     wb.store.map.clear();
     RefreshViews(wb);
     EXPECT_EQ(g2->area()->status()->text().toStdString(), " Lattices are empty. ");
@@ -137,7 +137,7 @@ TEST_F(GraphPagesTest, StoreChangesRedrawThePageInFront)
 TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     const int before = g1->image()->canvas().width();
     window->resize(1000, 600);
     QApplication::processEvents();
@@ -147,7 +147,7 @@ TEST_F(GraphPagesTest, Graph1RedrawsWhenTheWindowGrows)
 TEST_F(GraphPagesTest, SavedImageHasThePixelsShown)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("g1.png"));
     ASSERT_TRUE(g1->image()->saveTo(path));
@@ -185,13 +185,13 @@ TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
     const struct {
         int page;
         const char* file;
-    } cases[] = {{gui::page::Graph1, "one.png"}, {gui::page::Graph2, "two.png"}};
+    } cases[] = {{zem::PageGraph1, "one.png"}, {zem::PageGraph2, "two.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->setActivePage(c.page);
-        gui::GraphImageView* picture = c.page == gui::page::Graph1 ? g1->image() : g2->image();
+        gui::GraphImageView* picture = c.page == zem::PageGraph1 ? g1->image() : g2->image();
         ASSERT_TRUE(picture->isVisible());
         // The hint names both menu entries and the key.
         const QString tip = picture->toolTip();
@@ -210,7 +210,7 @@ TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
         EXPECT_TRUE(ui.fileDialogTitles.empty()) << "the data file's Save as ran as well";
     }
     // Elsewhere the key is the menu's "Save as" of the data file.
-    window->setActivePage(gui::page::Lattices);
+    window->setActivePage(zem::PageLattices);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QWidget* focus = QApplication::focusWidget();
@@ -221,7 +221,7 @@ TEST_F(GraphPagesTest, CtrlShiftSSavesThePictureOfAGraphPage)
 TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)
 {
     fill();
-    window->setActivePage(gui::page::Graph1);
+    window->setActivePage(zem::PageGraph1);
     QTemporaryDir dir;
     auto read = [&](const QString& name) {
         QFile f(dir.filePath(name));
@@ -253,7 +253,7 @@ TEST_F(GraphPagesTest, VectorPicturesHaveLinesAndTextAndTheAnnotationOnRequest)
     EXPECT_FALSE(why.isEmpty());
 
     // Graph2 with its colour scale.
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     ASSERT_TRUE(g2->image()->isVisible());
     ASSERT_TRUE(g2->image()->saveTo(dir.filePath(QStringLiteral("g2.svg")), true));
     svg = read(QStringLiteral("g2.svg"));
@@ -267,7 +267,7 @@ TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)
 {
     fill();
     wb.cpar.setkmi_1("Graph2_color_mode", 1);
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     ASSERT_TRUE(g2->image()->isVisible()) << g2->area()->status()->text().toStdString();
     EXPECT_FALSE(g2->area()->status()->isVisible());
     const QImage img = g2->image()->canvas().image();
@@ -284,7 +284,7 @@ TEST_F(GraphPagesTest, Graph2DrawsAColourMapWithItsLegend)
 
 TEST_F(GraphPagesTest, Graph2ShowsTheStatusForAnEmptyStore)
 {
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     EXPECT_FALSE(g2->image()->isVisible());
     EXPECT_FALSE(g2->nyButton()->isVisible());
     EXPECT_TRUE(g2->area()->status()->isVisible());
@@ -294,7 +294,7 @@ TEST_F(GraphPagesTest, Graph2ShowsTheStatusForAnEmptyStore)
 TEST_F(GraphPagesTest, Graph2RadioButtonsAndCurves)
 {
     fill();
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     QTest::mouseClick(g2->radio(4), Qt::LeftButton);
     EXPECT_EQ(wb.graphs.g2_rb, 4);
     EXPECT_EQ(wb.cpar.kmi("Graph2_RB_re_im_qa_qq_cntAt_12"), 4);
@@ -322,7 +322,7 @@ TEST_F(GraphPagesTest, Graph2aListRightClickBelowTheRowsAndItsPainter)
 {
     fill();
     wb.cpar.setkmi_1("Graph2a_ny", 3);
-    window->setActivePage(gui::page::Graph2);
+    window->setActivePage(zem::PageGraph2);
     gui::GridWidget* list = g2->list();
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->rowCount(), 4);

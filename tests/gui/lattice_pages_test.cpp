@@ -30,8 +30,8 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        lattices = dynamic_cast<gui::LatticesPageWidget*>(window->page(gui::page::Lattices));
-        list = dynamic_cast<gui::ListPageWidget*>(window->page(gui::page::List));
+        lattices = dynamic_cast<gui::LatticesPageWidget*>(window->page(zem::PageLattices));
+        list = dynamic_cast<gui::ListPageWidget*>(window->page(zem::PageList));
         ASSERT_NE(lattices, nullptr);
         ASSERT_NE(list, nullptr);
     }
@@ -168,7 +168,7 @@ TEST_F(LatticePagesTest, ListPageShowsThePointsAndScrolls)
 {
     for (int n = 0; n < 100; ++n)
         wb.store.map.set_point(at(n, 0), cotyp(n + 1));
-    window->pageControl()->setCurrentIndex(gui::page::List);
+    window->pageControl()->setCurrentIndex(zem::PageList);
     gui::GridWidget* g = list->grid();
     EXPECT_EQ(g->colCount(), 34);
     EXPECT_EQ(g->rowCount(), list->list().visibleRows() + 1);
@@ -205,7 +205,7 @@ TEST_F(LatticePagesTest, RightClickOnTheListAsksForTheStartStep)
     for (int n = 0; n < 10; ++n)
         for (int k = 0; k < 10; ++k)
             wb.store.map.set_point(at(n, k), cotyp(10 * n + k + 1));
-    window->pageControl()->setCurrentIndex(gui::page::List);
+    window->pageControl()->setCurrentIndex(zem::PageList);
     gui::GridWidget* g = list->grid();
     ui.inputs = {"3"};
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, QPoint(30, 10));
@@ -217,7 +217,7 @@ TEST_F(LatticePagesTest, RightClickOnTheListAsksForTheStartStep)
 
 TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
 {
-    window->pageControl()->setCurrentIndex(gui::page::Comment);
+    window->pageControl()->setCurrentIndex(zem::PageComment);
     auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Comment"));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->hasFocus());
@@ -226,9 +226,9 @@ TEST_F(LatticePagesTest, CommentPageTextIsTheComment)
     QTest::keyClicks(memo, "def");
     EXPECT_EQ(wb.comment, "abc\ndef");
 
-    window->pageControl()->setCurrentIndex(gui::page::Lattices);
+    window->pageControl()->setCurrentIndex(zem::PageLattices);
     wb.comment = "read from a file";
-    window->pageControl()->setCurrentIndex(gui::page::Comment);
+    window->pageControl()->setCurrentIndex(zem::PageComment);
     EXPECT_EQ(memo->toPlainText().toStdString(), "read from a file");
 }
 

@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, EscIsBreakWhileARunPolls)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->setActivePage(gui::page::Lattices);
+    window->setActivePage(zem::PageLattices);
     const QRect pages = inWindow(window->pageControl());
     QRect pagesDuringRun;
     bool breakShown = false;
@@ -370,8 +370,8 @@ TEST_F(MainWindowTest, ConfigEditReachesTheRegistry)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->setActivePage(gui::page::Config);
-    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    window->setActivePage(zem::PageConfig);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(zem::PageConfig));
     ASSERT_NE(page, nullptr);
     gui::GridWidget* grid = page->grid();
     EXPECT_EQ(grid->cell(2, 0), "          keyword");
@@ -411,8 +411,8 @@ TEST_F(MainWindowTest, ConfigEntryIsTakenOverWhenThePageIsLeft)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->setActivePage(gui::page::Config);
-    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    window->setActivePage(zem::PageConfig);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(zem::PageConfig));
     ASSERT_NE(page, nullptr);
     gui::GridWidget* grid = page->grid();
     int row = -1;
@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, ConfigEntryIsTakenOverWhenThePageIsLeft)
     grid->editor()->selectAll();
     QTest::keyClicks(grid->editor(), "11");
     ASSERT_NE(wb.cpar.kmi("Graph_num_precision"), 11);
-    window->setActivePage(gui::page::Lattices);
+    window->setActivePage(zem::PageLattices);
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 11);
 }
 
@@ -436,8 +436,8 @@ TEST_F(MainWindowTest, ConfigGridFollowsAResetWhileInFront)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->setActivePage(gui::page::Config);
-    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    window->setActivePage(zem::PageConfig);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(zem::PageConfig));
     ASSERT_NE(page, nullptr);
     gui::GridWidget* grid = page->grid();
     int row = -1;
@@ -471,8 +471,8 @@ TEST_F(MainWindowTest, MenuShortCutsWinOverTheCellEditor)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->setActivePage(gui::page::Config);
-    auto* page = qobject_cast<gui::ConfigPage*>(window->page(gui::page::Config));
+    window->setActivePage(zem::PageConfig);
+    auto* page = qobject_cast<gui::ConfigPage*>(window->page(zem::PageConfig));
     ASSERT_NE(page, nullptr);
     page->grid()->setFocus();
     page->grid()->setCurrent(4, 1);

@@ -35,7 +35,7 @@ protected:
     }
     gui::AlgaddPageWidget* algadd() const
     {
-        return dynamic_cast<gui::AlgaddPageWidget*>(window->page(gui::page::Algadd));
+        return dynamic_cast<gui::AlgaddPageWidget*>(window->page(zem::PageAlgadd));
     }
 
     test::GuiTestUi ui;
@@ -52,13 +52,13 @@ TEST_F(PageFocusTest, FirstKeysReplaceTheCurrentCell)
         std::function<std::string()> stored;
         std::string expected;
     } cases[] = {
-        {"Algadd page shown", [this] { window->setActivePage(gui::page::Algadd); }, "-1/2",
+        {"Algadd page shown", [this] { window->setActivePage(zem::PageAlgadd); }, "-1/2",
          [this] { return wb.aat.tables[0][0].p.to_text(); }, "-1/2"},
-        {"Sums1 page shown", [this] { window->setActivePage(gui::page::Sums1); }, "-3",
+        {"Sums1 page shown", [this] { window->setActivePage(zem::PageSums1); }, "-3",
          [this] { return std::to_string(wb.s1.tables[0].r1min[LkIndexL]); }, "-3"},
         {"Algadd table menu closed",
          [this] {
-             window->setActivePage(gui::page::Algadd);
+             window->setActivePage(zem::PageAlgadd);
              gui::GridWidget* g = algadd()->slAlgadd();
              g->setCurrent(1, 2);  // ldest of entry 0
              QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(g->item(0, 0)).center());
@@ -68,7 +68,7 @@ TEST_F(PageFocusTest, FirstKeysReplaceTheCurrentCell)
          "-1", [this] { return std::to_string(wb.aat.tables[0][0].ldest); }, "-1"},
     };
     for (const Case& c : cases) {
-        window->setActivePage(gui::page::Lattices);
+        window->setActivePage(zem::PageLattices);
         c.bringFocus();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(qobject_cast<QLineEdit*>(focus)) << c.name;

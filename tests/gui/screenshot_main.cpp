@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     {
         // A real run as it looks while it polls Break: a walk along k1,
         // grabbed at its 40th step, then broken off.
-        f1.setActivePage(zem::gui::page::Sums1);
+        f1.setActivePage(zem::PageSums1);
         zem::Workbench& w = wb;
         w.aat.tables[0][0].p = zem::cotyp(zem::ratyp(1, 2));
         w.aat.tables[0][0].coo[1] = 1;

@@ -38,8 +38,8 @@ protected:
     {
         window = std::make_unique<gui::TF1>(wb, ui);
         window->show();
-        page1 = dynamic_cast<gui::Sums1PageWidget*>(window->page(gui::page::Sums1));
-        page2 = dynamic_cast<gui::Sums2PageWidget*>(window->page(gui::page::Sums2));
+        page1 = dynamic_cast<gui::Sums1PageWidget*>(window->page(zem::PageSums1));
+        page2 = dynamic_cast<gui::Sums2PageWidget*>(window->page(zem::PageSums2));
         ASSERT_NE(page1, nullptr);
         ASSERT_NE(page2, nullptr);
     }
@@ -60,7 +60,7 @@ protected:
 TEST_F(SumsPagesTest, Sums1PageShowsResultsOfTheStore)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     EXPECT_TRUE(page1->slsums1()->isVisible());
     EXPECT_FALSE(page1->menuBox()->isVisible());
     EXPECT_EQ(page1->slsums1()->cell(1, 0), "          Sum 1");
@@ -72,7 +72,7 @@ TEST_F(SumsPagesTest, Sums1PageShowsResultsOfTheStore)
 
 TEST_F(SumsPagesTest, EmptyStoreShowsMenuWithLabel)
 {
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     EXPECT_TRUE(page1->menuBox()->isVisible());
     EXPECT_FALSE(page1->slsums1()->isVisible());
     EXPECT_EQ(page1->menuLabel()->text().toStdString(), " Lattices are empty. ");
@@ -83,7 +83,7 @@ TEST_F(SumsPagesTest, EmptyStoreShowsMenuWithLabel)
 TEST_F(SumsPagesTest, MenuButtonsReachTheTable)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     EXPECT_TRUE(page1->range1IsDest()->isChecked());
     EXPECT_TRUE(page1->range2IsDest()->isChecked());
     page1->range1IsDest()->setChecked(false);
@@ -105,7 +105,7 @@ TEST_F(SumsPagesTest, MenuButtonsReachTheTable)
 TEST_F(SumsPagesTest, TypedBoundReachesTheTable)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     window->activateWindow();
     gui::GridWidget* g = page1->slds1();
     g->setCurrent(2, 4);  // Max 1 of k2
@@ -124,7 +124,7 @@ TEST_F(SumsPagesTest, TypedBoundReachesTheTable)
 TEST_F(SumsPagesTest, AClickIntoTheCurrentCellSelectsItsText)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     gui::GridWidget* g = page1->slds1();
@@ -151,7 +151,7 @@ TEST_F(SumsPagesTest, AClickIntoTheCurrentCellSelectsItsText)
 
 TEST_F(SumsPagesTest, MenuBarItemChoosesTable)
 {
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     ui.inputs.push_back("12");
     window->menu().barSums1->trigger();
     EXPECT_EQ(wb.s1.index, 12);
@@ -161,7 +161,7 @@ TEST_F(SumsPagesTest, MenuBarItemChoosesTable)
 
 TEST_F(SumsPagesTest, Sums2PageShowsOneColumnPerLattice)
 {
-    window->setActivePage(gui::page::Sums2);
+    window->setActivePage(zem::PageSums2);
     EXPECT_TRUE(page2->statusLabel()->isVisible());
     EXPECT_EQ(page2->statusLabel()->text().toStdString(), " Lattices are empty. ");
     fill();
@@ -177,7 +177,7 @@ TEST_F(SumsPagesTest, Sums2PageShowsOneColumnPerLattice)
 TEST_F(SumsPagesTest, CtrlCCopiesResultsAsTabSeparatedText)
 {
     fill();
-    window->setActivePage(gui::page::Sums1);
+    window->setActivePage(zem::PageSums1);
     gui::SumsResultGrid* g = page1->slsums1();
     g->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);  // counts and Sum q of Sum 1 and Sum 2
     g->setFocus();

@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, std::string>> dump(const Lmap& map)
 
 QWidget* page_grid(gui::TF1* w)
 {
-    return dynamic_cast<gui::AlgaddPageWidget*>(w->page(gui::page::Algadd))->slAlgadd();
+    return dynamic_cast<gui::AlgaddPageWidget*>(w->page(zem::PageAlgadd))->slAlgadd();
 }
 
 TEST(Walkthrough, RandomWalkTypedRunSummedSavedAndReopened)
@@ -108,7 +108,7 @@ TEST(Walkthrough, RandomWalkTypedRunSummedSavedAndReopened)
     shot(f1.get(), "02-init");
 
     // The random walk: entry 0 p=1/2 dk1=+1, entry 1 p=1/2 dk1=-1.
-    f1->setActivePage(gui::page::Algadd);
+    f1->setActivePage(zem::PageAlgadd);
     QWidget* f = focused();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f == page_grid(f1.get()) || page_grid(f1.get())->isAncestorOf(f));
@@ -138,14 +138,14 @@ TEST(Walkthrough, RandomWalkTypedRunSummedSavedAndReopened)
     EXPECT_EQ(nl, 10);
     shot(f1.get(), "04-after-run");
 
-    for (int p : {gui::page::Lattices, gui::page::List}) {
+    for (int p : {zem::PageLattices, zem::PageList}) {
         f1->setActivePage(p);
-        shot(f1.get(), p == gui::page::Lattices ? "05-lattices" : "06-list");
+        shot(f1.get(), p == zem::PageLattices ? "05-lattices" : "06-list");
     }
 
     // Sums1: range 1 over step 10 only, typed into Slds1.
-    f1->setActivePage(gui::page::Sums1);
-    auto* s1 = dynamic_cast<gui::Sums1PageWidget*>(f1->page(gui::page::Sums1));
+    f1->setActivePage(zem::PageSums1);
+    auto* s1 = dynamic_cast<gui::Sums1PageWidget*>(f1->page(zem::PageSums1));
     ASSERT_NE(s1, nullptr);
     shot(f1.get(), "07-sums1");
     // From "Min 1" of l: down to n, Max first so Min never passes it.
@@ -171,9 +171,9 @@ TEST(Walkthrough, RandomWalkTypedRunSummedSavedAndReopened)
     EXPECT_EQ(res->cell(1, 2), "1");
     EXPECT_EQ(res->cell(1, 4), "0.176");
 
-    for (int p : {gui::page::Sums2, gui::page::Graph1, gui::page::Graph2}) {
+    for (int p : {zem::PageSums2, zem::PageGraph1, zem::PageGraph2}) {
         f1->setActivePage(p);
-        shot(f1.get(), p == gui::page::Sums2 ? "09-sums2" : p == gui::page::Graph1 ? "10-graph1" : "11-graph2");
+        shot(f1.get(), p == zem::PageSums2 ? "09-sums2" : p == zem::PageGraph1 ? "10-graph1" : "11-graph2");
     }
 
     ui.savePath = (dir.path() + QStringLiteral("/walk.aa1")).toStdString();

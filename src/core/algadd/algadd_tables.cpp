@@ -59,16 +59,21 @@ void AlgaddTables::aa_reset_all()
         aa_reset_table(t);
 }
 
+bool aa_compacts_on_demand(const cphclass& cpar)
+{
+    return cpar.kmi("Algadd_del_p0_entries") != 0;
+}
+
 int aa_used_entries_on_demand(AlgaddTables& aat, const cphclass& cpar, int t)
 {
-    if (cpar.kmi("Algadd_del_p0_entries") != 0)
+    if (aa_compacts_on_demand(cpar))
         aat.aa_compact_table(t);
     return aat.aa_used_entries(t);
 }
 
 void aa_compact_all_on_demand(AlgaddTables& aat, const cphclass& cpar)
 {
-    if (cpar.kmi("Algadd_del_p0_entries") == 0)
+    if (!aa_compacts_on_demand(cpar))
         return;
     for (int t = 0; t < Algadd_TableCount; ++t)
         aat.aa_compact_table(t);

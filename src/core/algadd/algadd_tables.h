@@ -60,6 +60,8 @@ struct AlgaddTables {
     std::function<void()> page_refresh;
 };
 
+// Algadd_del_p0_entries: tables are compacted whenever they are used.
+bool aa_compacts_on_demand(const cphclass& cpar);
 // aa_used_entries(t) as the run, the data-file writer and "Renumber Tables"
 // take it: table t is compacted first when Algadd_del_p0_entries is set.
 int aa_used_entries_on_demand(AlgaddTables& aat, const cphclass& cpar, int t);

@@ -5,6 +5,7 @@
 #include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
 #include "core/app/menu_hints.h"
+#include "core/base/defaults.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
@@ -18,7 +19,7 @@ const char* const DelAllButLastExplanation =
 void AlgaddPageRefresh(Workbench& wb)
 {
     UpdateMenuHints(wb);
-    if (wb.aat.page_refresh && wb.ui().activePage() == AlgaddPageIndex)
+    if (wb.aat.page_refresh && wb.ui().activePage() == PageAlgadd)
         wb.aat.page_refresh();
 }
 
@@ -75,7 +76,7 @@ void DelAfterFirstAndDoAlgaddClick(Workbench& wb)
 {
     std::int32_t nf = 0;
     if (!nfirst(wb.store.map, nf)) {
-        wb.shell.msg(" Lattices are empty. ");
+        wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
     if (nf < std::numeric_limits<std::int32_t>::max())

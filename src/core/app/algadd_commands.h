@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "core/base/defaults.h"
+
 namespace zem {
 
 class Workbench;
 
-inline constexpr int AlgaddPageIndex = 3;
 
 // After any change of the tables or of aanr: the "A:" item, and the grid
 // refilled when the Algadd page is in front.

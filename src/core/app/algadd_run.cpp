@@ -10,6 +10,7 @@
 #include "core/algadd/barriers.h"
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
+#include "core/base/defaults.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/dialogs.h"
 #include "core/base/float_error_text.h"
@@ -88,7 +89,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
     const Obarr obarr = make_obarr(wb.cpar);
     std::int32_t nlast0 = 0;
     if (!nlast(store, nlast0)) {
-        shell.msg(" Lattices are empty. ");
+        shell.msg(std::string(EmptyStoreText));
         return;
     }
     if (steps < 0) {

@@ -157,10 +157,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
 
     if (!wb.cpar.suppress_refresh) {
         wb.cpar.ApplyParameters();
-        if (wb.cpar.kmi("Algadd_del_p0_entries") != 0) {
-            for (int t = 0; t < Algadd_TableCount; ++t)
-                wb.aat.aa_compact_table(t);
-        }
+        aa_compact_all_on_demand(wb.aat, wb.cpar);
         // The tables were replaced (or compacted): the page shows them anew.
         if (wb.aat.page_refresh)
             wb.aat.page_refresh();

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/algadd/vlk.h"
+#include "core/base/defaults.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/memory_stop.h"
 #include "core/app/dialogs.h"
@@ -17,7 +18,6 @@ namespace zem {
 
 namespace {
 
-constexpr const char* EmptyText = " Lattices are empty. ";
 constexpr int ReportEvery = 10000;
 
 Lk first_key_of_step(std::int32_t n)
@@ -136,7 +136,7 @@ void DelSmallestOfNlast(Workbench& wb, int percent)
     Ui& ui = wb.ui();
     std::int32_t m = 0;
     if (!nlast(map, m)) {
-        wb.shell.msg(EmptyText);
+        wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
     const auto first = map.lower_bound(first_key_of_step(m));
@@ -179,7 +179,7 @@ void Delete_smallest_of_nlastClick(Workbench& wb)
 {
     std::int32_t m = 0;
     if (!nlast(wb.store.map, m)) {
-        wb.shell.msg(EmptyText);
+        wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
     int i = wb.cpar.kmi("DelSmallPercent_Default");
@@ -195,7 +195,7 @@ void Delete_smallest_of_nlastClick(Workbench& wb)
 void QuickDelSmallestClick(Workbench& wb)
 {
     if (wb.store.map.empty()) {
-        wb.shell.msg(EmptyText);
+        wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
     DelSmallestOfNlast(wb, wb.cpar.kmi("DelSmallPercent_Default"));

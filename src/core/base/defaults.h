@@ -11,7 +11,6 @@ namespace zem {
 
 inline constexpr std::string_view ShortName = "zem";
 inline constexpr std::string_view DataFileExt = "aa1";
-inline constexpr std::string_view DefaultDataFileName = "a.aa1";
 inline constexpr std::string_view UniformCfgFileName = "zemcfg.aa1";  // short name + "cfg." + ext
 inline constexpr std::string_view HelpFileName = "zem.hlp";
 inline constexpr std::string_view NoFileSuffix = " (no file specified)";
@@ -21,22 +20,12 @@ inline constexpr std::string_view EmptyStoreText = " Lattices are empty. ";
 inline constexpr std::int32_t IntBoundMin = std::numeric_limits<std::int32_t>::min();
 inline constexpr std::int32_t IntBoundMax = std::numeric_limits<std::int32_t>::max();
 
-// A practically infinite magnitude for graphs and the combination search.
-inline constexpr double LargeDouble = DBL_MAX * 0.001;
 // Below this a value counts as zero or integral.
 inline constexpr double RoundingTolerance = 100.0 * DBL_EPSILON;
 
-// Keys allowed in integer and quantity cells (quantity keys after upper-casing);
-// tab and backspace are allowed as well.
-inline constexpr std::string_view IntEntryChars = "1234567890+-\t\b";
-inline constexpr std::string_view QuantityEntryChars = "1234567890/I+-E.\t\b";
-inline constexpr std::string_view CommitKeys = "\t\r";
 
 inline constexpr std::array<std::string_view, 13> MonthNames = {
     "Nix", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-inline constexpr std::array<std::string_view, 5> SumCaptions = {
-    "cnt", "Sum  q  ", "Sum  q   / cnt", "Sum| q |^2", "Sum| q |^2/cnt"};
 
 // The pages of the main window, in tab order.
 inline constexpr int PageCount = 9;

@@ -99,13 +99,11 @@ void writeComment(std::ostream& out, const std::string& comment)
 
 void writeAlgadd(const DataFileContext& wb, std::ostream& out)
 {
-    const bool compact = wb.cpar.kmi("Algadd_del_p0_entries") != 0;
+    const bool compact = aa_compacts_on_demand(wb.cpar);
     for (int t = 0; t < Algadd_TableCount; ++t) {
         if (wb.aat.aa_used_entries(t) == 0)
             continue;
-        if (compact)
-            wb.aat.aa_compact_table(t);
-        const int n = wb.aat.aa_used_entries(t);
+        const int n = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
         if (n == 0)
             continue;
         if (!compact)

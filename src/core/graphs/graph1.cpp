@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/base/defaults.h"
 #include "core/config/mirrored_controls.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
@@ -87,7 +88,7 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     const std::size_t N = map.size();
     g.labels.behind.clear();
     if (N == 0) {
-        g.labels.behind = " Lattices are empty. ";
+        g.labels.behind = EmptyStoreText;
         return;
     }
     g.hpixcount = width;

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/base/defaults.h"
 #include "core/config/mirrored_controls.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
@@ -57,7 +58,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
         return;
     }
     if (map.empty()) {
-        L.status = " Lattices are empty. ";
+        L.status = EmptyStoreText;
         return;
     }
     const bool divide = par.kmi("Graph2_divide_y_by_count") != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/defaults.h"
 #include "core/base/report.h"
 
 namespace zem {
@@ -309,7 +310,7 @@ bool nlast(const Lmap& map, std::int32_t& n) {
 
 bool nlast_msg(const Lmap& map, Report& shell, std::int32_t& n) {
     if (nlast(map, n)) return true;
-    shell.msg(" Lattices are empty. ");
+    shell.msg(std::string(EmptyStoreText));
     return false;
 }
 

@@ -338,7 +338,7 @@ bool ComputeSums1(const Lmap& map, const RangeTable& table, long long every, Pro
 {
     results = Sums1Results{};
     if (map.empty()) {
-        status = Sums1EmptyText;
+        status = EmptyStoreText;
         return false;
     }
     status = Sums1ReadyText;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/base/defaults.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/range_table.h"
 #include "core/sums/sums1_results.h"
@@ -14,7 +15,6 @@ namespace zem {
 
 class ProgressDisplay;
 
-inline constexpr const char* Sums1EmptyText = " Lattices are empty. ";
 inline constexpr const char* Sums1ReadyText = " Double clíck on table \n or close this menu \n to sum up ";
 inline constexpr const char* Sums1MathErrorText = " MathError when creating Sums1: \n ";
 inline constexpr const char* Sums1ErrorText = "Error when creating Sums1";

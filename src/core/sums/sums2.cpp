@@ -60,7 +60,7 @@ bool ComputeSums2(const Lmap& map, const Sums2Settings& settings, ProgressDispla
     std::int32_t last = 0;
     if (!nlast(map, last)) {
         s2.s2map.clear();
-        status = Sums2EmptyText;
+        status = EmptyStoreText;
         return false;
     }
     const long long total = static_cast<long long>(map.size());

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/base/defaults.h"
 #include "core/lattice/lattice_map.h"
 #include "core/numbers/cotyp.h"
 
@@ -18,7 +19,6 @@ class ProgressDisplay;
 inline constexpr int Sums2Blocks = 5;  // all n, n_first, n_second, nlast - 1, nlast
 inline constexpr int Sums2Values = 4;  // Sum q, Sum q / cnt, Sum |q|^2, Sum |q|^2/cnt
 
-inline constexpr const char* Sums2EmptyText = " Lattices are empty. ";
 inline constexpr const char* Sums2MathErrorText = " MathError during creating Sums2: \n ";
 inline constexpr const char* Sums2ErrorText = " Error during creating Sums2 ";
 

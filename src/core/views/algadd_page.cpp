@@ -11,12 +11,11 @@
 #include "core/app/menu_hints.h"
 #include "core/app/dialogs.h"
 #include "core/app/workbench.h"
+#include "core/views/entry_keys.h"
 
 namespace zem {
 
 namespace {
-
-constexpr const char* AllowedKeys = "1234567890/I+-E.\t\b";
 
 std::string str(long long v) { return std::to_string(v); }
 
@@ -170,8 +169,8 @@ bool AlgaddPagePresenter::onKeyPress(int key)
     }
     if (key != KeyTab && key != KeyEnter)
         m_guard.committed = false;
-    const int up = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-    if (up > 0 && up < 128 && std::strchr(AllowedKeys, up))
+    const int up = upperKey(key);
+    if (isQuantityEntryKey(up))
         return true;
 
     const int c = m_grid.col();

@@ -8,6 +8,7 @@
 #include "core/config/registry.h"
 #include "core/numbers/ratyp.h"
 #include "core/app/workbench.h"
+#include "core/views/entry_keys.h"
 
 namespace zem {
 
@@ -112,7 +113,7 @@ KeyResult SlconfigKeyPress(Workbench& wb, Grid& grid, char key)
     if (key != '\t' && !isEnter(key))
         wb.cpar.grid_synced = false;
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    if (std::string_view("1234567890+-").find(c) != std::string_view::npos || c == '\t' || c == '\b')
+    if (isIntEntryKey(c))
         return KeyResult::Pass;
 
     if (c == 'P' || c == 'M') {

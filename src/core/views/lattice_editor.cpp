@@ -7,19 +7,11 @@
 #include "core/lattice/row_ops.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/views/entry_keys.h"
 
 namespace zem {
 
 namespace {
-
-// Keys the cells take as typed, after upper-casing (plus Tab and Backspace).
-constexpr const char* kQuantityChars = "1234567890/I+-E.";
-constexpr const char* kIntegerChars = "1234567890+-";
-
-bool isEntryKey(char upper, const char* allowed)
-{
-    return upper == '\t' || upper == '\b' || (upper != '\0' && std::strchr(allowed, upper) != nullptr);
-}
 
 char upper(char c)
 {
@@ -160,7 +152,7 @@ KeyResult LatticeEditor::slqKeyPress(char key)
     if (key != '\t' && key != '\r')
         m_slqCommitted = false;
     const char k = upper(key);
-    if (isEntryKey(k, kQuantityChars))
+    if (isQuantityEntryKey(k))
         return KeyResult::Pass;
     if (k == '\r') {
         commitSlq();
@@ -195,7 +187,7 @@ KeyResult LatticeEditor::sldimKeyPress(char key)
     if (key != '\t' && key != '\r')
         m_sldimCommitted = false;
     const char k = upper(key);
-    if (isEntryKey(k, kIntegerChars))
+    if (isIntEntryKey(k))
         return KeyResult::Pass;
     const int r = m_sldim.row();
     if (k == 'P' || k == 'M') {

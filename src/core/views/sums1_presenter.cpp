@@ -84,7 +84,7 @@ RangeTable& Sums1Presenter::table()
 
 SumsTextStyle Sums1Presenter::style() const
 {
-    return {m_wb.cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(m_wb.cpar.kmi("Sums_lt_precision"))};
+    return SumsTextStyleFrom(m_wb.cpar);
 }
 
 void Sums1Presenter::setup()
@@ -147,7 +147,7 @@ bool Sums1Presenter::sumUp()
     std::string status;
     const bool ok = SumUpSums1(m_wb, status);
     m_view.setMenuLabel(status);
-    m_view.setCloseVisible(status != Sums1EmptyText);
+    m_view.setCloseVisible(status != EmptyStoreText);
     if (ok) {
         ShowSums1Results(m_slsums1, m_wb.s1.results, style());
         closeModifyRangeMenu();
@@ -395,7 +395,7 @@ void Sums1Presenter::chooseTable()
         showTable();
         openModifyRangeMenu();
         RefreshViews(m_wb);
-        if (m_wb.ui().activePage() == Sums1PageIndex)
+        if (m_wb.ui().activePage() == PageSums1)
             m_view.focusTable();
     }
     UpdateMenuHints(m_wb);

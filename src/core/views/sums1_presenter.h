@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/defaults.h"
 #include "core/base/grid.h"
 #include "core/views/sums_results_grid.h"
 
@@ -14,7 +15,6 @@ namespace zem {
 class Workbench;
 struct RangeTable;
 
-inline constexpr int Sums1PageIndex = 4;
 inline constexpr int Slds1Cols = 5;
 inline constexpr int Slds1Rows = 33;
 

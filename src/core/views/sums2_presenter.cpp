@@ -17,8 +17,7 @@ bool Sums2Presenter::refresh()
         m_view.setStatusVisible(true);
         return false;
     }
-    const SumsTextStyle style{m_wb.cpar.kmi("Sums_ShowAsFloat") != 0,
-                              static_cast<int>(m_wb.cpar.kmi("Sums_lt_precision"))};
+    const SumsTextStyle style = SumsTextStyleFrom(m_wb.cpar);
     ShowSums2Results(m_grid, m_wb.s2, style);
     m_view.setGridVisible(true);
     return true;

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "core/base/defaults.h"
 #include "core/base/grid.h"
 
 namespace zem {
 
 class Workbench;
 
-inline constexpr int Sums2PageIndex = 5;
 
 class Sums2PageView {
 public:

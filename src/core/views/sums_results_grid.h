@@ -11,6 +11,8 @@
 
 namespace zem {
 
+class cphclass;
+
 inline constexpr const char* Slsums1Heads[3] = {"          Sum 1", "          Sum 2", "     Sum total"};
 inline constexpr const char* Slsums1Prefixes[4] = {"s   : ", "s/s1: ", "s/s2: ", "s/st: "};
 inline constexpr const char* SumsRowNames[5] = {"cnt", "Sum  q  ", "Sum  q   / cnt", "Sum| q |^2", "Sum| q |^2/cnt"};
@@ -27,6 +29,7 @@ struct SumsTextStyle {
     int precision = 7;
     bool full = false;  // every digit instead of the width limit (files)
 };
+SumsTextStyle SumsTextStyleFrom(const cphclass& cpar);
 
 // A quantity as the result grids show it: floating first if asked, then
 // width-limited text.

@@ -8,12 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/app/workbench.h"
+#include "gui/qt_text.h"
 
 namespace zem::gui {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 struct ButtonDef {
     const char* name;

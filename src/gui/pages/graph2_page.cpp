@@ -13,6 +13,7 @@
 #include "core/graphs/annotation.h"
 #include "core/views/memory_grid.h"
 #include "gui/pages/sl_drawcell.h"
+#include "gui/qt_text.h"
 
 namespace zem::gui {
 
@@ -32,11 +33,6 @@ QLabel* namedLabel(const QString& name, QWidget* parent, int minWidth = 0)
     if (minWidth > 0)
         l->setMinimumWidth(minWidth);
     return l;
-}
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #pragma once
-// The nine pages of the main window, in tab order. Each area's page lives in
+// The nine pages of the main window, in tab order (PageIndex). Each area's page lives in
 // its own file src/gui/pages/<area>_page.cpp and is made by its factory here.
 
 #include <QWidget>
 
 #include "core/app/ui.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 class Workbench;
@@ -45,11 +46,6 @@ public:
     virtual GraphImageView* savablePicture() { return nullptr; }
 };
 
-// Tab indexes of the pages.
-namespace page {
-enum Index : int { Lattices = 0, List, Comment, Algadd, Sums1, Sums2, Graph1, Graph2, Config, Count };
-}
-
 Page* makeLatticesPage(PageContext& ctx);
 Page* makeListPage(PageContext& ctx);
 Page* makeCommentPage(PageContext& ctx);
@@ -59,8 +55,5 @@ Page* makeSums2Page(PageContext& ctx);
 Page* makeGraph1Page(PageContext& ctx);
 Page* makeGraph2Page(PageContext& ctx);
 Page* makeConfigPage(PageContext& ctx);
-
-// A page that says it is not built yet, for areas still to come.
-Page* makePendingPage(const QString& what);
 
 }  // namespace zem::gui

@@ -12,12 +12,11 @@
 #include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/sums_result_grid.h"
+#include "gui/qt_text.h"
 
 namespace zem::gui {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 struct ButtonDef {
     const char* name;
@@ -210,7 +209,7 @@ Page* makeSums1Page(PageContext& ctx)
 
 void Sums1MenuBarClick(TF1& window)
 {
-    if (auto* page = dynamic_cast<Sums1PageWidget*>(window.page(page::Sums1)))
+    if (auto* page = dynamic_cast<Sums1PageWidget*>(window.page(PageSums1)))
         page->chooseTable();
 }
 

@@ -128,7 +128,7 @@ TEST_F(AlgMenu, ChangeAlgaddNrRefreshesOnlyOnOk)
 {
     int refills = 0;
     w.wb.aat.page_refresh = [&] { ++refills; };
-    w.ui.page = AlgaddPageIndex;
+    w.ui.page = PageAlgadd;
     w.ui.inputs.push_back(std::nullopt);
     ChangeAlgaddNrClick(w.wb);
     EXPECT_EQ(refills, 0);
@@ -148,7 +148,7 @@ TEST_F(AlgMenu, ChangeAlgaddNrRefreshesOnlyOnOk)
     EXPECT_EQ(w.ui.menuCaptions[MenuItem::AlgaddHint], "A:4");
 
     // The "AA:" item refreshes the page whatever the answer.
-    w.ui.page = AlgaddPageIndex;
+    w.ui.page = PageAlgadd;
     w.ui.inputs.push_back(std::nullopt);
     AlgaddMenuBarClick(w.wb);
     EXPECT_EQ(w.ui.shownInputs.back().caption, "Algadd Nr.");

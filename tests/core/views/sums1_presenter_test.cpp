@@ -519,7 +519,7 @@ TEST_F(Slds1Fixture, CopyTableCancelled)
 
 TEST_F(Slds1Fixture, ChooseTable)
 {
-    ui.page = Sums1PageIndex;
+    ui.page = PageSums1;
     ui.inputs.push_back("31");
     const int refreshes = ui.refreshes;
     p.rangeChooseTableNum();

@@ -4,6 +4,7 @@
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
 #include "core/combsearch/comb_best.h"
+#include "core/config/parameter_keywords.h"
 
 namespace zem {
 
@@ -24,10 +25,10 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path, const Save
                              wb.s1.current(),
                              wb.s1.index,
                              wb.fileName,
-                             wb.cpar.kmi("Combtest1_WarnMillions"),
-                             int(wb.cpar.kmi("Combtest1_nscnt")),
-                             wb.cpar.kmi("Combtest1_ShowSquaredDev") != 0,
-                             wb.cpar.kmi("Combtest1_ShowOnlyIncDev") != 0};
+                             wb.cpar.kmi(kw::Combtest1_WarnMillions),
+                             int(wb.cpar.kmi(kw::Combtest1_nscnt)),
+                             wb.cpar.kmi(kw::Combtest1_ShowSquaredDev) != 0,
+                             wb.cpar.kmi(kw::Combtest1_ShowOnlyIncDev) != 0};
     return SearchComb(in, wb.shell, a, b, path, [&wb] { RefreshCaption(wb); }, checks);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "algadd_fixture.h"
+#include "core/algadd/algadd_fixture.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/memory_control.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "algadd_fixture.h"
+#include "core/algadd/algadd_fixture.h"
 #include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
 #include "core/app/info.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "algadd_fixture.h"
+#include "core/algadd/algadd_fixture.h"
 #include "core/app/algadd_run.h"
 #include "core/algadd/algadd_step.h"
 #include "core/app/memory_control.h"

@@ -4,7 +4,7 @@
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/file_commands.h"
-#include "datafile_fixture.h"
+#include "core/datafile/datafile_fixture.h"
 
 namespace zem::test {
 namespace {

@@ -3,6 +3,12 @@
 # graph commands. Builds only zem-batch in a folder of its own.
 # usage: nogui_test.sh SOURCE_DIR
 set -u
+# It builds the core once more (about a minute on six cores): CI runs it,
+# a developer with ZEM_NOGUI_TEST=1; otherwise it is reported skipped.
+if [ -z "${CI:-}" ] && [ -z "${ZEM_NOGUI_TEST:-}" ]; then
+    echo "skipped: set ZEM_NOGUI_TEST=1 (CI sets CI)"
+    exit 77
+fi
 src=$1
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zem_nogui.XXXXXX")
 trap 'rm -rf "$dir"' EXIT

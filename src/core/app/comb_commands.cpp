@@ -15,7 +15,7 @@ void SearchComb1Click(Workbench& wb) {
         "\nwithin the a largest cden real parts of the\nquantities of subspace defined by\nSums1 table " +
         std::to_string(wb.s1.index) + " (first ranges) \n";
     int a = 0, b = 0;
-    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b)) return;
+    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b, "")) return;
     SearchComb(wb, a, b, CombResultFileName);
 }
 

@@ -214,10 +214,13 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
         std::vector<double> runVal;
         std::vector<int> runCol;
         for (const Band& b : rows) {
+            // The parity comes from the step that owns the first non-empty
+            // column: with fewer pixels than steps, step 0 (the empty
+            // margin) shares column 0 with step 1, whose value it shows.
             std::int64_t first = -1;
-            for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t, std::int64_t cx) {
+            for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
                 if (first < 0 && g.val(int(std::min<std::int64_t>(cx, W - 1)), b.iy) != 0)
-                    first = s;
+                    first = s == 0 && slast > 0 ? 1 : s;
             });
             if (first < 0)
                 continue;
@@ -298,7 +301,13 @@ void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int wid
     fp_clear();
     try {
         calc(wb, g, labels, width, height);
-        const std::string fe = fp_error_text();
+        std::string fe = fp_error_text();
+        // The linear colour scale spreads vmax - vmin over its levels; with
+        // values near the double limits that overflows and every pixel would
+        // take one colour.
+        const bool linear = wb.cpar.kmi("Graph2_color_distribution") != 0 && wb.cpar.kmi("Graph2a_ny") == 0;
+        if (fe.empty() && g.valid && linear && !std::isfinite(double(fclimit_count - 1) * (g.vmax - g.vmin)))
+            fe = "Floating point overflow";
         if (!fe.empty()) {
             g.valid = false;
             labels.status = " MathError when calculating G1Par: \n " + fe;

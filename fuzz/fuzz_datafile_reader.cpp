@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (route == Route::Failing) {
         pieces.endEarly = (data[1] & 4) != 0;
         pieces.stopAt = input.size() * (data[1] >> 3) / 32;
-        fails = pieces.stopAt < input.size();
+        // An error comes also where the file ends (an empty file fails at
+        // once); ending early is no failure at the true end.
+        fails = pieces.endEarly ? pieces.stopAt < input.size() : true;
     }
     if (route == Route::File)
         folderFile.set(input);

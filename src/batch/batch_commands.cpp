@@ -32,6 +32,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/base/save_target.h"
 #include "core/app/init_commands.h"
+#include "core/lattice/exactness.h"
 #include "core/lattice/memory_stop.h"
 #include "core/numbers/ratyp.h"
 #include "core/base/defaults.h"
@@ -518,6 +519,9 @@ int cmdInfo(Session& s, Args& a) {
     s.out << LatticeReport(s.wb->store.map);
     if (s.wb->aat.aa_last_steps > 0 || s.wb->aat.aa_last_seconds > 0) s.out << "\n";
     s.out << "\n";
+    // Doubles come in silently; say where they are.
+    for (const auto& [l, count] : CountExactnessPerLattice(s.wb->store.map))
+        s.out << "lattice l=" << l << ": " << ExactnessText(count) << " quantities\n";
     return ExitOk;
 }
 
@@ -699,17 +703,17 @@ int cmdList(Session& s, Args& a) {
             }
     const char* sep = csv ? "," : " ";
     for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << LkCooName(sl_icoo(t));
-    // CSV: the exact text, then its real and imaginary parts as numbers
-    // that read back to the same double.
-    s.out << (csv ? ",q,re,im" : " = q") << "\n";
+    // CSV: the exact text, 1 when no part of it is a double, then its real
+    // and imaginary parts as numbers that read back to the same double.
+    s.out << (csv ? ",q,exact,re,im" : " = q") << "\n";
     Lk first = Lk_min();
     first.coo[LkIndexN] = n0;
     for (auto it = map.lower_bound(first); it != map.end() && s.out; ++it) {
         if (it->first.coo[LkIndexN] > n1) break;
         for (int t = 0; t <= last; ++t) s.out << (t ? sep : "") << it->first.coo[sl_icoo(t)];
         if (csv)
-            s.out << "," << csvText(it->second.to_file_text()) << "," << double_to_text(it->second.qre()) << ","
-                  << double_to_text(it->second.qim()) << "\n";
+            s.out << "," << csvText(it->second.to_file_text()) << "," << (IsExactQuantity(it->second) ? 1 : 0)
+                  << "," << double_to_text(it->second.qre()) << "," << double_to_text(it->second.qim()) << "\n";
         else
             s.out << " = " << it->second.to_file_text() << "\n";
     }

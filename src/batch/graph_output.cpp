@@ -16,6 +16,7 @@
 
 #include "batch/batch_commands.h"
 #include "core/config/mirrored_controls.h"
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/annotation.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
@@ -268,7 +269,7 @@ void ApplyGraphChoices(Workbench& wb, const GraphChoices& c)
 {
     if (c.table >= 0) {
         wb.s1.index = c.table;
-        wb.cpar.setkmi_1("Sums1_DefaultTableIndex", c.table);
+        wb.cpar.setkmi_1(kw::Sums1_DefaultTableIndex, c.table);
     }
     RangeTable& t = wb.s1.current();
     if (c.x1 >= 0)
@@ -289,8 +290,8 @@ void ApplyGraphChoices(Workbench& wb, const GraphChoices& c)
         wb.graphs.g2_rb = c.value;
         SaveGraph2RadioButton(wb.cpar, wb.graphs);
     }
-    if (c.nyGiven && c.ny != wb.cpar.kmi("Graph2a_ny")) {
-        wb.cpar.setkmi_1("Graph2a_ny", c.ny);
+    if (c.nyGiven && c.ny != wb.cpar.kmi(kw::Graph2a_ny)) {
+        wb.cpar.setkmi_1(kw::Graph2a_ny, c.ny);
         wb.g2at.reset(std::abs(c.ny));
     }
     if (!c.states.empty()) {

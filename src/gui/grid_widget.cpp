@@ -12,6 +12,9 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "gui/qt_text.h"
@@ -42,19 +45,178 @@ private:
     GridWidget* m_grid;
 };
 
-namespace {
+// The texts of a GridWidget by grid coordinates; model rows and columns are
+// grid rows and columns less the ones shown in the headers.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(GridWidget* grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-QTableWidgetItem* headerItem(const QString& text)
+    static std::uint64_t key(int col, int row)
+    {
+        return (std::uint64_t(std::uint32_t(col)) << 32) | std::uint32_t(row);
+    }
+    bool inBody(int col, int row) const { return col >= m_grid->m_fixedCols && row >= m_grid->m_fixedRows; }
+
+    QString text(int col, int row) const
+    {
+        if (m_body && inBody(col, row))
+            return qs(m_body(col, row));
+        auto it = m_texts.find(key(col, row));
+        return it == m_texts.end() ? QString() : it->second;
+    }
+    // The held text of a cell; an empty text holds nothing.
+    void store(int col, int row, const QString& text)
+    {
+        if (text.isEmpty())
+            m_texts.erase(key(col, row));
+        else
+            m_texts[key(col, row)] = text;
+    }
+    // Forget what lies outside cols x rows, so a shrunk grid gives its memory back.
+    void crop(int cols, int rows)
+    {
+        eraseIf([&](int col, int row) { return col >= cols || row >= rows; });
+    }
+    // The body texts come from m_body now.
+    void dropBody()
+    {
+        eraseIf([&](int col, int row) { return inBody(col, row); });
+    }
+    void setBody(std::function<std::string(int, int)> body) { m_body = std::move(body); }
+    std::size_t held() const { return m_texts.size(); }
+    bool hasBody() const { return bool(m_body); }
+
+    int colShift() const { return m_grid->colShift(); }
+    int rowShift() const { return m_grid->rowShift(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_cols;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int col = index.column() + colShift(), row = index.row() + rowShift();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return text(col, row);
+        case Qt::BackgroundRole:
+            if (!inBody(col, row))
+                return m_grid->palette().button();
+            return {};
+        case Qt::ForegroundRole:
+            if (!inBody(col, row))
+                return m_grid->palette().buttonText();
+            return {};
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return rowShift() ? text(section + colShift(), 0) : QVariant();
+        return colShift() ? text(0, section + rowShift()) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const int col = index.column() + colShift(), row = index.row() + rowShift();
+        if (!inBody(col, row))
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+
+    // New model dimensions; rows and columns go and come at the end, so the
+    // widths of the columns that stay are kept.
+    void resize(int cols, int rows)
+    {
+        cols = std::max(cols, 0);
+        rows = std::max(rows, 0);
+        if (cols < m_cols) {
+            beginRemoveColumns({}, cols, m_cols - 1);
+            m_cols = cols;
+            endRemoveColumns();
+        } else if (cols > m_cols) {
+            beginInsertColumns({}, m_cols, cols - 1);
+            m_cols = cols;
+            endInsertColumns();
+        }
+        if (rows < m_rows) {
+            beginRemoveRows({}, rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        } else if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+    }
+    // The header mapping changes: every index means another cell now.
+    void remap(int cols, int rows)
+    {
+        beginResetModel();
+        m_cols = std::max(cols, 0);
+        m_rows = std::max(rows, 0);
+        endResetModel();
+    }
+    void cellChanged(int col, int row)
+    {
+        const int r = row - rowShift(), c = col - colShift();
+        if (r < 0 && c < 0)
+            return;
+        if (r < 0) {
+            if (c < m_cols)
+                emit headerDataChanged(Qt::Horizontal, c, c);
+        } else if (c < 0) {
+            if (r < m_rows)
+                emit headerDataChanged(Qt::Vertical, r, r);
+        } else if (r < m_rows && c < m_cols) {
+            const QModelIndex i = index(r, c);
+            emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+        }
+    }
+    void allChanged()
+    {
+        if (m_rows > 0 && m_cols > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+        if (m_cols > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+        if (m_rows > 0)
+            emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    }
+
+private:
+    template <class Pred>
+    void eraseIf(Pred pred)
+    {
+        for (auto it = m_texts.begin(); it != m_texts.end();) {
+            const int col = int(it->first >> 32), row = int(it->first & 0xffffffffu);
+            it = pred(col, row) ? m_texts.erase(it) : std::next(it);
+        }
+        if (m_texts.empty())
+            std::unordered_map<std::uint64_t, QString>().swap(m_texts);
+    }
+
+    GridWidget* m_grid;
+    int m_cols = 0;
+    int m_rows = 0;
+    std::unordered_map<std::uint64_t, QString> m_texts;
+    std::function<std::string(int, int)> m_body;
+};
+
+GridWidget::GridWidget(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return item;
-}
-
-}  // namespace
-
-GridWidget::GridWidget(QWidget* parent) : QTableWidget(parent)
-{
+    setModel(m_model);
     setItemDelegate(new GridEditorDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -108,18 +270,8 @@ void GridWidget::setSize(int cols, int rows)
     closeEditor();
     m_cols = std::max(cols, 0);
     m_rows = std::max(rows, 0);
-    setColumnCount(std::max(m_cols - colShift(), 0));
-    setRowCount(std::max(m_rows - rowShift(), 0));
-    for (int c = 0; c < columnCount(); ++c)
-        if (!horizontalHeaderItem(c))
-            setHorizontalHeaderItem(c, headerItem(QString()));
-    for (int r = 0; r < QTableWidget::rowCount(); ++r)
-        if (!verticalHeaderItem(r))
-            setVerticalHeaderItem(r, headerItem(QString()));
-    for (int c = 0; c < m_cols; ++c)
-        for (int r = 0; r < m_rows; ++r)
-            if (c >= colShift() && r >= rowShift() && (c < m_fixedCols || r < m_fixedRows))
-                styleFixedCell(c, r);
+    m_model->crop(m_cols, m_rows);
+    m_model->resize(m_cols - colShift(), m_rows - rowShift());
     m_col = std::clamp(m_col, std::min(m_fixedCols, std::max(m_cols - 1, 0)), std::max(m_cols - 1, 0));
     m_row = std::clamp(m_row, std::min(m_fixedRows, std::max(m_rows - 1, 0)), std::max(m_rows - 1, 0));
     setCurrent(m_col, m_row);
@@ -127,25 +279,14 @@ void GridWidget::setSize(int cols, int rows)
 
 void GridWidget::setFixed(int cols, int rows)
 {
-    // Keep every text at its grid place while the header mapping changes.
-    std::vector<std::string> texts(static_cast<std::size_t>(m_cols) * m_rows);
-    for (int c = 0; c < m_cols; ++c)
-        for (int r = 0; r < m_rows; ++r)
-            texts[static_cast<std::size_t>(c) * m_rows + r] = cell(c, r);
+    // The texts are kept by grid place; only the header mapping changes.
     closeEditor();
-    clear();
-    setColumnCount(0);
-    setRowCount(0);
     m_fixedCols = std::max(cols, 0);
     m_fixedRows = std::max(rows, 0);
     horizontalHeader()->setVisible(m_fixedRows > 0);
     verticalHeader()->setVisible(m_fixedCols > 0);
-    int oldRows = m_rows;
-    setSize(m_cols, m_rows);
-    for (int c = 0; c < m_cols; ++c)
-        for (int r = 0; r < oldRows; ++r)
-            if (const auto& t = texts[static_cast<std::size_t>(c) * oldRows + r]; !t.empty())
-                setCell(c, r, t);
+    m_model->remap(m_cols - colShift(), m_rows - rowShift());
+    setCurrent(m_col, m_row);
     placeCorner();
 }
 
@@ -154,69 +295,41 @@ bool GridWidget::isEditableCell(int col, int row) const
     return m_editable && col >= m_fixedCols && row >= m_fixedRows && col < m_cols && row < m_rows;
 }
 
-void GridWidget::styleFixedCell(int col, int row)
-{
-    int r = row - rowShift(), c = col - colShift();
-    if (r < 0 || c < 0 || r >= QTableWidget::rowCount() || c >= columnCount())
-        return;
-    QTableWidgetItem* it = item(r, c);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(r, c, it);
-    }
-    it->setFlags(Qt::ItemIsEnabled);
-    it->setBackground(palette().button());
-    it->setForeground(palette().buttonText());
-}
-
 std::string GridWidget::cell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return {};
-    if (m_fixedRows > 0 && row == 0) {
-        if (m_fixedCols > 0 && col == 0)
-            return m_corner;
-        const QTableWidgetItem* it = horizontalHeaderItem(col - colShift());
-        return it ? it->text().toStdString() : std::string();
-    }
-    if (m_fixedCols > 0 && col == 0) {
-        const QTableWidgetItem* it = verticalHeaderItem(row - rowShift());
-        return it ? it->text().toStdString() : std::string();
-    }
-    const QTableWidgetItem* it = item(row - rowShift(), col - colShift());
-    return it ? it->text().toStdString() : std::string();
+    return m_model->text(col, row).toStdString();
 }
 
 void GridWidget::setCell(int col, int row, const std::string& text)
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return;
-    if (m_fixedRows > 0 && row == 0) {
-        if (m_fixedCols > 0 && col == 0) {
-            m_corner = text;
-            placeCorner();
-        } else if (QTableWidgetItem* it = horizontalHeaderItem(col - colShift())) {
-            it->setText(qs(text));
-        } else {
-            setHorizontalHeaderItem(col - colShift(), headerItem(qs(text)));
-        }
+    const bool body = m_model->inBody(col, row);
+    if (!(body && m_model->hasBody()))
+        m_model->store(col, row, qs(text));
+    if (m_fixedRows > 0 && m_fixedCols > 0 && col == 0 && row == 0) {
+        placeCorner();
         return;
     }
-    if (m_fixedCols > 0 && col == 0) {
-        if (QTableWidgetItem* it = verticalHeaderItem(row - rowShift()))
-            it->setText(qs(text));
-        else
-            setVerticalHeaderItem(row - rowShift(), headerItem(qs(text)));
-        return;
-    }
-    int r = row - rowShift(), c = col - colShift();
-    if (QTableWidgetItem* it = item(r, c)) {
-        it->setText(qs(text));
-    } else {
-        setItem(r, c, new QTableWidgetItem(qs(text)));
-        if (col < m_fixedCols || row < m_fixedRows)
-            styleFixedCell(col, row);
-    }
+    m_model->cellChanged(col, row);
+    // A cell written by the presenter shows in the editor open on it.
+    if (m_editor && col == m_col && row == m_row)
+        m_editor->setText(qs(text));
+}
+
+std::size_t GridWidget::heldTexts() const
+{
+    return m_model->held();
+}
+
+bool GridWidget::setBodyText(std::function<std::string(int col, int row)> text)
+{
+    m_model->setBody(std::move(text));
+    m_model->dropBody();
+    m_model->allChanged();
+    return true;
 }
 
 void GridWidget::setCurrent(int col, int row)
@@ -226,27 +339,27 @@ void GridWidget::setCurrent(int col, int row)
     col = std::clamp(col, 0, m_cols - 1);
     row = std::clamp(row, 0, m_rows - 1);
     int r = row - rowShift(), c = col - colShift();
-    if (r < 0 || c < 0 || r >= QTableWidget::rowCount() || c >= columnCount()) {
+    if (r < 0 || c < 0 || r >= m_model->rowCount() || c >= m_model->columnCount()) {
         closeEditor();
         m_col = col;
         m_row = row;
         return;
     }
     m_settingCurrent = true;
-    if (currentRow() == r && currentColumn() == c) {
+    if (currentIndex().row() == r && currentIndex().column() == c) {
         m_col = col;
         m_row = row;
         if (!m_editor)
             openEditor();
     } else {
-        setCurrentCell(r, c);
+        setCurrentIndex(m_model->index(r, c));
     }
     m_settingCurrent = false;
 }
 
 void GridWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableWidget::currentChanged(current, previous);
+    QTableView::currentChanged(current, previous);
     if (!current.isValid())
         return;
     closeEditor();
@@ -288,7 +401,7 @@ void GridWidget::setDefaultColWidth(int pixels)
 {
     horizontalHeader()->setMinimumSectionSize(std::min(pixels, horizontalHeader()->minimumSectionSize()));
     horizontalHeader()->setDefaultSectionSize(pixels);
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < m_model->columnCount(); ++c)
         setColumnWidth(c, pixels);
     if (m_fixedCols > 0)
         verticalHeader()->setFixedWidth(pixels);
@@ -300,7 +413,7 @@ void GridWidget::setColWidth(int col, int pixels)
     if (m_fixedCols > 0 && col == 0) {
         verticalHeader()->setFixedWidth(pixels);
         placeCorner();
-    } else if (col - colShift() >= 0 && col - colShift() < columnCount()) {
+    } else if (col - colShift() >= 0 && col - colShift() < m_model->columnCount()) {
         setColumnWidth(col - colShift(), pixels);
     }
 }
@@ -316,14 +429,9 @@ void GridWidget::openEditor()
 {
     if (m_editor || !isEditableCell(m_col, m_row))
         return;
-    int r = m_row - rowShift(), c = m_col - colShift();
-    QTableWidgetItem* it = item(r, c);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(r, c, it);
-    }
+    const int r = m_row - rowShift(), c = m_col - colShift();
     bool focusInside = hasFocus() || isAncestorOf(QApplication::focusWidget());
-    m_editorIndex = indexFromItem(it);
+    m_editorIndex = m_model->index(r, c);
     QAbstractItemView::openPersistentEditor(m_editorIndex);
     if (m_editor && focusInside)
         m_editor->setFocus();
@@ -443,8 +551,9 @@ bool GridWidget::tryMove(int col, int row)
     if (m_presenter && !m_presenter->selectCell(col, row))
         return false;
     setCurrent(col, row);
-    if (QTableWidgetItem* it = item(row - rowShift(), col - colShift()))
-        scrollToItem(it);
+    const QModelIndex index = m_model->index(row - rowShift(), col - colShift());
+    if (index.isValid())
+        scrollTo(index);
     return true;
 }
 
@@ -588,7 +697,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
 
 void GridWidget::resizeEvent(QResizeEvent* event)
 {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     placeCorner();
 }
 
@@ -596,7 +705,7 @@ void GridWidget::placeCorner()
 {
     if (!m_cornerLabel)
         return;
-    m_cornerLabel->setText(qs(m_corner));
+    m_cornerLabel->setText(m_fixedCols > 0 && m_fixedRows > 0 ? m_model->text(0, 0) : QString());
     m_cornerLabel->setVisible(m_fixedCols > 0 && m_fixedRows > 0);
     if (auto* w = qobject_cast<QWidget*>(m_cornerLabel->parent()))
         m_cornerLabel->resize(w->size());

@@ -5,10 +5,17 @@
 // in-cell editor stays open on the current cell, and every key, cell change,
 // mouse move, right-click, double-click and focus loss goes to the
 // presenter first.
+//
+// The texts live in a small model that keeps only the cells written and
+// not empty; a presenter may instead hand over a function for the body
+// cells, which the view asks for the cells it paints. So a large grid costs
+// what it shows.
 
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/base/grid.h"
@@ -51,7 +58,9 @@ public:
     virtual void doubleClick(int col, int row) { (void)col; (void)row; }
 };
 
-class GridWidget : public QTableWidget, public Grid {
+class GridModel;
+
+class GridWidget : public QTableView, public Grid {
     Q_OBJECT
 public:
     explicit GridWidget(QWidget* parent = nullptr);
@@ -86,6 +95,11 @@ public:
     void setDefaultColWidth(int pixels) override;
     void setColWidth(int col, int pixels) override;
     void redraw() override;
+    bool setBodyText(std::function<std::string(int col, int row)> text) override;
+
+    // How many cell texts the grid holds itself (the written, non-empty
+    // ones that no body function serves), for tests and the benchmark.
+    std::size_t heldTexts() const;
 
     // The open in-cell editor (nullptr when none), for tests and pages.
     QLineEdit* editor() const { return m_editor; }
@@ -100,14 +114,13 @@ protected:
 
 private:
     friend class GridEditorDelegate;
+    friend class GridModel;
 
     // Offsets of the table model against grid coordinates: 1 when grid
     // row/column 0 lives in a header.
     int rowShift() const { return m_fixedRows > 0 ? 1 : 0; }
     int colShift() const { return m_fixedCols > 0 ? 1 : 0; }
     bool isEditableCell(int col, int row) const;
-    void rebuild();
-    void styleFixedCell(int col, int row);
     void openEditor();
     void closeEditor();
     void editorCreated(QLineEdit* editor);
@@ -118,6 +131,7 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
 
     GridPresenter* m_presenter = nullptr;
+    GridModel* m_model = nullptr;
     bool m_editable = true;
     int m_cols = 0;
     int m_rows = 0;
@@ -127,7 +141,6 @@ private:
     int m_row = 0;
     bool m_settingCurrent = false;
     bool m_clickFocus = false;  // the editor got the focus from a click not yet handed on
-    std::string m_corner;
     QLabel* m_cornerLabel = nullptr;
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editorIndex;

@@ -122,7 +122,7 @@ TEST_F(BatchTest, CommandLineTable) {
     makeWalk("walk.aa1");
     const std::string walk = slurp(file("walk.aa1"));
     // The walk's step 2, as every accepted run below must leave it in out.aa1.
-    const std::string step2 = "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,0,\"1/2\",0.5,0\n0,2,2,\"1/4\",0.25,0\n";
+    const std::string step2 = "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,0,\"1/2\",1,0.5,0\n0,2,2,\"1/4\",1,0.25,0\n";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -275,7 +275,7 @@ TEST_F(BatchTest, NewInfoAndList) {
     EXPECT_NE(i.out.find("Lattice"), std::string::npos);
     Result l = run({"list", "one.aa1", "--csv"});
     ASSERT_EQ(l.code, 0) << l.err;
-    EXPECT_EQ(l.out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
+    EXPECT_EQ(l.out, "l,n,k1,q,exact,re,im\n0,0,0,\"1\",1,1,0\n");
 }
 
 TEST_F(BatchTest, SetRunListTheWalk) {
@@ -286,11 +286,11 @@ TEST_F(BatchTest, SetRunListTheWalk) {
     ASSERT_EQ(l.code, 0) << l.err;
     EXPECT_EQ(l.out, "l n k1 = q\n0 2 -2 = 1/4\n0 2 0 = 1/2\n0 2 2 = 1/4\n");
     // The source file is untouched when -o names another file.
-    EXPECT_EQ(run({"list", "walk.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
+    EXPECT_EQ(run({"list", "walk.aa1", "--csv"}).out, "l,n,k1,q,exact,re,im\n0,0,0,\"1\",1,1,0\n");
     Result p = run({"set", "walked.aa1", "--point", "3 2 5 = 3/4-1i", "--point", "0 2 0 = 0"});
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(run({"list", "walked.aa1", "--from", "2", "--csv"}).out,
-              "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,2,\"1/4\",0.25,0\n3,2,5,\"3/4-1i\",0.75,-1\n");
+              "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,2,\"1/4\",1,0.25,0\n3,2,5,\"3/4-1i\",1,0.75,-1\n");
 }
 
 TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
@@ -300,10 +300,24 @@ TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_EQ(run({"list", "f.aa1"}).out,
               "l n k1 = q\n0 0 0 = 1\n0 0 1 = 4635.0\n0 0 2 = 1.0+0.5i\n0 0 3 = -3.0i\n0 0 4 = 4635\n");
-    const std::string csv = run({"list", "f.aa1", "--csv"}).out;
-    EXPECT_NE(csv.find("\n0,0,1,\"4635.0\","), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n0,0,2,\"1.0+0.5i\","), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n0,0,4,\"4635\","), std::string::npos) << csv;
+    // The exact column: 1 only when no part is a double.
+    EXPECT_EQ(run({"list", "f.aa1", "--csv"}).out,
+              "l,n,k1,q,exact,re,im\n0,0,0,\"1\",1,1,0\n0,0,1,\"4635.0\",0,4635,0\n0,0,2,\"1.0+0.5i\",0,1,0.5\n"
+              "0,0,3,\"-3.0i\",0,0,-3\n0,0,4,\"4635\",1,4635,0\n");
+}
+
+TEST_F(BatchTest, InfoCountsExactAndFloatingQuantitiesPerLattice) {
+    ASSERT_EQ(run({"new", "-o", "m.aa1"}).code, 0);
+    Result p = run({"set", "m.aa1", "--point", "0 0 1 = 1/3", "--point", "0 0 2 = 2.5", "--point", "3 0 0 = 1-0.5i",
+                    "--point", "3 0 1 = 7.0", "--point", "12 4 = -2147483647"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    Result i = run({"info", "m.aa1"});
+    ASSERT_EQ(i.code, 0) << i.err;
+    const std::string counts = "lattice l=0: 2 exact, 1 floating quantities\n"
+                               "lattice l=3: 0 exact, 2 floating quantities\n"
+                               "lattice l=12: 1 exact, 0 floating quantities\n";
+    ASSERT_GE(i.out.size(), counts.size()) << i.out;
+    EXPECT_EQ(i.out.substr(i.out.size() - counts.size()), counts) << i.out;
 }
 
 TEST_F(BatchTest, SumsOfTheWalk) {
@@ -439,6 +453,27 @@ TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
     const auto tested = res.rfind('\n', res.find(" pm-combinations tested"));
     EXPECT_NE(r.out.find(res.substr(tested + 1, res.find('\n', tested + 1) - tested)), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+}
+
+// A result file that cannot be written completely fails the command; an
+// existing result stays as it was.
+TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
+    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
+                   "r1min.n=6", "r1max.n=6"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"run", "c.aa1", "--steps", "6"}).code, 0);
+    std::ofstream(file("res.aa2")) << "old result\n";
+    // A file size limit of 2 KB (with SIGXFSZ ignored the write fails with EFBIG).
+    Result r = pipeline("trap '' XFSZ; ulimit -f 2; $B comb c.aa1 --elements 7 --order 4 -o res.aa2");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("Search Comb: writing\nres.aa2\nfailed: "), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(file("res.aa2")), "old result\n");
+    // Without the limit the same search succeeds.
+    Result ok = run({"comb", "c.aa1", "--elements", "7", "--order", "4", "-o", "res.aa2"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_GT(slurp(file("res.aa2")).size(), 2048u);
 }
 
 // On a terminal the run's progress is one line, rewritten in place, never
@@ -706,7 +741,7 @@ TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
         EXPECT_NE(r.err.find("Error reading line 2 of bad.aa1:\nSums_ShowAsFloat: i is no int"), std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, c.code == 0 ? "l,n,k1,q,re,im\n0,0,0,\"3/4\",0.75,0\n" : "");
+        EXPECT_EQ(r.out, c.code == 0 ? "l,n,k1,q,exact,re,im\n0,0,0,\"3/4\",1,0.75,0\n" : "");
     }
 }
 
@@ -777,11 +812,11 @@ TEST_F(BatchTest, StandardStreams) {
     // Through pipes, as from a decompressor into a run and on.
     Result p = pipeline("cat w.aa1 | $B run - --steps 2 -o - | $B list - --from 2 --csv");
     EXPECT_EQ(p.code, 0) << p.err;
-    EXPECT_EQ(p.out, "l,n,k1,q,re,im\n0,2,-2,\"1/4\",0.25,0\n0,2,0,\"1/2\",0.5,0\n0,2,2,\"1/4\",0.25,0\n");
+    EXPECT_EQ(p.out, "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,0,\"1/2\",1,0.5,0\n0,2,2,\"1/4\",1,0.25,0\n");
     Result n = pipeline("$B new -o - > n.aa1 && $B set - Combtest1_nscnt=8 < n.aa1 > s.aa1");
     EXPECT_EQ(n.code, 0) << n.err;
     EXPECT_NE(slurp(file("s.aa1")).find("\nCombtest1_nscnt 8 "), std::string::npos);
-    EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q,re,im\n0,0,0,\"1\",1,0\n");
+    EXPECT_EQ(run({"list", "s.aa1", "--csv"}).out, "l,n,k1,q,exact,re,im\n0,0,0,\"1\",1,1,0\n");
 #ifdef ZEM_BATCH_RENDER
     // A picture on standard output is the picture written to a file.
     ASSERT_EQ(run({"run", "w.aa1", "--steps", "4"}).code, 0);

@@ -85,7 +85,7 @@ TEST_F(CsvOutput, ListHasTheExactTextAndItsPartsAsNumbers)
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> l = lines(r.out);
     ASSERT_EQ(l.size(), 4u) << r.out;
-    EXPECT_EQ(l[0], "l,n,k1,q,re,im");
+    EXPECT_EQ(l[0], "l,n,k1,q,exact,re,im");
     // (1/2 + (1/3+1/5i))^2 spread over k1 = 2, 0, -2.
     struct Point {
         int k1;
@@ -94,14 +94,15 @@ TEST_F(CsvOutput, ListHasTheExactTextAndItsPartsAsNumbers)
     for (std::size_t i = 0; i < 3; ++i) {
         std::vector<bool> quoted;
         const std::vector<std::string> c = cells(l[i + 1], &quoted);
-        ASSERT_EQ(c.size(), 6u) << l[i + 1];
+        ASSERT_EQ(c.size(), 7u) << l[i + 1];
         EXPECT_EQ(std::stoi(c[1]), 2);
         EXPECT_EQ(std::stoi(c[2]), expected[i].k1);
         EXPECT_TRUE(quoted[3]) << "the exact text is quoted: " << l[i + 1];
-        EXPECT_FALSE(quoted[4]);
+        EXPECT_EQ(c[4], "1") << "every part exact: " << l[i + 1];
+        EXPECT_FALSE(quoted[5]);
         // Every digit: the numbers are the doubles of the exact parts.
-        EXPECT_EQ(std::stod(c[4]), expected[i].re) << l[i + 1];
-        EXPECT_EQ(std::stod(c[5]), expected[i].im) << l[i + 1];
+        EXPECT_EQ(std::stod(c[5]), expected[i].re) << l[i + 1];
+        EXPECT_EQ(std::stod(c[6]), expected[i].im) << l[i + 1];
         EXPECT_NE(c[3].find('/'), std::string::npos) << c[3];
     }
     EXPECT_EQ(cells(l[1])[3], "16/225+2/15i");
@@ -185,8 +186,8 @@ TEST_F(CsvOutput, PythonReadsTheListsNumbersAsFloats)
     double re = 0, im = -1e300;
     for (std::size_t i = 1; i < l.size(); ++i) {
         const std::vector<std::string> c = cells(l[i]);
-        re += std::stod(c[4]);
-        im = std::max(im, std::stod(c[5]));
+        re += std::stod(c[5]);
+        im = std::max(im, std::stod(c[6]));
     }
     std::stringstream got(slurp(file("py.out")));
     int n = 0;

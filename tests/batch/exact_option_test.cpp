@@ -48,8 +48,9 @@ std::map<int, std::pair<std::string, double>> points(const std::string& csv)
                 cur += ch;
         }
         c.push_back(cur);
-        if (c.size() >= 6)
-            out[std::stoi(c[2])] = {c[3], std::stod(c[4])};
+        // l, n, k1, q, exact, re, im
+        if (c.size() >= 7)
+            out[std::stoi(c[2])] = {c[3], std::stod(c[5])};
     }
     return out;
 }

@@ -140,7 +140,7 @@ TEST_F(AlgaddPageTest, KeysAfterATableMenuButtonReachTheGrid)
     int entry = 1;
     for (const char* name : {"Button_aat_EraseEntry", "Button_aat_Close"}) {
         g->setCurrent(entry + 1, 1);
-        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(g->item(0, 1)).center());
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 1)).center());
         ASSERT_TRUE(page->menuBox()->isVisible()) << name;
         QTest::mouseClick(page->button(QString::fromLatin1(name)), Qt::LeftButton);
         ASSERT_FALSE(page->menuBox()->isVisible()) << name;

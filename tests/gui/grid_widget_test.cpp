@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,9 +83,9 @@ TEST_F(GridWidgetTest, FixedCellsLiveInTheHeaders)
     grid->setCell(0, 2, "ldest");
     grid->setCell(3, 2, "7");
     EXPECT_EQ(grid->cell(0, 0), "0=aanr");
-    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("1"));
-    EXPECT_EQ(grid->verticalHeaderItem(1)->text(), QStringLiteral("ldest"));
-    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("7"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("1"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("ldest"));
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("7"));
     EXPECT_EQ(grid->cell(3, 2), "7");
 }
 
@@ -158,6 +159,59 @@ TEST_F(GridWidgetTest, ScrollPositionCountsFromTheFirstScrollableCell)
     const QModelIndex first = grid->indexAt(QPoint(1, 1));
     EXPECT_EQ(first.column() + 1, 5);
     EXPECT_EQ(first.row() + 1, 7);
+}
+
+TEST_F(GridWidgetTest, TextsAreHeldOnlyWhereWrittenAndShrinkingLetsThemGo)
+{
+    grid->setSize(300, 400);
+    EXPECT_EQ(grid->heldTexts(), 0u) << "an empty grid holds nothing";
+    for (int c = 0; c < 300; ++c)
+        grid->setCell(c, 0, "h" + std::to_string(c));
+    grid->setCell(250, 350, "x");
+    grid->setCell(2, 2, "y");
+    grid->setCell(2, 2, "");
+    EXPECT_EQ(grid->heldTexts(), 301u);
+    EXPECT_EQ(grid->cell(250, 350), "x");
+    EXPECT_EQ(grid->cell(299, 0), "h299");
+    grid->setSize(4, 3);
+    EXPECT_EQ(grid->heldTexts(), 4u) << "the texts outside the new size are gone";
+    grid->setSize(300, 400);
+    EXPECT_EQ(grid->cell(250, 350), "") << "a cell that came back is empty";
+    EXPECT_EQ(grid->cell(3, 0), "h3");
+}
+
+TEST_F(GridWidgetTest, AServedBodyIsAskedOnlyForTheCellsInView)
+{
+    grid->setSize(1000, 2000);
+    int asked = 0;
+    ASSERT_TRUE(grid->setBodyText([&](int c, int r) {
+        ++asked;
+        return std::to_string(c) + ":" + std::to_string(r);
+    }));
+    grid->setCell(5, 0, "k5");
+    grid->setCell(7, 9, "ignored");  // a body cell: the function has the say
+    EXPECT_EQ(grid->heldTexts(), 1u);
+    EXPECT_EQ(grid->cell(7, 9), "7:9");
+    EXPECT_EQ(grid->cell(999, 1999), "999:1999");
+    EXPECT_EQ(grid->model()->index(1998, 998).data().toString(), QStringLiteral("999:1999"));
+    EXPECT_EQ(grid->cell(5, 0), "k5");
+
+    // A paint asks for about the cells that fit, wherever the view stands.
+    const int inView = (grid->viewport()->width() / grid->columnWidth(0) + 2) *
+                       (grid->viewport()->height() / grid->rowHeight(0) + 2);
+    for (const auto& [col, row] : {std::pair{1, 1}, std::pair{900, 1900}}) {
+        grid->setLeftTop(col, row);
+        asked = 0;
+        grid->viewport()->repaint();
+        EXPECT_GT(asked, 0);
+        EXPECT_LE(asked, 4 * inView) << "at " << col << "," << row;
+    }
+    // The editor opened on a body cell shows the served text.
+    grid->setCurrent(950, 1950);
+    ASSERT_NE(grid->editor(), nullptr);
+    EXPECT_EQ(grid->editorText(), "950:1950");
+    grid->setBodyText({});  // `asked` ends here, the grid lives on
+    EXPECT_EQ(grid->cell(7, 9), "");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(PageFocusTest, FirstKeysReplaceTheCurrentCell)
              window->setActivePage(zem::PageAlgadd);
              gui::GridWidget* g = algadd()->slAlgadd();
              g->setCurrent(1, 2);  // ldest of entry 0
-             QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(g->item(0, 0)).center());
+             QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 0)).center());
              ASSERT_TRUE(algadd()->menuBox()->isVisible());
              QTest::mouseClick(algadd()->button(QStringLiteral("Button_aat_Close")), Qt::LeftButton);
          },

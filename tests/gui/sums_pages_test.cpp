@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,7 +180,9 @@ TEST_F(SumsPagesTest, CtrlCCopiesResultsAsTabSeparatedText)
     fill();
     window->setActivePage(zem::PageSums1);
     gui::SumsResultGrid* g = page1->slsums1();
-    g->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);  // counts and Sum q of Sum 1 and Sum 2
+    // counts and Sum q of Sum 1 and Sum 2
+    g->selectionModel()->select(QItemSelection(g->model()->index(0, 0), g->model()->index(1, 1)),
+                                QItemSelectionModel::Select);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "11\t0\n5.5\t\n");

@@ -1,5 +1,6 @@
 #include "core/algadd/algadd_tables.h"
 
+#include "core/config/parameter_keywords.h"
 #include "core/config/registry.h"
 
 namespace zem {
@@ -61,7 +62,7 @@ void AlgaddTables::aa_reset_all()
 
 bool aa_compacts_on_demand(const cphclass& cpar)
 {
-    return cpar.kmi("Algadd_del_p0_entries") != 0;
+    return cpar.kmi(kw::Algadd_del_p0_entries) != 0;
 }
 
 int aa_used_entries_on_demand(AlgaddTables& aat, const cphclass& cpar, int t)

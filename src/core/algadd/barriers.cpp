@@ -1,5 +1,6 @@
 #include "core/algadd/barriers.h"
 
+#include "core/config/parameter_keywords.h"
 #include "core/config/registry.h"
 #include "core/lattice/lattice_map.h"
 
@@ -8,12 +9,12 @@ namespace zem {
 Obarr make_obarr(const cparclass& cpar)
 {
     Obarr b;
-    b.ldest1 = cpar.kmi("Obarr0_ldest1");
-    b.ldest2 = cpar.kmi("Obarr1_ldest2");
-    b.kb = cpar.kmi("Obarr1_k1");
-    b.ka = cpar.kmi("Obarr1_k1_of_add_ldest2");
+    b.ldest1 = cpar.kmi(kw::Obarr0_ldest1);
+    b.ldest2 = cpar.kmi(kw::Obarr1_ldest2);
+    b.kb = cpar.kmi(kw::Obarr1_k1);
+    b.ka = cpar.kmi(kw::Obarr1_k1_of_add_ldest2);
     // ratyp(nu, de) reduces, so 50 gives 1/2 and -150 gives -3/2.
-    b.multp = cotyp(ratyp(cpar.kmi("Obarr1_multp_ldest2"), 100), ratyp(0));
+    b.multp = cotyp(ratyp(cpar.kmi(kw::Obarr1_multp_ldest2), 100), ratyp(0));
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "core/app/memory_control.h"
 #include "core/app/menu_hints.h"
 #include "core/base/defaults.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
@@ -26,7 +27,7 @@ void AlgaddPageRefresh(Workbench& wb)
 void set_aanr(Workbench& wb, int i)
 {
     wb.aat.aanr = i;
-    wb.cpar.setkmi_1("Algadd_DefaultTableIndex", i);
+    wb.cpar.setkmi_1(kw::Algadd_DefaultTableIndex, i);
 }
 
 bool ChooseAlgaddTableNumber(Workbench& wb)
@@ -48,7 +49,7 @@ namespace {
 
 int step_count(const Workbench& wb)
 {
-    return wb.cpar.kmi("Algadd_DefaultStepCount");
+    return wb.cpar.kmi(kw::Algadd_DefaultStepCount);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/base/defaults.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/dialogs.h"
 #include "core/base/float_error_text.h"
@@ -93,7 +94,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
         return;
     }
     if (steps < 0) {
-        int value = wb.cpar.kmi("Algadd_DefaultStepCount");
+        int value = wb.cpar.kmi(kw::Algadd_DefaultStepCount);
         if (!inputBoundedInt(shell, "Perform Algadd " + std::to_string(t),
                              explanation + barrier_text(obarr) + "\nFor i iterations of  Algadd " + std::to_string(t)
                                  + "  from n=" + std::to_string(nlast0) + " on",

@@ -4,6 +4,7 @@
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
 #include "core/combsearch/comb_best.h"
+#include "core/config/parameter_keywords.h"
 
 namespace zem {
 
@@ -14,7 +15,7 @@ void SearchComb1Click(Workbench& wb) {
         "\nwithin the a largest cden real parts of the\nquantities of subspace defined by\nSums1 table " +
         std::to_string(wb.s1.index) + " (first ranges) \n";
     int a = 0, b = 0;
-    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b)) return;
+    if (!inputInt2(wb.shell, "Search Combination", prompt, a, b, "")) return;
     SearchComb(wb, a, b, CombResultFileName);
 }
 
@@ -24,10 +25,10 @@ bool SearchComb(Workbench& wb, int a, int b, const std::string& path, const Save
                              wb.s1.current(),
                              wb.s1.index,
                              wb.fileName,
-                             wb.cpar.kmi("Combtest1_WarnMillions"),
-                             int(wb.cpar.kmi("Combtest1_nscnt")),
-                             wb.cpar.kmi("Combtest1_ShowSquaredDev") != 0,
-                             wb.cpar.kmi("Combtest1_ShowOnlyIncDev") != 0};
+                             wb.cpar.kmi(kw::Combtest1_WarnMillions),
+                             int(wb.cpar.kmi(kw::Combtest1_nscnt)),
+                             wb.cpar.kmi(kw::Combtest1_ShowSquaredDev) != 0,
+                             wb.cpar.kmi(kw::Combtest1_ShowOnlyIncDev) != 0};
     return SearchComb(in, wb.shell, a, b, path, [&wb] { RefreshCaption(wb); }, checks);
 }
 

@@ -5,6 +5,7 @@
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 
 namespace zem {
 
@@ -44,7 +45,7 @@ void Invert(Workbench& wb)
 
 std::size_t CrossProductRun(Workbench& wb, CrossOffset off, std::string* refusal)
 {
-    return CrossProductMap(wb.store.map, off, int(wb.cpar.kmi("Sums_EntryCountPerDisplay")), wb.ui(), refusal);
+    return CrossProductMap(wb.store.map, off, int(wb.cpar.kmi(kw::Sums_EntryCountPerDisplay)), wb.ui(), refusal);
 }
 
 void CrossProduct(Workbench& wb)

@@ -15,6 +15,7 @@
 #include "core/app/workbench.h"
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
+#include "core/config/parameter_keywords.h"
 #include "core/config/parameter_table.h"
 #include "core/base/read_input.h"
 #include "core/base/save_target.h"
@@ -71,7 +72,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     if (!configOnly)
         ClearAllData(wb);
 
-    std::int64_t k = wb.cpar.kmi("File_IO_PointCountPerDisplay");
+    std::int64_t k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
     if (k < 1)
         k = 1;
     std::int64_t points = 0;
@@ -165,7 +166,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
         // The tables were replaced (or compacted): the page shows them anew.
         if (wb.aat.page_refresh)
             wb.aat.page_refresh();
-        ui.setActivePage(wb.cpar.kmi("F1_Initial_Active_Page"));
+        ui.setActivePage(wb.cpar.kmi(kw::F1_Initial_Active_Page));
         RefreshViews(wb);
     }
     return ok;

@@ -6,6 +6,7 @@
 #include "core/app/config_files.h"
 #include "core/app/menu_hints.h"
 #include "core/app/data_file_commands.h"
+#include "core/config/parameter_keywords.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/app_commands.h"
 #include "core/base/defaults.h"
@@ -87,7 +88,7 @@ void Read_individualClick(Workbench& wb)
 
 void ReadTillNelastClick(Workbench& wb)
 {
-    const std::int32_t v = wb.cpar.kmi("File_in_nelast");
+    const std::int32_t v = wb.cpar.kmi(kw::File_in_nelast);
     if (ChooseFileToRead(wb, "Read all but lattices only till n=" + std::to_string(v) + " " + UniformConfigHint()))
         ReadWithUniformConfig(wb, v);
 }

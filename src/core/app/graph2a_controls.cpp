@@ -6,12 +6,13 @@
 
 #include "core/app/dialogs.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 
 namespace zem {
 
 bool Button_g2a_nyClick(Workbench& wb)
 {
-    const MMI* rec = wb.cpar.find("Graph2a_ny");
+    const MMI* rec = wb.cpar.find(kw::Graph2a_ny);
     if (!rec) {
         wb.shell.msg("Button_g2a_nyClick: Key not found");
         return false;
@@ -25,7 +26,7 @@ bool Button_g2a_nyClick(Workbench& wb)
         return false;
     if (ny == rec->i)
         return false;
-    wb.cpar.setkmi_1("Graph2a_ny", ny);
+    wb.cpar.setkmi_1(kw::Graph2a_ny, ny);
     wb.g2at.reset(std::abs(ny));
     return true;
 }
@@ -68,7 +69,7 @@ bool Slg2aRightClick(Workbench& wb)
                              + " will plot all in red\n\n",
                          mode, 0, 2))
         return false;
-    const int n = std::min(std::abs(int(wb.cpar.kmi("Graph2a_ny"))), nyabs_max);
+    const int n = std::min(std::abs(int(wb.cpar.kmi(kw::Graph2a_ny))), nyabs_max);
     for (int i = 0; i < n; ++i)
         wb.g2at.states[i] = std::int8_t(mode);
     return true;

@@ -9,6 +9,7 @@
 #include "core/numbers/num_text.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/lattice/exactness.h"
 
 namespace zem {
 
@@ -55,6 +56,8 @@ std::string StateText(const Lmap& map, const AlgaddTables& aat)
             text += "\n(average: no step completed)";
     }
     text += "\n\nPress <All> to check all available memory\nelse <OK>";
+    // Which quantities are still exact, which have become doubles.
+    text += "\n\nQuantities: " + ExactnessText(CountExactness(map));
     return text;
 }
 

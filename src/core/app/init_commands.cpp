@@ -1,6 +1,7 @@
 #include "core/app/init_commands.h"
 
 #include "core/config/mirrored_controls.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/area_init.h"
 #include "core/lattice/memory_stop.h"
 #include "core/lattice/row_ops.h"
@@ -79,11 +80,11 @@ void InitForTest(Workbench& wb)
 AreaParams ReadAreaParams(const cphclass& cpar)
 {
     AreaParams p;
-    p.maxcoo = cpar.kmi("N0iniarea_maxcoo");
-    p.round = cpar.kmi("N0iniarea_square_round") != 0;
-    p.dimcount = cpar.kmi("N0iniarea_dimcount");
-    p.stepdist = cpar.kmi("N0iniarea_stepdist");
-    p.sign_mode = cpar.kmi("N0iniarea_sign_alternation");
+    p.maxcoo = cpar.kmi(kw::N0iniarea_maxcoo);
+    p.round = cpar.kmi(kw::N0iniarea_square_round) != 0;
+    p.dimcount = cpar.kmi(kw::N0iniarea_dimcount);
+    p.stepdist = cpar.kmi(kw::N0iniarea_stepdist);
+    p.sign_mode = cpar.kmi(kw::N0iniarea_sign_alternation);
     return p;
 }
 
@@ -99,7 +100,7 @@ void InitArea(Workbench& wb)
     if (!wb.shell.confirm(AreaConfirmText(p)))
         return;
     InitCommonStart(wb);
-    const double maxBytes = double(wb.cpar.kmi("MaxAllowedMemOccupationInKB")) * 1000.0;
+    const double maxBytes = double(wb.cpar.kmi(kw::MaxAllowedMemOccupationInKB)) * 1000.0;
     if (!FillArea(wb.store.map, p, maxBytes))
         wb.shell.msg(MemoryStopText(wb.store.map));
     RefreshViews(wb);

@@ -4,6 +4,7 @@
 
 #include "core/algadd/vlk.h"
 #include "core/base/defaults.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/memory_stop.h"
 #include "core/app/dialogs.h"
@@ -58,12 +59,12 @@ MemControl make_mem_control(const cparclass& cpar, int mode)
 {
     MemControl mc;
     mc.mode = mode;
-    mc.mem1 = cpar.kmi("Algadd_mem1_DisplayAfterKB") * BytesPerKB;
-    mc.maxmem = cpar.kmi("MaxAllowedMemOccupationInKB") * BytesPerKB;
-    mc.tmdel = cpar.kmi("Algadd_TM_DelSmallestAfterKB") * BytesPerKB;
-    mc.lo = cpar.kmi("Algadd_TM_DelAlsoTillRow0") != 0 ? std::numeric_limits<std::int32_t>::min() : 1;
-    mc.percent = cpar.kmi("DelSmallPercent_Default");
-    mc.beep = cpar.kmi("Algadd_TM_BeepOnDelSmallest") != 0;
+    mc.mem1 = cpar.kmi(kw::Algadd_mem1_DisplayAfterKB) * BytesPerKB;
+    mc.maxmem = cpar.kmi(kw::MaxAllowedMemOccupationInKB) * BytesPerKB;
+    mc.tmdel = cpar.kmi(kw::Algadd_TM_DelSmallestAfterKB) * BytesPerKB;
+    mc.lo = cpar.kmi(kw::Algadd_TM_DelAlsoTillRow0) != 0 ? std::numeric_limits<std::int32_t>::min() : 1;
+    mc.percent = cpar.kmi(kw::DelSmallPercent_Default);
+    mc.beep = cpar.kmi(kw::Algadd_TM_BeepOnDelSmallest) != 0;
     mc.display = mc.mem1;
     return mc;
 }
@@ -78,9 +79,9 @@ std::string sums1_explanation(const Workbench& wb)
 std::string tracking_explanation(const Workbench& wb)
 {
     return sums1_explanation(wb) + "\nAdditionally the smallest "
-        + std::to_string(wb.cpar.kmi("DelSmallPercent_Default"))
+        + std::to_string(wb.cpar.kmi(kw::DelSmallPercent_Default))
         + "\npercent of the last row nlast are deleted\niteratively every time when more\nthan "
-        + std::to_string(wb.cpar.kmi("Algadd_TM_DelSmallestAfterKB")) + " KB are used.\n";
+        + std::to_string(wb.cpar.kmi(kw::Algadd_TM_DelSmallestAfterKB)) + " KB are used.\n";
 }
 
 bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
@@ -182,7 +183,7 @@ void Delete_smallest_of_nlastClick(Workbench& wb)
         wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
-    int i = wb.cpar.kmi("DelSmallPercent_Default");
+    int i = wb.cpar.kmi(kw::DelSmallPercent_Default);
     if (!inputBoundedInt(wb.shell, "Partial Deletion of Row nlast=" + std::to_string(m),
                          "To continue branching algorithms\nwithout too much memory consumption\nit can be necessary to delete those lattice points of the\nlast row, which have the smallest absolute quantities\n\nTo delete i percent of last row\nwith smallest absolute quantities",
                          i, 0, 100))
@@ -198,14 +199,14 @@ void QuickDelSmallestClick(Workbench& wb)
         wb.shell.msg(std::string(EmptyStoreText));
         return;
     }
-    DelSmallestOfNlast(wb, wb.cpar.kmi("DelSmallPercent_Default"));
+    DelSmallestOfNlast(wb, wb.cpar.kmi(kw::DelSmallPercent_Default));
     RefreshViews(wb);
 }
 
 void UpdateDelSmallestCaption(Workbench& wb)
 {
     wb.ui().setMenuCaption(MenuItem::DelSmallPercent,
-                           "dto for " + std::to_string(wb.cpar.kmi("DelSmallPercent_Default")) + " percent");
+                           "dto for " + std::to_string(wb.cpar.kmi(kw::DelSmallPercent_Default)) + " percent");
 }
 
 }  // namespace zem

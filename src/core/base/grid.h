@@ -3,6 +3,7 @@
 // header rows/columns, a current cell and an in-cell editor. The Qt widgets
 // implement it; tests use a plain in-memory grid.
 
+#include <functional>
 #include <string>
 
 namespace zem {
@@ -42,6 +43,17 @@ public:
     virtual void setDefaultColWidth(int pixels) = 0;
     virtual void setColWidth(int col, int pixels) = 0;
     virtual void redraw() = 0;
+
+    // A grid that draws only the cells in view may take the texts of its
+    // body cells (col >= fixedCols, row >= fixedRows) from `text` whenever it
+    // shows or is asked for one, instead of holding them all. True when it
+    // does: the caller then writes only the fixed cells and calls redraw()
+    // when the texts change. False (the default): write every cell.
+    virtual bool setBodyText(std::function<std::string(int col, int row)> text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace zem

@@ -15,6 +15,7 @@
 #include "core/config/mirrored_controls.h"
 #include "core/base/date_text.h"
 #include "core/base/defaults.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/memory_stop.h"
 #include "core/base/probar.h"
 #include "core/datafile/data_file_context.h"
@@ -160,7 +161,7 @@ void writePoints(const DataFileContext& wb, std::ostream& out, const std::string
     const std::size_t count = map.size();
     const int hi = count > std::size_t(IntBoundMax) ? IntBoundMax : int(count);
     probar bar(wb.ui(), 0, hi, " Progress");
-    std::int64_t k = wb.cpar.kmi("File_IO_PointCountPerDisplay");
+    std::int64_t k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
     if (k < 1)
         k = 1;
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
@@ -294,7 +295,7 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
     }
 
     const double bytes = estimated_bytes(wb.store.map);
-    if (full && bytes > double(wb.cpar.kmi("File_Save_WarnKB")) * 1000.0 && wb.shell.wl() >= 2) {
+    if (full && bytes > double(wb.cpar.kmi(kw::File_Save_WarnKB)) * 1000.0 && wb.shell.wl() >= 2) {
         const std::string q = LatticeReport(wb.store.map) +
                               "\nModification of lattice (e.g. choose last)\nmay be recommendable before "
                               "saving.\nDo you really want to save all data?";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/graphs/graph_context.h"
@@ -112,7 +113,7 @@ GraphAnnotation Graph1Annotation(const GraphContext& wb, const G1Par& g)
 {
     GraphAnnotation a;
     const G1Labels& L = g.labels;
-    const bool bw = wb.cpar.kmi("Graph1_OnlyBlackWhite") != 0;
+    const bool bw = wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
     const std::string heading[2] = {L.sr1, L.sr2};
     const std::string cnt[2] = {L.cnt1, L.cnt2};
     const std::string x[2] = {L.x1, L.x2};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/config/parameter_keywords.h"
 #include "core/numbers/ratyp.h"
 #include "core/numbers/num_text.h"
 #include "core/graphs/graph_context.h"
@@ -35,9 +36,9 @@ int level(int wb, int ws, double s)
 
 void ColourScale::setFromParameters(const GraphContext& wb)
 {
-    white_base = wb.cpar.kmi("Graph2_color_white_offset") * 255 / 100;
+    white_base = wb.cpar.kmi(kw::Graph2_color_white_offset) * 255 / 100;
     white_span = 255 - white_base;
-    color_mode = wb.cpar.kmi("Graph2_color_mode");
+    color_mode = wb.cpar.kmi(kw::Graph2_color_mode);
 }
 
 void set_linear_fclimit(ColourScale& cs, double vmin, double vmax)
@@ -155,7 +156,7 @@ Color color_from_fcl_table(Report& shell, const ColourScale& cs, double q)
 void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors& gc,
                       std::array<G2LegendLabel, g2_legend_count>& legend, Canvas& cld)
 {
-    const int p = wb.cpar.kmi("Graph_num_precision");
+    const int p = wb.cpar.kmi(kw::Graph_num_precision);
     cs.legend_counter = 0;
     for (G2LegendLabel& label : legend) {
         const int k = cs.legend_counter;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/config/parameter_keywords.h"
 #include "core/numbers/num_text.h"
 #include "core/graphs/graph_context.h"
 
@@ -60,10 +61,10 @@ std::pair<double, double> y_scale_with_border(const GraphContext& wb, double lo,
 {
     if (!(lo < hi))
         return {lo, hi};
-    const double b = 0.01 * wb.cpar.kmi("Graph_y_border_percent") * (hi - lo);
+    const double b = 0.01 * wb.cpar.kmi(kw::Graph_y_border_percent) * (hi - lo);
     double top = hi + b;
     double bottom = lo - b;
-    if (wb.cpar.kmi("Graph_Gridlines_Auto") != 0) {
+    if (wb.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
         top = round_up_nice(top, hi - lo);
         bottom = round_down_nice(bottom, hi - lo);
     }
@@ -95,11 +96,11 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
 {
     const cparclass& par = wb.cpar;
     if (!graph2) {
-        colors.grid = par.kmi("Graph1_OnlyBlackWhite") != 0 ? colors::black : colors::silver;
+        colors.grid = par.kmi(kw::Graph1_OnlyBlackWhite) != 0 ? colors::black : colors::silver;
         colors.axis = colors::black;
         image.setFontColor(colors::black);
     } else {
-        switch (par.kmi("Graph2_color_mode")) {
+        switch (par.kmi(kw::Graph2_color_mode)) {
         case 0:
         case 1:
             colors = {colors::blue, colors::aqua};
@@ -124,11 +125,11 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
         || !std::isfinite(ymax) || !(xmin < xmax) || !(ymin < ymax))
         return;
 
-    const int nx = par.kmi("Graph_Gridlines_x");
-    const int ny = par.kmi("Graph_Gridlines_y");
+    const int nx = par.kmi(kw::Graph_Gridlines_x);
+    const int ny = par.kmi(kw::Graph_Gridlines_y);
     double dx = (xmax - xmin) / (nx + 1);
     double dy = (ymax - ymin) / (ny + 1);
-    if (par.kmi("Graph_Gridlines_Auto") != 0) {
+    if (par.kmi(kw::Graph_Gridlines_Auto) != 0) {
         dx = round_up_nice(dx, dx);
         dy = round_up_nice(dy, dy);
     }
@@ -152,7 +153,7 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
     const double y0 = hAxis ? (std::ceil(ymax / dy) - 1) * dy : ymax;
 
     image.setPenColor(colors.grid);
-    const int p = par.kmi("Graph_num_precision");
+    const int p = par.kmi(kw::Graph_num_precision);
 
     // The spacing is never below range / (lines + 1), so at most lines + 2
     // values fit; the cap only guards against rounding that stops progress.
@@ -196,7 +197,7 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
 
 void warn_too_less_pixel(const GraphContext& wb, const std::string& axis, bool overlap)
 {
-    if (wb.cpar.kmi("Graph_BeepMsgIfTooLessPixel") == 0)
+    if (wb.cpar.kmi(kw::Graph_BeepMsgIfTooLessPixel) == 0)
         return;
     wb.shell.msgl(3, "Warning:\n too less pixel along " + axis
                          + (overlap ? "\nOverlapping summation per pixel is possible.\n"

@@ -8,6 +8,7 @@
 
 #include "core/base/defaults.h"
 #include "core/config/mirrored_controls.h"
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
 #include "core/numbers/num_text.h"
@@ -103,7 +104,7 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
         return;
     }
     g.labels.behind = " Click on checkboxes to draw Sums1 along x ";
-    const int divmode = par.kmi("Graph1_divmode");
+    const int divmode = par.kmi(kw::Graph1_divmode);
     if (divmode == 1) {
         g.labels.sr1 = "SR1/cnt:";
         g.labels.sr2 = "SR2/cnt:";
@@ -130,7 +131,7 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     };
     int rfirst = 0;
     int rlast = 1;
-    if (par.kmi("Graph1_quick_xscale_r12_common") == 0) {
+    if (par.kmi(kw::Graph1_quick_xscale_r12_common) == 0) {
         rfirst = ticked(0) ? 0 : 1;
         rlast = ticked(1) ? 1 : 0;
         if (!ticked(0) && !ticked(1)) {
@@ -146,7 +147,7 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     const RangeTable& table = wb.s1.current();
     const int nTotal = clamp_int(N);
     probar pb(wb.ui(), 0, nTotal, " Progress");
-    const int E = std::max(1, int(par.kmi("Graph_EntryCountPerDisplay")));
+    const int E = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
     const std::string ofN = " of " + std::to_string(N);
 
     const bool found = G1FindXExtent(map, table, rfirst, rlast, E, [&](int i) {
@@ -221,7 +222,7 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
         }
     }
 
-    const int fill = par.kmi("Graph1_BarDbl_Fill0");
+    const int fill = par.kmi(kw::Graph1_BarDbl_Fill0);
     if (fill == 1) {
         std::string s;
         const int w = int(ppi);
@@ -381,8 +382,8 @@ void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image)
 
     clear_image(image, false);
     DrawGrid(wb, g.gc, image, false, g.hpixcount, g.vpixcount, g.xmin, g.xmax, bottom, top);
-    const bool bw = wb.cpar.kmi("Graph1_OnlyBlackWhite") != 0;
-    const bool edges = wb.cpar.kmi("Graph_BarsEdgesVertical") != 0;
+    const bool bw = wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
+    const bool edges = wb.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
     for (const G1Range& rg : g.range)
         for (const G1CurveData& c : rg.curves) {
             if (!c.checked)
@@ -420,8 +421,8 @@ void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bot
     const double h = g.hpixcount * (top - bottom) / g.vpixcount / 2;
     clear_image(image, false);
     DrawGrid(wb, g.gc, image, false, g.hpixcount, g.vpixcount, m - h, m + h, bottom, top);
-    image.setPenColor(wb.cpar.kmi("Graph1_OnlyBlackWhite") != 0 ? colors::black : colors::red);
-    const int skip = wb.cpar.kmi("Graph1_oplot_skip_zeros");
+    image.setPenColor(wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0 ? colors::black : colors::red);
+    const int skip = wb.cpar.kmi(kw::Graph1_oplot_skip_zeros);
     double x = 0;
     double y = 0;
     bool first = true;
@@ -465,13 +466,13 @@ void Graph1Refresh(const GraphContext& wb, G1Par& g, Canvas& image, int width, i
 void Graph1CheckBoxClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
 {
     SaveGraph1CheckBoxes(wb.cpar, wb.graphs);
-    Graph1Refresh(wb, g, image, width, height, wb.cpar.kmi("Graph1_quick_xscale_r12_common") == 0);
+    Graph1Refresh(wb, g, image, width, height, wb.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0);
 }
 
 void Graph1OplotClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
 {
     wb.graphs.g1_oplot = !wb.graphs.g1_oplot;
-    wb.cpar.setkmi_1("Graph1_oplot_if_2_curves", wb.graphs.g1_oplot ? 1 : 0);
+    wb.cpar.setkmi_1(kw::Graph1_oplot_if_2_curves, wb.graphs.g1_oplot ? 1 : 0);
     Graph1Refresh(wb, g, image, width, height, false);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/base/defaults.h"
 #include "core/config/mirrored_controls.h"
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
 #include "core/numbers/num_text.h"
@@ -33,7 +34,7 @@ int clamp_int(std::size_t n)
     return n > std::size_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(n);
 }
 
-const std::string rb_keyword = "Graph2_RB_re_im_qa_qq_cntAt_12";
+const std::string rb_keyword = kw::Graph2_RB_re_im_qa_qq_cntAt_12;
 
 void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
 {
@@ -61,7 +62,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
         L.status = EmptyStoreText;
         return;
     }
-    const bool divide = par.kmi("Graph2_divide_y_by_count") != 0;
+    const bool divide = par.kmi(kw::Graph2_divide_y_by_count) != 0;
     L.sr1 = divide ? "SR1/cnt:" : "SR1:";
     L.sr2 = divide ? "SR2/cnt:" : "SR2:";
     Graph2SetValueAndRange(wb, g);
@@ -72,7 +73,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
     const int ya = r == 0 ? table.iy1g2 : table.iy2g2;
     const std::size_t N = map.size();
     probar pb(wb.ui(), 0, clamp_int(N), " Progress");
-    const int E = std::max(1, int(par.kmi("Graph_EntryCountPerDisplay")));
+    const int E = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
     const std::string ofN = " of " + std::to_string(N);
 
     bool found = false;
@@ -123,7 +124,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
     // unless overlapping sums are allowed.
     std::vector<double> colMark(max_hpixcount, -128.0);
     std::vector<double> rowMark(max_vpixcount, -128.0);
-    const bool overlap = par.kmi("Graph2_AvoidOverlappingSum") == 0;
+    const bool overlap = par.kmi(kw::Graph2_AvoidOverlappingSum) == 0;
     if (g.kind < 0 || g.kind > 4) {
         L.status = "Calc_v_from_lgl: wrong igc_akt=" + std::to_string(g.kind);
         return;
@@ -208,15 +209,18 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
     });
 
     L.sep = "  ";
-    if (par.kmi("Graph2_BoxDoubleWidth") != 0 && onePerRow) {
+    if (par.kmi(kw::Graph2_BoxDoubleWidth) != 0 && onePerRow) {
         L.sep = " d ";
         std::vector<double> runVal;
         std::vector<int> runCol;
         for (const Band& b : rows) {
+            // The parity comes from the step that owns the first non-empty
+            // column: with fewer pixels than steps, step 0 (the empty
+            // margin) shares column 0 with step 1, whose value it shows.
             std::int64_t first = -1;
-            for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t, std::int64_t cx) {
+            for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
                 if (first < 0 && g.val(int(std::min<std::int64_t>(cx, W - 1)), b.iy) != 0)
-                    first = s;
+                    first = s == 0 && slast > 0 ? 1 : s;
             });
             if (first < 0)
                 continue;
@@ -297,7 +301,13 @@ void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int wid
     fp_clear();
     try {
         calc(wb, g, labels, width, height);
-        const std::string fe = fp_error_text();
+        std::string fe = fp_error_text();
+        // The linear colour scale spreads vmax - vmin over its levels; with
+        // values near the double limits that overflows and every pixel would
+        // take one colour.
+        const bool linear = wb.cpar.kmi("Graph2_color_distribution") != 0 && wb.cpar.kmi("Graph2a_ny") == 0;
+        if (fe.empty() && g.valid && linear && !std::isfinite(double(fclimit_count - 1) * (g.vmax - g.vmin)))
+            fe = "Floating point overflow";
         if (!fe.empty()) {
             g.valid = false;
             labels.status = " MathError when calculating G1Par: \n " + fe;
@@ -311,7 +321,7 @@ void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int wid
 
 void SetColourLimits(const GraphContext& wb, G2Par& g)
 {
-    if (wb.cpar.kmi("Graph2_color_distribution") != 0) {
+    if (wb.cpar.kmi(kw::Graph2_color_distribution) != 0) {
         set_linear_fclimit(g.cs, g.vmin, g.vmax);
         return;
     }
@@ -333,7 +343,7 @@ void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& L, Canvas& image, Ca
     L.cnt = "cnt=" + std::to_string(g.cnt);
     L.x = "x=" + LkCooName(g.r == 0 ? table.ix1g : table.ix2g);
     L.y = "y=" + LkCooName(g.r == 0 ? table.iy1g2 : table.iy2g2);
-    const int ny = wb.cpar.kmi("Graph2a_ny");
+    const int ny = wb.cpar.kmi(kw::Graph2a_ny);
     L.ny_button = "set ny:" + std::to_string(ny);
     L.legendVisible = false;
     L.listVisible = false;
@@ -350,7 +360,7 @@ void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& L, Canvas& image, Ca
     {
         probar pb(wb.ui(), 0, H, " Progress");
         SetColourLimits(wb, g);
-        const int lines = std::max(1, int(wb.cpar.kmi("Graph2_LineCountPerDisplay")));
+        const int lines = std::max(1, int(wb.cpar.kmi(kw::Graph2_LineCountPerDisplay)));
         const std::string ofH = " of " + std::to_string(H);
         for (int iy = 0; iy < H; ++iy) {
             if (iy % lines == 0) {

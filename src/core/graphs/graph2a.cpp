@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/graphs/graph2.h"
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/graph_context.h"
 #include "core/base/grid.h"
 
@@ -32,13 +33,13 @@ int g2a_dypix(const GraphContext& wb, int nyabs, int vpixcount)
 {
     if (nyabs < 2)
         return 0;
-    const int dyp = (wb.cpar.kmi("Graph2a_max_dypix_percent") * vpixcount / 100) / (nyabs - 1);
-    return std::min(dyp, int(wb.cpar.kmi("Graph2a_max_dypix_per_plot")));
+    const int dyp = (wb.cpar.kmi(kw::Graph2a_max_dypix_percent) * vpixcount / 100) / (nyabs - 1);
+    return std::min(dyp, int(wb.cpar.kmi(kw::Graph2a_max_dypix_per_plot)));
 }
 
 void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
 {
-    const int ny = wb.cpar.kmi("Graph2a_ny");
+    const int ny = wb.cpar.kmi(kw::Graph2a_ny);
     if (ny == 0) {
         wb.shell.msg("PlotMultiple1DGraphsOnGimage2: ny==0");
         return;
@@ -72,20 +73,20 @@ void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Lab
     const int H = g.vpixcount;
     const int W = g.hpixcount;
     const double s = g.vmax - g.vmin;
-    const double b = 0.01 * wb.cpar.kmi("Graph_y_border_percent") * s;
+    const double b = 0.01 * wb.cpar.kmi(kw::Graph_y_border_percent) * s;
     double top = g.vmax + b;
     double bottom = g.vmin - b;
     const int dyp = g2a_dypix(wb, nyabs, H);
     if (nyabs >= 2)
         top += (top - bottom) * (double(H) / (H - (nyabs - 1) * dyp) - 1);
-    if (wb.cpar.kmi("Graph_Gridlines_Auto") != 0) {
+    if (wb.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
         top = round_up_nice(top, s);
         bottom = round_down_nice(bottom, s);
     }
 
     clear_image(image, false);
     DrawGrid(wb, L.gc, image, false, W, H, g.xmin, g.xmax, bottom, top);
-    const bool edges = wb.cpar.kmi("Graph_BarsEdgesVertical") != 0;
+    const bool edges = wb.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
     // Back to front: curve 1 (index 0) is drawn last.
     for (int i = nyabs - 1; i >= 0; --i) {
         const int state = wb.g2at.states[i];

@@ -35,6 +35,18 @@ LatticeEditor::LatticeEditor(Workbench& wb, Grid& sldim, Grid& slq) : m_wb(wb), 
     m_sldim.setSize(2, MaxDimCount);
     m_sldim.setFixed(1, 0);
     m_slq.setFixed(1, 1);
+    m_slqServed = m_slq.setBodyText([this](int col, int row) { return cellText(col, row); });
+}
+
+LatticeEditor::~LatticeEditor()
+{
+    if (m_slqServed)
+        m_slq.setBodyText({});
+}
+
+std::string LatticeEditor::cellText(int col, int row) const
+{
+    return m_wb.store.map.get_point(cellKey(col, row)).to_text();
 }
 
 Lk LatticeEditor::cellKey(int col, int row) const
@@ -62,7 +74,7 @@ void LatticeEditor::writeSldim()
 
 void LatticeEditor::writeSlqCell(int col, int row)
 {
-    const std::string text = m_wb.store.map.get_point(cellKey(col, row)).to_text();
+    const std::string text = cellText(col, row);
     m_slq.setCell(col, row, text);
     if (m_slq.col() == col && m_slq.row() == row)
         m_slq.setEditorText(text);
@@ -78,6 +90,14 @@ void LatticeEditor::writeSlq()
         m_slq.setCell(c, 0, std::to_string(wrap_add(v.offset.coo[v.xdim], c - 1)));
     for (int r = 1; r < rows; ++r)
         m_slq.setCell(0, r, std::to_string(wrap_add(v.offset.coo[v.ydim], r - 1)));
+    if (m_slqServed) {
+        // The grid reads the body when it paints; only the open editor
+        // needs its text now.
+        const int c = m_slq.col(), r = m_slq.row();
+        if (c >= 1 && r >= 1 && c < cols && r < rows)
+            m_slq.setEditorText(cellText(c, r));
+        return;
+    }
     for (int r = 1; r < rows; ++r)
         for (int c = 1; c < cols; ++c)
             writeSlqCell(c, r);

@@ -16,6 +16,10 @@ class Workbench;
 class LatticeEditor {
 public:
     LatticeEditor(Workbench& wb, Grid& sldim, Grid& slq);
+    // Takes its text function back from Slq, which may outlive it.
+    ~LatticeEditor();
+    LatticeEditor(const LatticeEditor&) = delete;
+    LatticeEditor& operator=(const LatticeEditor&) = delete;
 
     // Write both grids from the view and the store.
     void redrawGrids();
@@ -44,6 +48,8 @@ public:
 
     // Key of an Slq quantity cell (col, row >= 1).
     Lk cellKey(int col, int row) const;
+    // The text of that cell: the stored quantity there.
+    std::string cellText(int col, int row) const;
 
 private:
     void writeSldim();
@@ -63,6 +69,9 @@ private:
     int m_slqMouseX = -1, m_slqMouseY = -1;
     int m_sldimMouseX = -1, m_sldimMouseY = -1;
     bool m_fromPageShow = false;
+    // Slq asks for the texts of the cells it shows: a grid of thousands of
+    // rows and columns costs the cells in view, not the cells it has.
+    bool m_slqServed = false;
 };
 
 }  // namespace zem

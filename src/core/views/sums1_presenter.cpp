@@ -8,6 +8,7 @@
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 #include "core/lattice/range_table.h"
 #include "core/sums/sums1.h"
 
@@ -15,7 +16,7 @@ namespace zem {
 
 namespace {
 
-constexpr const char* IndexKeyword = "Sums1_DefaultTableIndex";
+constexpr const char* IndexKeyword = kw::Sums1_DefaultTableIndex;
 constexpr const char* RangeHeads[4] = {"Min 1", "Max 1", "Min 2", "Max 2"};
 
 bool isDataCell(const Grid& g)
@@ -132,7 +133,7 @@ void Sums1Presenter::openModifyRangeMenu()
 
 void Sums1Presenter::closeModifyRangeMenu()
 {
-    if (m_wb.cpar.kmi("Sums1_SumUp_at_once") != 0) {
+    if (m_wb.cpar.kmi(kw::Sums1_SumUp_at_once) != 0) {
         m_view.setTableHint(Slds1Hint);
         m_view.setTableHintShown(true);
     }
@@ -205,7 +206,7 @@ void Sums1Presenter::commit(bool followUps)
     m_slds1.setEditorText(m_slds1.cell(newCol, row));
     if (!followUps || m_wb.store.map.empty())
         return;
-    if (m_wb.cpar.kmi("Sums1_SumUp_at_once") != 0)
+    if (m_wb.cpar.kmi(kw::Sums1_SumUp_at_once) != 0)
         sumUp();
     else
         openModifyRangeMenu();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/config/parameter_keywords.h"
 #include "core/config/registry.h"
 
 namespace zem {
 
 SumsTextStyle SumsTextStyleFrom(const cphclass& cpar)
 {
-    return {cpar.kmi("Sums_ShowAsFloat") != 0, static_cast<int>(cpar.kmi("Sums_lt_precision"))};
+    return {cpar.kmi(kw::Sums_ShowAsFloat) != 0, static_cast<int>(cpar.kmi(kw::Sums_lt_precision))};
 }
 
 std::string SumsValueText(const cotyp& q, const SumsTextStyle& style)

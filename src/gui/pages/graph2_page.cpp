@@ -10,6 +10,7 @@
 
 #include "core/app/graph2a_controls.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 #include "core/graphs/annotation.h"
 #include "core/views/memory_grid.h"
 #include "gui/pages/sl_drawcell.h"
@@ -193,7 +194,7 @@ void Graph2PageWidget::showLabels()
     m_x->setText(qs(L.x));
     m_y->setText(qs(L.y));
     m_sep->setText(qs(L.sep));
-    m_nyButton->setText(qs(L.ny_button.empty() ? "set ny:" + std::to_string(m_wb.cpar.kmi("Graph2a_ny"))
+    m_nyButton->setText(qs(L.ny_button.empty() ? "set ny:" + std::to_string(m_wb.cpar.kmi(kw::Graph2a_ny))
                                                : L.ny_button));
     for (int k = 0; k < g2_legend_count; ++k) {
         const G2LegendLabel& ll = L.legend[k];

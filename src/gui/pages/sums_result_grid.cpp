@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 
@@ -23,19 +24,19 @@ SumsResultGrid::SumsResultGrid(QWidget* parent) : GridWidget(parent)
 
 std::string SumsResultGrid::selectionText() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    const QItemSelection ranges = selectionModel()->selection();
     if (ranges.isEmpty())
         return GridCellsAsTsv(*this, 0, 0, colCount() - 1, rowCount() - 1);
-    int top = ranges.front().topRow(), bottom = ranges.front().bottomRow();
-    int left = ranges.front().leftColumn(), right = ranges.front().rightColumn();
+    int top = ranges.front().top(), bottom = ranges.front().bottom();
+    int left = ranges.front().left(), right = ranges.front().right();
     for (const auto& r : ranges) {
-        top = std::min(top, r.topRow());
-        bottom = std::max(bottom, r.bottomRow());
-        left = std::min(left, r.leftColumn());
-        right = std::max(right, r.rightColumn());
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+        left = std::min(left, r.left());
+        right = std::max(right, r.right());
     }
     const int dc = fixedCols() > 0 ? 1 : 0, dr = fixedRows() > 0 ? 1 : 0;
-    if (top == 0 && left == 0 && bottom == QTableWidget::rowCount() - 1 && right == columnCount() - 1)
+    if (top == 0 && left == 0 && bottom == model()->rowCount() - 1 && right == model()->columnCount() - 1)
         return GridCellsAsTsv(*this, 0, 0, colCount() - 1, rowCount() - 1);
     return GridCellsAsTsv(*this, left + dc, top + dr, right + dc, bottom + dr);
 }

@@ -97,7 +97,7 @@ TEST(State, TimingParagraphOnlyAfterARun)
 {
     Lmap map;
     AlgaddTables aat;
-    const std::string tail = "\n\nPress <All> to check all available memory\nelse <OK>";
+    const std::string tail = "\n\nPress <All> to check all available memory\nelse <OK>\n\nQuantities: 0 exact, 0 floating";
     EXPECT_EQ(StateText(map, aat), LatticeReport(map) + tail);
 
     aat.aa_last_steps = 10;
@@ -113,6 +113,34 @@ TEST(State, TimingParagraphOnlyAfterARun)
     EXPECT_EQ(t.find("inf"), std::string::npos);
     EXPECT_EQ(t.find("INF"), std::string::npos);
     EXPECT_EQ(t.find("NAN"), std::string::npos);
+}
+
+TEST(State, LastLineCountsExactAndFloatingQuantities)
+{
+    Lmap map;
+    AlgaddTables aat;
+    struct Point {
+        int l;
+        cotyp q;
+    };
+    // Floating as soon as one part is a double, whatever its value.
+    const Point points[] = {
+        {0, cotyp(1, 3, 0, 1)},                     {0, cotyp(-2147483647)},
+        {1, cotyp(ratyp(4635.0))},                  {1, cotyp(ratyp(1, 2), ratyp(-0.5))},
+        {2, cotyp(ratyp(2147483646, 3), ratyp(7))}, {2, cotyp(ratyp(1), ratyp(0.0))},
+    };
+    int k1 = 0;
+    for (const Point& p : points) {
+        Lk k;
+        k.coo[1] = k1++;
+        k.coo[LkIndexL] = p.l;
+        map.set_point(k, p.q);
+    }
+    const std::string t = StateText(map, aat);
+    const std::string last = "\n\nQuantities: 3 exact, 3 floating";
+    ASSERT_GE(t.size(), last.size());
+    EXPECT_EQ(t.substr(t.size() - last.size()), last);
+    EXPECT_NE(t.find("\nelse <OK>" + last), std::string::npos);
 }
 
 TEST(State, DurationText)

@@ -203,10 +203,15 @@ TEST_F(CombSearchTest, DialogParsesTwoIntegers) {
     addPoints({"1/2", "1/2"});
     const std::string cwd = fs::current_path().string();
     fs::current_path(dir);
+    ui.inputs.push_back(std::string("2"));
     ui.inputs.push_back(std::string("2,1"));
     SearchComb1Click(wb);
     fs::current_path(cwd);
-    ASSERT_EQ(ui.shownInputs.size(), 1u);
+    // The entry starts empty, also when it is offered again after a beep.
+    ASSERT_EQ(ui.shownInputs.size(), 2u);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.shownInputs[0].preset, "");
+    EXPECT_EQ(ui.shownInputs[1].preset, "");
     EXPECT_EQ(ui.shownInputs[0].caption, "Search Combination");
     EXPECT_EQ(ui.shownInputs[0].prompt.substr(0, 120),
               std::string("Search combinations whose realpart sum is as near as possible to 1.0 and write results "

@@ -249,6 +249,67 @@ TEST_F(Graph2, CheckerboardBoxesDoubleInWidth)
     EXPECT_EQ(labels.sep, "  ");
 }
 
+TEST_F(Graph2, DoubledBoxesKeepEveryValueWithFewerPixelsThanSteps)
+{
+    // A checkerboard of 41 x 2 values; with the margins 42 steps along x.
+    for (int y = 0; y <= 1; ++y)
+        for (int x = 1; x <= 41; ++x)
+            if ((x + y) % 2 == 1)
+                put(x, y, 100 * y + x);
+    wb.cpar.setkmi_1("Graph2_BoxDoubleWidth", 1);
+    struct Case {
+        int width;  // pixels for the 42 steps
+    };
+    for (const Case c : {Case{41}, Case{42}, Case{84}}) {
+        SCOPED_TRACE(c.width);
+        calc(c.width, 30);
+        ASSERT_TRUE(g->valid) << labels.status;
+        EXPECT_EQ(labels.sep, " d ");
+        // Every value is drawn where its own step lies.
+        int lost = 0;
+        for (const auto& [k, q] : wb.store.map) {
+            const int ix = int(double(k.coo[1] - g->xmin) * g->xpix_per_icoo);
+            const int iy = int(double(k.coo[0] - g->ymin) * g->ypix_per_icoo);
+            if (g->val(ix, iy) != q.qre())
+                ++lost;
+        }
+        EXPECT_EQ(lost, 0);
+    }
+}
+
+TEST_F(Graph2, LinearColourScaleNearTheDoubleLimitIsAFloatingOverflow)
+{
+    struct Case {
+        const char* name;
+        double low, high;  // two values; the empty pixels add 0
+        int distribution;   // 1: linear
+        bool overflow;
+    };
+    const double big = 1.7976931348623157e308;
+    const Case cases[] = {
+        {"span beyond the doubles", -big, big, 1, true},
+        {"span times the levels beyond the doubles", 1, 1e306, 1, true},
+        {"wide but finite", -1e300, 1e300, 1, false},
+        {"distributed scale", -big, big, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.store.map.clear();
+        put(0, 0, cotyp(ratyp(c.low)));
+        put(1, 0, cotyp(ratyp(c.high)));
+        wb.cpar.setkmi_1("Graph2_color_distribution", c.distribution);
+        refresh(40, 20);
+        if (c.overflow) {
+            EXPECT_EQ(labels.status, " MathError when calculating G1Par: \n Floating point overflow");
+            EXPECT_TRUE(labels.statusVisible());
+            continue;
+        }
+        EXPECT_FALSE(labels.statusVisible()) << labels.status;
+        // The two values take different colours.
+        EXPECT_NE(img.pixel(5, 10), img.pixel(25, 10));
+    }
+}
+
 TEST_F(Graph2, DivideByCount)
 {
     put(0, 0, 3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/app/workbench.h"
@@ -405,6 +406,84 @@ TEST_F(LatticeEditorTest, PageShowCommitsTheOffsetWithoutRebuildingTheCaption)
     EXPECT_EQ(ui.captions.size(), captions);
     ed.redrawAll();
     EXPECT_EQ(ui.captions.size(), captions + 1);
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// A grid that, like the window's, takes its body texts from the presenter
+// and counts the body cells written to it.
+class ServedGrid : public MemoryGrid {
+public:
+    using MemoryGrid::MemoryGrid;
+    bool setBodyText(std::function<std::string(int, int)> text) override
+    {
+        m_body = std::move(text);
+        return true;
+    }
+    std::string cell(int col, int row) const override
+    {
+        if (m_body && col >= fixedCols() && row >= fixedRows())
+            return m_body(col, row);
+        return MemoryGrid::cell(col, row);
+    }
+    void setCell(int col, int row, const std::string& text) override
+    {
+        if (col >= fixedCols() && row >= fixedRows())
+            ++bodyWrites;
+        MemoryGrid::setCell(col, row, text);
+    }
+    int bodyWrites = 0;
+
+private:
+    std::function<std::string(int, int)> m_body;
+};
+
+TEST(LatticeEditorServed, AGridServedByThePresenterShowsWhatAWrittenOneShows)
+{
+    test::ScriptedUi ui;
+    Workbench wb{ui};
+    wb.store.map.set_point(at(0, -5, 3), cotyp(1, 2, 0, 1));
+    wb.store.map.set_point(at(0, -3, 4), cotyp(0, 1, -2, 1));
+    wb.store.map.set_point(at(2, 1, 0), cotyp(7));
+    wb.store.map.set_point(at(1, -4, 3, 2), cotyp(5));
+    test::FakeGrid sldimW, sldimS;
+    test::FakeGrid written{7, 6};
+    ServedGrid served{7, 6};
+    LatticeEditor eager{wb, sldimW, written};
+    LatticeEditor lazy{wb, sldimS, served};
+    const struct {
+        int xdim, ydim;
+        std::int32_t ox, oy, l;
+    } views[] = {{1, 2, -5, 3, 0}, {1, 0, -2, 0, 0}, {0, 1, 0, -5, 2}, {1, 1, -5, -5, 0}};
+    for (const auto& v : views) {
+        wb.store.view.xdim = v.xdim;
+        wb.store.view.ydim = v.ydim;
+        wb.store.view.offset = Lk{};
+        wb.store.view.offset.coo[v.xdim] = v.ox;
+        wb.store.view.offset.coo[v.ydim] = v.oy;
+        wb.store.view.offset.coo[31] = v.l;
+        served.setCurrent(2, 3);
+        written.setCurrent(2, 3);
+        served.bodyWrites = 0;
+        eager.redrawGrids();
+        lazy.redrawGrids();
+        EXPECT_EQ(served.bodyWrites, 0) << "a served grid gets no body cells written";
+        for (int c = 0; c < written.colCount(); ++c)
+            for (int r = 0; r < written.rowCount(); ++r)
+                EXPECT_EQ(served.cell(c, r), written.cell(c, r)) << v.xdim << v.ydim << " at " << c << "," << r;
+        EXPECT_EQ(served.editorText(), written.editorText());
+    }
+
+    // A commit shows at once in the served cell.
+    served.setCurrent(1, 1);
+    served.setEditorText("3/9");
+    lazy.commitSlq();
+    EXPECT_EQ(served.cell(1, 1), "1/3");
+    EXPECT_EQ(wb.store.map.get_point(lazy.cellKey(1, 1)).to_text(), "1/3");
 }
 
 }  // namespace

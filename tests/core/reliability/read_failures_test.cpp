@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -183,7 +184,8 @@ constexpr std::size_t MB = 1000 * 1000;
 TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string name = ::testing::TempDir() + "zem_long_comment.aa1";
+    // Named for this process: other runs of the suite may share the folder.
+    const std::string name = ::testing::TempDir() + "zem_long_comment_" + std::to_string(::getpid()) + ".aa1";
     {
         std::ofstream out(name, std::ios::binary);
         out << "e_dt 1.1.2026 0:00:00 = T.M.J h:m:s\n";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 #include "gui/main_window.h"
 #include "gui/pages/lattices_page.h"
 #include "gui/qt_ui.h"
@@ -34,8 +35,8 @@ double residentMb()
 double applySize(zem::Workbench& wb, zem::gui::TF1& window, int cols, int rows)
 {
     const auto start = std::chrono::steady_clock::now();
-    wb.cpar.setkmi_1("Slq_ColCount", cols);
-    wb.cpar.setkmi_1("Slq_RowCount", rows);
+    wb.cpar.setkmi_1(zem::kw::Slq_ColCount, cols);
+    wb.cpar.setkmi_1(zem::kw::Slq_RowCount, rows);
     wb.cpar.ApplyParameters();
     window.repaint();
     auto* page = static_cast<zem::gui::LatticesPageWidget*>(window.page(zem::PageLattices));
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
     // Some points, as "Init For Test" makes them, so cells have texts.
     window.menu().modInitForTest->trigger();
     QApplication::processEvents();
-    const int cols0 = wb.cpar.kmi("Slq_ColCount"), rows0 = wb.cpar.kmi("Slq_RowCount");
+    const int cols0 = wb.cpar.kmi(zem::kw::Slq_ColCount), rows0 = wb.cpar.kmi(zem::kw::Slq_RowCount);
 
     std::printf("start (%d x %d)          %8.1f MB\n", cols0, rows0, residentMb());
     const double grow = applySize(wb, window, 1000, 2000);

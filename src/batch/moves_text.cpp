@@ -72,7 +72,8 @@ void WriteMoves(std::ostream& out, const AlgaddTables& aat, int t) {
     out << "\n";
     for (int i = 0; i < used; ++i) {
         const AlgaddEntry& e = aat.tables[t][i];
-        out << e.p.to_text() << " " << e.ldest;
+        // Read back by set --entries-from: a floating 2.0 stays floating.
+        out << e.p.to_file_text() << " " << e.ldest;
         for (int f = 2; f <= last; ++f) out << " " << e.coo[sl_icoo(f - 2)];
         out << "\n";
     }

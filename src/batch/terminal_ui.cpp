@@ -6,32 +6,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "batch/signals.h"
 #include "core/app/shell.h"
 
 namespace zem::batch {
 
-namespace {
+void TerminalUi::installInterruptHandler() { InstallBreakSignals(); }
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onSigint(int) { g_interrupted = 1; }
-
-}  // namespace
-
-void TerminalUi::installInterruptHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = onSigint;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-}
-
-bool TerminalUi::interrupted() { return g_interrupted != 0; }
-void TerminalUi::clearInterrupt() { g_interrupted = 0; }
+bool TerminalUi::interrupted() { return BreakRequested(); }
+void TerminalUi::clearInterrupt() { ClearBreakRequest(); }
 
 MsgAnswer TerminalUi::messageBox(const std::string& text, MsgButtons buttons, MsgIcon) {
     if (buttons == MsgButtons::YesNo && ownOutput) return MsgAnswer::Yes;
@@ -226,10 +213,10 @@ void TerminalUi::drawBar(bool force) {
 }
 
 void TerminalUi::processEvents() {
-    if (g_interrupted && shell) {
-        g_interrupted = 0;
+    // The request stays counted (a later signal is the second or third),
+    // and stays a Break also when a loop starts after it came.
+    if (BreakRequested() && shell && !shell->breakFlag())
         shell->breakClicked();
-    }
 }
 
 void TerminalUi::setCaption(const std::string& caption) {

@@ -47,7 +47,8 @@ public:
     // Every text shown, so a command can tell how a computation ended.
     std::vector<std::string> messages;
 
-    // Installs the SIGINT handler; polled in processEvents.
+    // SIGINT, SIGTERM and SIGHUP act as Break from now on (signals.h);
+    // polled in processEvents.
     static void installInterruptHandler();
     static bool interrupted();
     static void clearInterrupt();

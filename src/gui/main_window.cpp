@@ -21,6 +21,7 @@
 #include "core/app/init_commands.h"
 #include "core/app/app_commands.h"
 #include "core/app/workbench.h"
+#include "gui/exact_setting.h"
 #include "gui/help_window.h"
 #include "gui/pages/graph_image_view.h"
 #include "gui/qt_ui.h"
@@ -48,6 +49,8 @@ TF1::TF1(Workbench& wb, QtUi& ui, const QStringList& args) : m_wb(wb), m_ui(ui)
     });
     wireCommands(m_menu, m_wb, *this);
     qApp->installEventFilter(this);
+    // Before the data file is read: its long fractions read in the kept mode.
+    ApplyUnboundedSetting(m_wb, m_menu.algUnbounded);
     startUp(args);
 }
 

@@ -100,6 +100,8 @@ void MainMenu::build(QMenuBar* bar)
     algDelOutsideS1 = item(alg, "AA del outside S1");
     algTrackingMode = item(alg, "AA Tracking Mode");
     alg->addSeparator();
+    algUnbounded = item(alg, "Unbounded exact quantities");
+    algUnbounded->setCheckable(true);
 
     help = bar->addMenu(QStringLiteral("Help"));
     helpInfo = item(help, "Info");

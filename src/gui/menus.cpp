@@ -16,6 +16,7 @@
 #include "core/app/dialogs.h"
 #include "core/app/info.h"
 #include "core/app/workbench.h"
+#include "gui/exact_setting.h"
 #include "gui/main_window.h"
 #include "gui/pages/sums1_page.h"
 
@@ -95,6 +96,7 @@ void wireCommands(MainMenu& m, Workbench& wb, TF1& w)
     m.on(m.algWithDel, wb, [&wb] { StartdeletingAlgaddClick(wb); });
     m.on(m.algDelOutsideS1, wb, [&wb] { StartAlgaddDelOutsideSums1Click(wb); });
     m.on(m.algTrackingMode, wb, [&wb] { AATrackingModeClick(wb); });
+    m.on(m.algUnbounded, wb, [&wb, &m] { UnboundedItemToggled(wb, m.algUnbounded); });
     m.on(m.barAlgadd, wb, [&wb] { AlgaddMenuBarClick(wb); });
     m.onCmdOpen = [&wb] { UpdateDelSmallestCaption(wb); };
     m.on(m.cmdDelSmallest, wb, [&wb] { Delete_smallest_of_nlastClick(wb); });

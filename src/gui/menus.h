@@ -82,6 +82,7 @@ struct MainMenu {
     QAction* algWithDel = nullptr;
     QAction* algDelOutsideS1 = nullptr;
     QAction* algTrackingMode = nullptr;
+    QAction* algUnbounded = nullptr;  // checkable: the unbounded exact mode
 
     QMenu* help = nullptr;
     QAction* helpInfo = nullptr;

@@ -320,6 +320,22 @@ TEST_F(BatchTest, InfoCountsExactAndFloatingQuantitiesPerLattice) {
     EXPECT_EQ(i.out.substr(i.out.size() - counts.size()), counts) << i.out;
 }
 
+TEST_F(BatchTest, TableTextKeepsFloatingWeightsFloating) {
+    ASSERT_EQ(run({"new", "-o", "a.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "a.aa1", "--entry", "0", "p=2.0", "dk1=1", "--entry", "1", "p=1/2-1.0i", "dk1=-1"}).code, 0);
+    Result t = run({"info", "a.aa1", "--table", "0"});
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out, "# Algadd table 0, 2 entries: p ldest l dn dk1\n2.0 0 0 1 1\n1/2-1.0i 0 0 1 -1\n");
+    // Read back into another file, the weights make the same run.
+    std::ofstream(file("t.txt")) << t.out;
+    ASSERT_EQ(run({"new", "-o", "b.aa1"}).code, 0);
+    ASSERT_EQ(run({"set", "b.aa1", "--entries-from", "t.txt"}).code, 0);
+    for (const char* f : {"a.aa1", "b.aa1"}) ASSERT_EQ(run({"run", f, "--steps", "1"}).code, 0) << f;
+    const std::string list = run({"list", "a.aa1", "--step", "1"}).out;
+    EXPECT_EQ(list, "l n k1 = q\n0 1 -1 = 0.5-1.0i\n0 1 1 = 2.0\n");
+    EXPECT_EQ(run({"list", "b.aa1", "--step", "1"}).out, list);
+}
+
 TEST_F(BatchTest, SumsOfTheWalk) {
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=2", "r1max.n=2"}).code, 0);

@@ -1,7 +1,8 @@
 // One QApplication for all GUI tests, without a display, in a folder of its
-// own so no configuration file of another run is found.
+// own so no configuration file or kept setting of another run is found.
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (dir.isValid())
+    if (dir.isValid()) {
         QDir::setCurrent(dir.path());
+        // Settings kept by the program land in the test's folder too.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.path());
+    }
     return RUN_ALL_TESTS();
 }

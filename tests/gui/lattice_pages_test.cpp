@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_keywords.h"
 #include "gui/main_window.h"
 #include "gui/pages/lattices_page.h"
 #include "gui/pages/list_page.h"
@@ -80,6 +82,42 @@ TEST_F(LatticePagesTest, TypingIntoSlqAndEnterStoresThePoint)
     EXPECT_EQ(ui.beeps, beeps + 1);
     QTest::keyClick(slq->editor(), Qt::Key_P);
     EXPECT_EQ(wb.store.map.get_point(at(1, 2)).to_text(), "3/2");
+}
+
+TEST_F(LatticePagesTest, TheLargestQuantityGridTakesAnEntryAtItsFarCorner)
+{
+    gui::GridWidget* slq = lattices->slq();
+    wb.cpar.setkmi_1(kw::Slq_ColCount, 1000);
+    wb.cpar.setkmi_1(kw::Slq_RowCount, 2000);
+    wb.cpar.ApplyParameters();
+    ASSERT_EQ(slq->colCount(), 1000);
+    ASSERT_EQ(slq->rowCount(), 2000);
+    EXPECT_LE(slq->heldTexts(), 1000u + 2000u) << "only the headers are held";
+
+    wb.store.map.set_point(lattices->editor().cellKey(999, 1999), cotyp(5));
+    RefreshViews(wb);
+    EXPECT_EQ(slq->cell(999, 1999), "5");
+    EXPECT_EQ(slq->cell(999, 0), std::to_string(lattices->editor().cellKey(999, 1).coo[wb.store.view.xdim]));
+
+    slq->setFocus();
+    slq->setCurrent(998, 1999);
+    ASSERT_NE(slq->editor(), nullptr);
+    EXPECT_EQ(slq->editor()->text().toStdString(), "0");
+    slq->editor()->selectAll();
+    QTest::keyClicks(slq->editor(), "3/4");
+    QTest::keyClick(slq->editor(), Qt::Key_Return);
+    EXPECT_EQ(wb.store.map.get_point(lattices->editor().cellKey(998, 1999)).to_text(), "3/4");
+    EXPECT_EQ(slq->cell(998, 1999), "3/4");
+
+    // Back to the usual size: the cells shown are the store's.
+    wb.cpar.setkmi_1(kw::Slq_ColCount, 20);
+    wb.cpar.setkmi_1(kw::Slq_RowCount, 50);
+    wb.cpar.ApplyParameters();
+    EXPECT_EQ(slq->colCount(), 20);
+    EXPECT_LE(slq->heldTexts(), 20u + 50u);
+    wb.store.map.set_point(lattices->editor().cellKey(5, 4), cotyp(9));
+    RefreshViews(wb);
+    EXPECT_EQ(slq->cell(5, 4), "9");
 }
 
 TEST_F(LatticePagesTest, SldimXKeySwapsTheDimensions)

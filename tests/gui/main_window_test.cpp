@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, EveryMenuWithCaptionsShortCutsAndSeparators)
         {m.alg,
          {"Start Algadd 0", "Start Algadd 1", "Start Algadd 2", "-", "Change Algadd Nr=", "Start Algadd ",
           key("DelAndDo Algadd Steps", "Ctrl+A"), "Del after nfirst and do Algadd", "Algadd with del",
-          "AA del outside S1", "AA Tracking Mode", "-"}},
+          "AA del outside S1", "AA Tracking Mode", "-", "Unbounded exact quantities"}},
         {m.help, {"Info", key("Contents", "F1"), "Index", "Search", "State"}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "core/base/save_target.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,12 +46,33 @@ public:
     CriticalStep& operator=(const CriticalStep&) = delete;
 };
 
+// While alive, signals that would end the process at once (no handler of
+// the program is installed for them) are held back in this thread, so the
+// process ends only once the file is complete.
 class SavingScope {
 public:
-    SavingScope() { g_saving.fetch_add(1); }
-    ~SavingScope() { g_saving.fetch_sub(1); }
+    SavingScope()
+    {
+        g_saving.fetch_add(1);
+        sigset_t hold;
+        sigemptyset(&hold);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction now {};
+            if (::sigaction(sig, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL)
+                sigaddset(&hold, sig);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &hold, &m_old);
+    }
+    ~SavingScope()
+    {
+        g_saving.fetch_sub(1);
+        ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
     SavingScope(const SavingScope&) = delete;
     SavingScope& operator=(const SavingScope&) = delete;
+
+private:
+    sigset_t m_old;
 };
 
 // ---- files read without success --------------------------------------------

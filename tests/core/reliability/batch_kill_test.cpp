@@ -67,15 +67,16 @@ std::string withoutDate(const std::string& text)
 
 class BatchKill : public InTempDir {
 protected:
-    // The child has a file of this folder open other than the source: the
-    // save's temporary file (it may have no name, which shows as "#...").
+    // The child has a file of this folder open other than the source and
+    // the target (which it holds locked): the save's temporary file (it may
+    // have no name, which shows as "#...").
     bool saving(pid_t pid) const
     {
         std::error_code ec;
         const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
         for (const auto& f : std::filesystem::directory_iterator(fds, ec)) {
             const std::filesystem::path to = std::filesystem::read_symlink(f.path(), ec);
-            if (!ec && to.parent_path() == dir() && to.filename() != "src.aa1")
+            if (!ec && to.parent_path() == dir() && to.filename() != "src.aa1" && to.filename() != "target.aa1")
                 return true;
         }
         return false;

@@ -8,10 +8,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -178,26 +178,36 @@ constexpr std::size_t MB = 1000 * 1000;
                       ui.lastMessage() == "Error reading " + name + ": " + std::strerror(ENOMEM);
     const bool cleared = wb.store.map.empty() && wb.comment.empty();
     const bool refused = !SaveDataFile(wb, name, true);
+    for (const auto& m : ui.messages)
+        std::fprintf(stderr, "message: %s\n", m.text.c_str());
+    std::fprintf(stderr, "read %d told %d cleared %d refused %d\n", read, told, cleared, refused);
     std::exit(!read && told && cleared && refused ? 0 : 1);
 }
 
 TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Named for this process: other runs of the suite may share the folder.
-    const std::string name = ::testing::TempDir() + "zem_long_comment_" + std::to_string(::getpid()) + ".aa1";
-    {
+    // The child runs this body again; it takes the parent's file by its name.
+    const char* given = std::getenv("ZEM_LONG_LINE_FILE");
+    const std::string name =
+        given ? given : ::testing::TempDir() + "zem_long_comment_" + std::to_string(::getpid()) + ".aa1";
+    ::setenv("ZEM_LONG_LINE_FILE", name.c_str(), 1);
+    const std::string head = "e_dt 1.1.2026 0:00:00 = T.M.J h:m:s\n"
+                             "e_l 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1/2\n\"";
+    const std::uintmax_t size = head.size() + 150 * MB + 1;
+    std::error_code ec;
+    if (std::filesystem::file_size(name, ec) != size) {
         std::ofstream out(name, std::ios::binary);
-        out << "e_dt 1.1.2026 0:00:00 = T.M.J h:m:s\n";
-        out << "e_l 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1/2\n\"";
+        out << head;
         const std::string block(MB, 'x');
         for (int i = 0; i < 150; ++i)
             out << block;
         out << "\n";
     }
-    const auto size = std::filesystem::file_size(name);
+    ASSERT_EQ(std::filesystem::file_size(name), size);
     EXPECT_EXIT(readUnderLimit(name), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(std::filesystem::file_size(name), size);
+    ::unsetenv("ZEM_LONG_LINE_FILE");
     std::remove(name.c_str());
 }
 #endif

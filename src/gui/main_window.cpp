@@ -135,7 +135,12 @@ void TF1::startUp(const QStringList& args)
     std::vector<std::string> argv;
     for (const QString& a : args)
         argv.push_back(a.toStdString());
-    ProcessCommandLine(m_wb, argv, startFileReaders());
+    // A start file too large for the memory is told as the menus tell it.
+    try {
+        ProcessCommandLine(m_wb, argv, startFileReaders());
+    } catch (const std::exception& e) {
+        m_wb.shell.msg(e.what());
+    }
 }
 
 int TF1::activePage() const

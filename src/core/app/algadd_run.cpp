@@ -109,6 +109,18 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
     // The last step made must still be a valid step number.
     const std::int64_t target = std::min<std::int64_t>(std::int64_t(nlast0) + steps,
                                                        std::numeric_limits<std::int32_t>::max());
+    if (target - nlast0 < steps) {
+        // Step numbers are 32-bit: say why the run is shorter than asked.
+        const std::int64_t possible = target - nlast0;
+        shell.msg("Only " + std::to_string(possible) + " of " + std::to_string(steps) + " steps are possible from n=" +
+                  std::to_string(nlast0) + ": the step number n cannot pass " +
+                  std::to_string(std::numeric_limits<std::int32_t>::max()) + ".");
+        if (possible == 0) {
+            wb.aat.aa_last_seconds = 0;
+            wb.aat.aa_last_steps = 0;
+            return;
+        }
+    }
     const int count = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
     MemControl mc = make_mem_control(wb.cpar, mode);
     mc.bigBytes = unbounded_exact() ? big_value_bytes(store) : 0.0;

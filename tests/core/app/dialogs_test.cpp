@@ -206,6 +206,22 @@ TEST(Dialogs, QuantityRetriesUntilValid)
     }
 }
 
+TEST(Dialogs, QuantityAtTheLimitsOfBothForms)
+{
+    // Beyond the doubles: a beep and the question again; a fraction is
+    // reduced before the exact bounds apply.
+    test::ScriptedUi ui;
+    Shell shell(ui);
+    ui.inputs = {"1e999", "1.8E+308i", "INF", "-2147483648/2+2147483647/3i"};
+    cotyp q;
+    ASSERT_TRUE(inputQuantity(shell, "C", "P", q, ""));
+    EXPECT_EQ(ui.beeps, 3);
+    EXPECT_TRUE(q.re().isrational());
+    EXPECT_EQ(q.re().nu(), -1073741824);
+    EXPECT_FALSE(q.im().isrational());
+    EXPECT_EQ(q.im().fl(), 2147483647.0 / 3.0);
+}
+
 TEST(Dialogs, QuantityCancelKeepsValue)
 {
     test::ScriptedUi ui;

@@ -39,13 +39,10 @@ public:
     explicit cphclass(Report& shell) : m_shell(shell) {}
     virtual ~cphclass() = default;
 
-    int mouse_x = 0;
-    int mouse_y = 0;
     Kmap kmap;
     const std::string dt_tag = "e_dt";
     const std::string comment_char = ";";
     bool suppress_refresh = false;
-    bool grid_synced = false;
 
     std::int32_t kmi(const std::string& keyword) const;
     void setkmi_1(const std::string& keyword, std::int32_t value);

@@ -153,25 +153,25 @@ void AlgaddPagePresenter::commit()
     if (!ok)
         m_wb.ui().beep();
     showCell(c, r);
-    m_guard.committed = true;
+    m_guard.committed();
 }
 
-bool AlgaddPagePresenter::onKeyPress(int key)
+KeyResult AlgaddPagePresenter::onKeyPress(char32_t key)
 {
     if (key == KeyEsc) {
         m_view.setTableMenuVisible(false);
         m_view.focusGrid();
-        return false;
+        return KeyResult::Consumed;
     }
     if (m_grid.row() == RowDn) {
         m_wb.ui().beep();
-        return false;
+        return KeyResult::Consumed;
     }
     if (key != KeyTab && key != KeyEnter)
-        m_guard.committed = false;
-    const int up = upperKey(key);
+        m_guard.typed();
+    const int up = upperKey(int(key));
     if (isQuantityEntryKey(up))
-        return true;
+        return KeyResult::Pass;
 
     const int c = m_grid.col();
     const int r = m_grid.row();
@@ -198,7 +198,7 @@ bool AlgaddPagePresenter::onKeyPress(int key)
             std::int32_t v = 0;
             if (!parse_int32(text, v)) {
                 m_wb.shell.msg("\"" + text + "\" is not an integer");
-                return false;
+                return KeyResult::Consumed;
             }
             // Beyond 32 bits the commit rejects the text.
             const std::string next = str(static_cast<long long>(v) + delta);
@@ -215,7 +215,7 @@ bool AlgaddPagePresenter::onKeyPress(int key)
         m_wb.ui().beep();
     }
     commit();
-    return false;
+    return KeyResult::Consumed;
 }
 
 void AlgaddPagePresenter::onSelectCell(int, int)
@@ -225,11 +225,8 @@ void AlgaddPagePresenter::onSelectCell(int, int)
 
 void AlgaddPagePresenter::onMouseMove(int x, int y)
 {
-    if (m_guard.committed || (x == m_guard.x && y == m_guard.y))
-        return;
-    m_guard.x = x;
-    m_guard.y = y;
-    commit();
+    if (m_guard.move(x, y))
+        commit();
 }
 
 std::string AlgaddPagePresenter::tableMenuCaption() const

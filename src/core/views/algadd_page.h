@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/grid.h"
+#include "core/views/mouse_move_commit.h"
 
 namespace zem {
 
@@ -50,8 +51,7 @@ public:
     // Events forwarded by the widget.
     void onShow();
     // A character key (or Esc, Enter, Tab, Backspace) typed into the grid.
-    // True: let the cell editor have it; false: consumed.
-    bool onKeyPress(int key);
+    KeyResult onKeyPress(char32_t key);
     // Before the current cell changes: the cell being left is committed.
     void onSelectCell(int col, int row);
     void onMouseMove(int x, int y);
@@ -93,12 +93,7 @@ private:
     Grid& m_grid;
     AlgaddPageView& m_view;
 
-    // cell_commit_guard: the first mouse move after typing stores the text.
-    struct {
-        int x = -1;
-        int y = -1;
-        bool committed = true;
-    } m_guard;
+    MouseMoveCommit m_guard;
 };
 
 }  // namespace zem

@@ -35,12 +35,14 @@ void setValueText(Grid& grid, int row, const std::string& text)
         grid.setEditorText(text);
 }
 
-bool isEnter(char c) { return c == '\r' || c == '\n'; }
+bool isEnter(int c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-void SetupSlconfig(const Workbench& wb, Grid& grid)
+void ConfigGridPresenter::setup()
 {
+    const Workbench& wb = m_wb;
+    Grid& grid = m_grid;
     grid.setSize(ColCount, static_cast<int>(wb.cpar.kmap.size()) + 1);
     grid.setFixed(4, 1);
     const int widths[ColCount] = {30, 12, 220, 470, 70};
@@ -53,12 +55,14 @@ void SetupSlconfig(const Workbench& wb, Grid& grid)
     grid.setCell(ColValue, 0, "     i");
 }
 
-void FillSlconfig(Workbench& wb, Grid& grid)
+void ConfigGridPresenter::fill()
 {
+    Workbench& wb = m_wb;
+    Grid& grid = m_grid;
     StoreWindowGeometry(wb.cpar, wb.ui().windowGeometry());
     const int rows = static_cast<int>(wb.cpar.kmap.size()) + 1;
     if (grid.rowCount() != rows || grid.colCount() != ColCount)
-        SetupSlconfig(wb, grid);
+        setup();
     int r = 1;
     for (const auto& [keyword, mmi] : wb.cpar.kmap) {
         grid.setCell(ColRow, r, std::to_string(r));
@@ -68,11 +72,13 @@ void FillSlconfig(Workbench& wb, Grid& grid)
         setValueText(grid, r, std::to_string(mmi.i));
         ++r;
     }
-    wb.cpar.grid_synced = true;
+    m_guard.committed();
 }
 
-void UpdateSlconfigCellFromcph(Workbench& wb, Grid& grid)
+void ConfigGridPresenter::updateCellFromcph()
 {
+    Workbench& wb = m_wb;
+    Grid& grid = m_grid;
     const int row = grid.row();
     const MMI* mmi = wb.cpar.find(grid.cell(ColKeyword, row));
     if (!mmi) {
@@ -83,8 +89,10 @@ void UpdateSlconfigCellFromcph(Workbench& wb, Grid& grid)
     setValueText(grid, row, std::to_string(mmi->i));
 }
 
-void CorrectSlconfigCellOrUpdatecph(Workbench& wb, Grid& grid)
+void ConfigGridPresenter::correctCellOrUpdatecph()
 {
+    Workbench& wb = m_wb;
+    Grid& grid = m_grid;
     auto it = wb.cpar.kmap.find(grid.cell(ColKeyword, grid.row()));
     if (it == wb.cpar.kmap.end()) {
         wb.shell.msg("CorrectSlconfigCellOrUpdatecph:\nKeyword not found in kmap");
@@ -103,16 +111,18 @@ void CorrectSlconfigCellOrUpdatecph(Workbench& wb, Grid& grid)
     } else {
         mmi.i = v;
     }
-    UpdateSlconfigCellFromcph(wb, grid);
+    updateCellFromcph();
     wb.cpar.ApplyParameters();
-    wb.cpar.grid_synced = true;
+    m_guard.committed();
 }
 
-KeyResult SlconfigKeyPress(Workbench& wb, Grid& grid, char key)
+KeyResult ConfigGridPresenter::keyPress(char32_t key)
 {
-    if (key != '\t' && !isEnter(key))
-        wb.cpar.grid_synced = false;
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    Workbench& wb = m_wb;
+    Grid& grid = m_grid;
+    if (key != U'\t' && !isEnter(key))
+        m_guard.typed();
+    const int c = upperKey(int(key));
     if (isIntEntryKey(c))
         return KeyResult::Pass;
 
@@ -132,27 +142,24 @@ KeyResult SlconfigKeyPress(Workbench& wb, Grid& grid, char key)
     } else if (!isEnter(c)) {
         wb.ui().beep();
     }
-    CorrectSlconfigCellOrUpdatecph(wb, grid);
+    correctCellOrUpdatecph();
     return KeyResult::Consumed;
 }
 
-void SlconfigMouseMove(Workbench& wb, Grid& grid, int x, int y)
+void ConfigGridPresenter::mouseMove(int x, int y)
 {
-    if (wb.cpar.grid_synced || (x == wb.cpar.mouse_x && y == wb.cpar.mouse_y))
-        return;
-    wb.cpar.mouse_x = x;
-    wb.cpar.mouse_y = y;
-    CorrectSlconfigCellOrUpdatecph(wb, grid);
+    if (m_guard.move(x, y))
+        correctCellOrUpdatecph();
 }
 
-void SlconfigExit(Workbench& wb, Grid& grid)
+void ConfigGridPresenter::exit()
 {
-    CorrectSlconfigCellOrUpdatecph(wb, grid);
+    correctCellOrUpdatecph();
 }
 
-void SlconfigSelectCell(Workbench& wb, Grid& grid)
+void ConfigGridPresenter::selectCell()
 {
-    CorrectSlconfigCellOrUpdatecph(wb, grid);
+    correctCellOrUpdatecph();
 }
 
 }  // namespace zem

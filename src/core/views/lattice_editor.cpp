@@ -13,11 +13,6 @@ namespace zem {
 
 namespace {
 
-char upper(char c)
-{
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 std::string sldimName(const LatticeView& v, int icoo)
 {
     std::string s = LkCooName(icoo);
@@ -124,7 +119,7 @@ void LatticeEditor::redrawAll()
 void LatticeEditor::commitSlq()
 {
     const int c = m_slq.col(), r = m_slq.row();
-    m_slqCommitted = true;
+    m_slqGuard.committed();
     if (c < 1 || r < 1 || c >= m_slq.colCount() || r >= m_slq.rowCount())
         return;
     cotyp q;
@@ -156,7 +151,7 @@ std::string LatticeEditor::sldimOffsetText() const
 void LatticeEditor::commitSldim()
 {
     const int r = m_sldim.row();
-    m_sldimCommitted = true;
+    m_sldimGuard.committed();
     if (r >= 0 && r < MaxDimCount) {
         std::int32_t v = 0;
         if (parse_int32(sldimOffsetText(), v))
@@ -167,11 +162,11 @@ void LatticeEditor::commitSldim()
     redrawAll();
 }
 
-KeyResult LatticeEditor::slqKeyPress(char key)
+KeyResult LatticeEditor::slqKeyPress(char32_t key)
 {
     if (key != '\t' && key != '\r')
-        m_slqCommitted = false;
-    const char k = upper(key);
+        m_slqGuard.typed();
+    const int k = upperKey(int(key));
     if (isQuantityEntryKey(k))
         return KeyResult::Pass;
     if (k == '\r') {
@@ -202,11 +197,11 @@ KeyResult LatticeEditor::slqKeyPress(char key)
     return KeyResult::Consumed;
 }
 
-KeyResult LatticeEditor::sldimKeyPress(char key)
+KeyResult LatticeEditor::sldimKeyPress(char32_t key)
 {
     if (key != '\t' && key != '\r')
-        m_sldimCommitted = false;
-    const char k = upper(key);
+        m_sldimGuard.typed();
+    const int k = upperKey(int(key));
     if (isIntEntryKey(k))
         return KeyResult::Pass;
     const int r = m_sldim.row();
@@ -241,32 +236,26 @@ void LatticeEditor::slqSelectCell()
 
 void LatticeEditor::sldimSelectCell()
 {
-    if (!m_sldimCommitted)
+    if (!m_sldimGuard.isCommitted())
         commitSldim();
 }
 
 void LatticeEditor::slqEnter()
 {
-    if (!m_sldimCommitted)
+    if (!m_sldimGuard.isCommitted())
         commitSldim();
 }
 
 void LatticeEditor::slqMouseMove(int x, int y)
 {
-    if (m_slqCommitted || (x == m_slqMouseX && y == m_slqMouseY))
-        return;
-    m_slqMouseX = x;
-    m_slqMouseY = y;
-    commitSlq();
+    if (m_slqGuard.move(x, y))
+        commitSlq();
 }
 
 void LatticeEditor::sldimMouseMove(int x, int y)
 {
-    if (m_sldimCommitted || (x == m_sldimMouseX && y == m_sldimMouseY))
-        return;
-    m_sldimMouseX = x;
-    m_sldimMouseY = y;
-    commitSldim();
+    if (m_sldimGuard.move(x, y))
+        commitSldim();
 }
 
 void LatticeEditor::pageShow()

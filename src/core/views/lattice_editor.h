@@ -8,6 +8,7 @@
 #include "core/base/grid.h"
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
+#include "core/views/mouse_move_commit.h"
 
 namespace zem {
 
@@ -30,8 +31,8 @@ public:
     void commitSldim();
 
     // Keys that produce a character ('\t' Tab, '\r' Enter, '\b' Backspace).
-    KeyResult slqKeyPress(char key);
-    KeyResult sldimKeyPress(char key);
+    KeyResult slqKeyPress(char32_t key);
+    KeyResult sldimKeyPress(char32_t key);
 
     // Before the current cell moves to another one.
     void slqSelectCell();
@@ -43,8 +44,8 @@ public:
     // The Lattices page came to the front (after the widgets were sized).
     void pageShow();
 
-    bool slqCommitted() const { return m_slqCommitted; }
-    bool sldimCommitted() const { return m_sldimCommitted; }
+    bool slqCommitted() const { return m_slqGuard.isCommitted(); }
+    bool sldimCommitted() const { return m_sldimGuard.isCommitted(); }
 
     // Key of an Slq quantity cell (col, row >= 1).
     Lk cellKey(int col, int row) const;
@@ -64,10 +65,8 @@ private:
     Workbench& m_wb;
     Grid& m_sldim;
     Grid& m_slq;
-    bool m_slqCommitted = true;
-    bool m_sldimCommitted = true;
-    int m_slqMouseX = -1, m_slqMouseY = -1;
-    int m_sldimMouseX = -1, m_sldimMouseY = -1;
+    MouseMoveCommit m_slqGuard;
+    MouseMoveCommit m_sldimGuard;
     bool m_fromPageShow = false;
     // Slq asks for the texts of the cells it shows: a grid of thousands of
     // rows and columns costs the cells in view, not the cells it has.

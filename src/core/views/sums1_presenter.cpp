@@ -11,6 +11,7 @@
 #include "core/config/parameter_keywords.h"
 #include "core/lattice/range_table.h"
 #include "core/sums/sums1.h"
+#include "core/views/entry_keys.h"
 
 namespace zem {
 
@@ -175,7 +176,7 @@ void Sums1Presenter::setIndex(int index)
 
 void Sums1Presenter::commit(bool followUps)
 {
-    m_pending = false;
+    m_guard.committed();
     if (!isDataCell(m_slds1))
         return;
     const int col = m_slds1.col();
@@ -231,15 +232,14 @@ void Sums1Presenter::stepCell(int delta)
     m_slds1.setEditorText(text);
 }
 
-Slds1Key Sums1Presenter::keyPress(char32_t key)
+KeyResult Sums1Presenter::keyPress(char32_t key)
 {
-    if (key >= U'a' && key <= U'z')
-        key = key - U'a' + U'A';
+    key = char32_t(upperKey(int(key)));
     const bool enter = key == U'\r' || key == U'\n';
     if (key != U'\t' && !enter)
-        m_pending = true;
-    if ((key >= U'0' && key <= U'9') || key == U'+' || key == U'-' || key == U'\t' || key == U'\b')
-        return Slds1Key::ToEditor;
+        m_guard.typed();
+    if (isIntEntryKey(int(key)))
+        return KeyResult::Pass;
 
     const int coordinate = isDataCell(m_slds1) ? sl_icoo(m_slds1.row() - 1) : -1;
     switch (key) {
@@ -250,7 +250,7 @@ Slds1Key Sums1Presenter::keyPress(char32_t key)
         commit(false);
         sumUp();
         showTable();
-        return Slds1Key::Consumed;
+        return KeyResult::Consumed;
     case U'A':
     case U'B':
     case U'X':
@@ -283,23 +283,22 @@ Slds1Key Sums1Presenter::keyPress(char32_t key)
     }
     commit(true);
     showTable();
-    return Slds1Key::Consumed;
+    return KeyResult::Consumed;
 }
 
 void Sums1Presenter::selectCell()
 {
-    if (m_pending)
+    if (editPending())
         commit(true);
 }
 
+// Every move counts as seen, also while nothing is typed.
 void Sums1Presenter::mouseMove(int x, int y)
 {
-    if (x == m_mouseX && y == m_mouseY)
-        return;
-    m_mouseX = x;
-    m_mouseY = y;
-    if (m_pending)
+    if (m_guard.move(x, y))
         commit(true);
+    else
+        m_guard.seen(x, y);
 }
 
 void Sums1Presenter::afterButton()

@@ -8,6 +8,7 @@
 
 #include "core/base/defaults.h"
 #include "core/base/grid.h"
+#include "core/views/mouse_move_commit.h"
 #include "core/views/sums_results_grid.h"
 
 namespace zem {
@@ -34,9 +35,6 @@ public:
     virtual void focusTable() = 0;
 };
 
-// What a key press in Slds1 leaves to the grid's cell editor.
-enum class Slds1Key { ToEditor, Consumed };
-
 // The axis marks after a coordinate's name in column 0 of Slds1.
 std::string Slds1AxisMarks(const RangeTable& t, int coordinate);
 // "+", "-" or the decimal integer.
@@ -62,12 +60,12 @@ public:
     void pageRefresh();  // the store changed while the page is in front
 
     // Slds1 events.
-    Slds1Key keyPress(char32_t key);
+    KeyResult keyPress(char32_t key);
     void selectCell();   // before the current cell moves
     void mouseMove(int x, int y);
     void dblClick() { sumUp(); }
     void rightMouseDown() { openModifyRangeMenu(); }
-    bool editPending() const { return m_pending; }
+    bool editPending() const { return !m_guard.isCommitted(); }
 
     // The Modify Range Menu.
     bool range1IsDest() const { return m_dest[0]; }
@@ -105,10 +103,8 @@ private:
     Grid& m_slds1;
     Grid& m_slsums1;
     Sums1PageView& m_view;
-    bool m_pending = false;
+    MouseMoveCommit m_guard;  // committed while no edit is pending
     bool m_dest[2] = {true, true};
-    int m_mouseX = -1;
-    int m_mouseY = -1;
 };
 
 }  // namespace zem

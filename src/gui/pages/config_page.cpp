@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "core/app/workbench.h"
-#include "core/views/config_grid.h"
 
 namespace zem::gui {
 
@@ -15,18 +14,19 @@ ConfigPage::ConfigPage(Workbench& wb) : m_wb(wb)
     m_grid->setObjectName(QStringLiteral("Slconfig"));
     m_grid->setDefaultRowHeight(20);
     layout->addWidget(m_grid);
-    SetupSlconfig(m_wb, *m_grid);
+    m_presenter = std::make_unique<ConfigGridPresenter>(m_wb, *m_grid);
+    m_presenter->setup();
     m_grid->setPresenter(this);
 }
 
 void ConfigPage::shown()
 {
-    FillSlconfig(m_wb, *m_grid);
+    m_presenter->fill();
 }
 
 void ConfigPage::refresh()
 {
-    FillSlconfig(m_wb, *m_grid);
+    m_presenter->fill();
 }
 
 bool ConfigPage::keyPress(GridKey& key)
@@ -34,23 +34,23 @@ bool ConfigPage::keyPress(GridKey& key)
     // Only typed characters are key presses here; arrows and the like move.
     if (key.ch == 0)
         return false;
-    return SlconfigKeyPress(m_wb, *m_grid, key.ch) == KeyResult::Consumed;
+    return m_presenter->keyPress(static_cast<unsigned char>(key.ch)) == KeyResult::Consumed;
 }
 
 bool ConfigPage::selectCell(int, int)
 {
-    SlconfigSelectCell(m_wb, *m_grid);
+    m_presenter->selectCell();
     return true;
 }
 
 void ConfigPage::mouseMove(int, int, int x, int y)
 {
-    SlconfigMouseMove(m_wb, *m_grid, x, y);
+    m_presenter->mouseMove(x, y);
 }
 
 void ConfigPage::exit()
 {
-    SlconfigExit(m_wb, *m_grid);
+    m_presenter->exit();
 }
 
 Page* makeConfigPage(PageContext& ctx)

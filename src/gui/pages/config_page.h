@@ -2,6 +2,9 @@
 // The Config page: the grid Slconfig of all parameters, driven by the
 // Config-grid presenter of the core.
 
+#include <memory>
+
+#include "core/views/config_grid.h"
 #include "gui/grid_widget.h"
 #include "gui/pages/pages.h"
 
@@ -28,6 +31,7 @@ private:
 
     Workbench& m_wb;
     GridWidget* m_grid = nullptr;
+    std::unique_ptr<ConfigGridPresenter> m_presenter;
 };
 
 }  // namespace zem::gui

@@ -178,7 +178,7 @@ bool Sums1PageWidget::keyPress(GridKey& key)
 {
     if (key.ctrl || key.alt || key.ch == 0)
         return false;  // arrows, page keys and short-cuts keep their usual meaning
-    return m_presenter->keyPress(static_cast<unsigned char>(key.ch)) == Slds1Key::Consumed;
+    return m_presenter->keyPress(static_cast<unsigned char>(key.ch)) == KeyResult::Consumed;
 }
 
 bool Sums1PageWidget::selectCell(int, int)

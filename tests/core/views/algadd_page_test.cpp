@@ -46,7 +46,7 @@ protected:
     void type(const std::string& text)
     {
         for (char ch : text)
-            ASSERT_TRUE(page.onKeyPress(ch)) << ch;
+            ASSERT_EQ(page.onKeyPress(ch), KeyResult::Pass) << ch;
         grid.setEditorText(text);
     }
     void nonEmpty(int t, int i = 0) { wb.aat.tables[t][i].p = cotyp(1); }
@@ -140,7 +140,7 @@ TEST_F(AlgaddPage, StepOffsetRowOnlyBeeps)
     go(4, P::RowDn);
     for (int key : std::initializer_list<int>{'5', 'P', 'M', P::KeyEnter, P::KeyTab}) {
         const int beeps = ui.beeps;
-        EXPECT_FALSE(page.onKeyPress(key));
+        EXPECT_EQ(page.onKeyPress(key), KeyResult::Consumed);
         EXPECT_EQ(ui.beeps, beeps + 1);
     }
     EXPECT_EQ(entry(3).coo[0], 1);
@@ -156,11 +156,11 @@ TEST_F(AlgaddPage, AllowedKeysGoToTheEditor)
 {
     go(2, P::RowLdest);
     for (int key : std::initializer_list<int>{'0', '9', '/', 'i', 'I', 'e', 'E', '+', '-', '.', P::KeyTab, P::KeyBackspace})
-        EXPECT_TRUE(page.onKeyPress(key)) << key;
+        EXPECT_EQ(page.onKeyPress(key), KeyResult::Pass) << key;
     EXPECT_EQ(ui.beeps, 0);
     for (int key : {'x', 'Z', ' ', ','}) {
         const int beeps = ui.beeps;
-        EXPECT_FALSE(page.onKeyPress(key)) << key;
+        EXPECT_EQ(page.onKeyPress(key), KeyResult::Consumed) << key;
         EXPECT_EQ(ui.beeps, beeps + 1) << key;
     }
 }
@@ -171,12 +171,12 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     entry(0).ldest = 4;
     page.fill();
     go(1, P::RowP);
-    EXPECT_FALSE(page.onKeyPress('p'));
+    EXPECT_EQ(page.onKeyPress('p'), KeyResult::Consumed);
     EXPECT_EQ(entry(0).p, cotyp(3, 2, 1, 1));
     EXPECT_EQ(grid.cell(1, P::RowP), "3/2+1i");
     go(1, P::RowLdest);
-    EXPECT_FALSE(page.onKeyPress('M'));
-    EXPECT_FALSE(page.onKeyPress('m'));
+    EXPECT_EQ(page.onKeyPress('M'), KeyResult::Consumed);
+    EXPECT_EQ(page.onKeyPress('m'), KeyResult::Consumed);
     EXPECT_EQ(entry(0).ldest, 2);
     EXPECT_EQ(grid.cell(1, P::RowLdest), "2");
 
@@ -241,7 +241,7 @@ TEST_F(AlgaddPage, EnterCommits)
 {
     go(8, P::RowLdest);
     type("42");
-    EXPECT_FALSE(page.onKeyPress(P::KeyEnter));
+    EXPECT_EQ(page.onKeyPress(P::KeyEnter), KeyResult::Consumed);
     EXPECT_EQ(entry(7).ldest, 42);
 }
 
@@ -294,7 +294,7 @@ TEST_F(AlgaddPage, RightClickShowsTheMenuAndEscHidesIt)
     EXPECT_EQ(view.menuCaption, " Table 3   ( 2 empty in 0..3 ,    14 empty in 0..15 ) ");
     EXPECT_EQ(view.selectCaption, "Select p (curr.: 0...255)");
     const int focus = view.focus;
-    EXPECT_FALSE(page.onKeyPress(P::KeyEsc));
+    EXPECT_EQ(page.onKeyPress(P::KeyEsc), KeyResult::Consumed);
     EXPECT_FALSE(view.menuVisible);
     EXPECT_EQ(view.focus, focus + 1);
 

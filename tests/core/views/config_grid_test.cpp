@@ -14,12 +14,13 @@ struct ConfigGrid : ::testing::Test {
     test::ScriptedUi ui;
     Workbench wb{ui};
     test::FakeGrid grid;
+    ConfigGridPresenter cfg{wb, grid};
     int applied = 0;
 
     void SetUp() override
     {
-        SetupSlconfig(wb, grid);
-        FillSlconfig(wb, grid);
+        cfg.setup();
+        cfg.fill();
         wb.cpar.apply_hook = [this] { ++applied; };
     }
 
@@ -42,7 +43,7 @@ struct ConfigGrid : ::testing::Test {
     void type(const std::string& keys)
     {
         for (char k : keys) {
-            if (SlconfigKeyPress(wb, grid, k) == KeyResult::Pass && k != '\t') {
+            if (cfg.keyPress(k) == KeyResult::Pass && k != '\t') {
                 std::string t = grid.editorText();
                 if (k == '\b') {
                     if (!t.empty())
@@ -87,13 +88,13 @@ TEST_F(ConfigGrid, FillShowsEveryParameterInKeywordOrder)
     EXPECT_EQ(grid.cell(1, c), "");
     EXPECT_EQ(grid.cell(3, c), "0:bw 1:red_to_white 2:green_to_white 3:blue_red_to_white [0<=i<=3]");
     EXPECT_EQ(grid.cell(4, rowOf("F1_Screen_Default_Width")), "834");
-    EXPECT_TRUE(wb.cpar.grid_synced);
+    EXPECT_TRUE(cfg.synced());
 }
 
 TEST_F(ConfigGrid, FillStoresTheWindowGeometryFirst)
 {
     ui.geometry = {300, 400, 5, -6};
-    FillSlconfig(wb, grid);
+    cfg.fill();
     EXPECT_EQ(wb.cpar.kmi("F1_Screen_Default_Height"), 300);
     EXPECT_EQ(wb.cpar.kmi("F1_Screen_Default_Left"), -6);
     EXPECT_EQ(grid.cell(4, rowOf("F1_Screen_Default_Height")), "300");
@@ -140,7 +141,7 @@ TEST_F(ConfigGrid, KeysEditStepAndClampTheValue)
         EXPECT_EQ(grid.cell(4, r), c.shown) << c.keyword << " " << c.keys;
         EXPECT_EQ(grid.editorText(), c.shown) << c.keyword << " " << c.keys;
         EXPECT_EQ(ui.beeps, c.beeps) << c.keyword << " " << c.keys;
-        EXPECT_TRUE(wb.cpar.grid_synced) << c.keyword << " " << c.keys;
+        EXPECT_TRUE(cfg.synced()) << c.keyword << " " << c.keys;
         EXPECT_TRUE(ui.messages.empty());
         wb.cpar.kmap = Workbench(ui).cpar.kmap;  // next case from the defaults
     }
@@ -150,13 +151,13 @@ TEST_F(ConfigGrid, EntryKeysPassToTheEditorAndUnsync)
 {
     select("Graph_num_precision");
     for (char k : std::string("0123456789+-\b")) {
-        wb.cpar.grid_synced = true;
-        EXPECT_EQ(SlconfigKeyPress(wb, grid, k), KeyResult::Pass) << k;
-        EXPECT_FALSE(wb.cpar.grid_synced) << k;
+        cfg.fill();  // synced
+        EXPECT_EQ(cfg.keyPress(k), KeyResult::Pass) << k;
+        EXPECT_FALSE(cfg.synced()) << k;
     }
-    wb.cpar.grid_synced = true;
-    EXPECT_EQ(SlconfigKeyPress(wb, grid, '\t'), KeyResult::Pass);
-    EXPECT_TRUE(wb.cpar.grid_synced);  // Tab alone does not mark an edit
+    cfg.fill();
+    EXPECT_EQ(cfg.keyPress('\t'), KeyResult::Pass);
+    EXPECT_TRUE(cfg.synced());  // Tab alone does not mark an edit
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(ui.beeps, 0);
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 4);
@@ -165,12 +166,12 @@ TEST_F(ConfigGrid, EntryKeysPassToTheEditorAndUnsync)
 TEST_F(ConfigGrid, EveryTakeOverAppliesTheParameters)
 {
     select("Graph_num_precision");
-    EXPECT_EQ(SlconfigKeyPress(wb, grid, '\r'), KeyResult::Consumed);  // nothing changed
+    EXPECT_EQ(cfg.keyPress('\r'), KeyResult::Consumed);  // nothing changed
     EXPECT_EQ(applied, 1);
-    SlconfigExit(wb, grid);
+    cfg.exit();
     EXPECT_EQ(applied, 2);
     grid.setEditorText("7");
-    SlconfigSelectCell(wb, grid);
+    cfg.selectCell();
     EXPECT_EQ(applied, 3);
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 7);
 }
@@ -179,15 +180,16 @@ TEST_F(ConfigGrid, CommitReachesTheProgramThroughApplyParameters)
 {
     Workbench fresh(ui);  // its own hook: the real ApplyParameters
     test::FakeGrid g;
-    SetupSlconfig(fresh, g);
-    FillSlconfig(fresh, g);
+    ConfigGridPresenter freshCfg(fresh, g);
+    freshCfg.setup();
+    freshCfg.fill();
     int r = 0;
     for (int i = 1; i < g.rowCount(); ++i)
         if (g.cell(2, i) == "Algadd_DefaultTableIndex")
             r = i;
     g.setCurrent(4, r);
     g.setEditorText("9");
-    SlconfigKeyPress(fresh, g, '\r');
+    freshCfg.keyPress('\r');
     EXPECT_EQ(fresh.aat.aanr, 9);
     EXPECT_EQ(ui.menuCaptions[MenuItem::AlgaddHint], "A:9");
 }
@@ -195,22 +197,22 @@ TEST_F(ConfigGrid, CommitReachesTheProgramThroughApplyParameters)
 TEST_F(ConfigGrid, MouseMoveTakesOverOnlyAfterTyping)
 {
     select("Graph_num_precision");
-    SlconfigMouseMove(wb, grid, 10, 10);  // synced: nothing
+    cfg.mouseMove(10, 10);  // synced: nothing
     EXPECT_EQ(applied, 0);
-    EXPECT_EQ(wb.cpar.mouse_x, 0);
+    EXPECT_EQ(cfg.mouseX(), 0);
 
     type("\b8");
-    EXPECT_FALSE(wb.cpar.grid_synced);
-    SlconfigMouseMove(wb, grid, 0, 0);  // same place as last seen: nothing
+    EXPECT_FALSE(cfg.synced());
+    cfg.mouseMove(0, 0);  // same place as last seen: nothing
     EXPECT_EQ(applied, 0);
-    SlconfigMouseMove(wb, grid, 10, 12);
+    cfg.mouseMove(10, 12);
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(wb.cpar.kmi("Graph_num_precision"), 8);
-    EXPECT_EQ(wb.cpar.mouse_x, 10);
-    EXPECT_EQ(wb.cpar.mouse_y, 12);
-    EXPECT_TRUE(wb.cpar.grid_synced);
+    EXPECT_EQ(cfg.mouseX(), 10);
+    EXPECT_EQ(cfg.mouseY(), 12);
+    EXPECT_TRUE(cfg.synced());
 
-    SlconfigMouseMove(wb, grid, 30, 40);  // no typing since: nothing
+    cfg.mouseMove(30, 40);  // no typing since: nothing
     EXPECT_EQ(applied, 1);
 }
 
@@ -218,10 +220,10 @@ TEST_F(ConfigGrid, RowWithoutAKnownKeywordIsReported)
 {
     select("Graph_num_precision");
     grid.setCell(2, grid.row(), "Nope_nope");
-    SlconfigExit(wb, grid);
+    cfg.exit();
     EXPECT_EQ(ui.lastMessage(), "CorrectSlconfigCellOrUpdatecph:\nKeyword not found in kmap");
     EXPECT_EQ(applied, 0);
-    UpdateSlconfigCellFromcph(wb, grid);
+    cfg.updateCellFromcph();
     EXPECT_EQ(ui.lastMessage(), "UpdateSlconfigCellFromcph:\nKeyword not found in kmap");
 }
 
@@ -231,7 +233,7 @@ TEST_F(ConfigGrid, UpdateRewritesDescriptionAndValueOfTheCurrentRow)
     grid.setCell(3, grid.row(), "garbage");
     grid.setCell(4, grid.row(), "garbage");
     wb.cpar.setkmi_1("Slq_DefaultColWidth", 77);
-    UpdateSlconfigCellFromcph(wb, grid);
+    cfg.updateCellFromcph();
     EXPECT_EQ(grid.cell(3, grid.row()), "default width of cells [1<=i]");
     EXPECT_EQ(grid.cell(4, grid.row()), "77");
     EXPECT_EQ(grid.editorText(), "77");

@@ -67,7 +67,7 @@ struct Slds1Fixture : ::testing::Test {
     {
         std::string e;
         for (char ch : text) {
-            ASSERT_EQ(p.keyPress(static_cast<unsigned char>(ch)), Slds1Key::ToEditor) << ch;
+            ASSERT_EQ(p.keyPress(static_cast<unsigned char>(ch)), KeyResult::Pass) << ch;
             e += ch;
         }
         slds1.setEditorText(e);
@@ -140,14 +140,14 @@ TEST_F(Slds1Fixture, KeysForTheEditorAndPendingEdit)
 {
     at(1, RowK2);
     for (char32_t k : {U'0', U'9', U'+', U'-', U'\b'}) {
-        EXPECT_EQ(p.keyPress(k), Slds1Key::ToEditor);
+        EXPECT_EQ(p.keyPress(k), KeyResult::Pass);
     }
     EXPECT_TRUE(p.editPending());
 }
 
 TEST_F(Slds1Fixture, TabGoesToEditorWithoutMarkingAnEdit)
 {
-    EXPECT_EQ(p.keyPress(U'\t'), Slds1Key::ToEditor);
+    EXPECT_EQ(p.keyPress(U'\t'), KeyResult::Pass);
     EXPECT_FALSE(p.editPending());
 }
 
@@ -170,7 +170,7 @@ TEST_F(Slds1Fixture, AxisKeysSwapWithinARange)
     for (const auto& c : cases) {
         t() = DefaultRangeTable();
         at(1, c.row);
-        EXPECT_EQ(p.keyPress(c.key), Slds1Key::Consumed);
+        EXPECT_EQ(p.keyPress(c.key), KeyResult::Consumed);
         EXPECT_EQ(t().ix1g, c.ix1g) << char(c.key) << c.row;
         EXPECT_EQ(t().iy1g2, c.iy1g2) << char(c.key) << c.row;
         EXPECT_EQ(t().ix2g, c.ix2g) << char(c.key) << c.row;
@@ -191,7 +191,7 @@ TEST_F(Slds1Fixture, TableKeysWrapAround)
     } cases[] = {{0, U'W', 1}, {31, U'W', 0}, {0, U'Q', 31}, {5, U'q', 4}};
     for (const auto& c : cases) {
         wb.s1.index = c.from;
-        EXPECT_EQ(p.keyPress(c.key), Slds1Key::Consumed);
+        EXPECT_EQ(p.keyPress(c.key), KeyResult::Consumed);
         EXPECT_EQ(wb.s1.index, c.to);
         EXPECT_EQ(wb.cpar.kmi("Sums1_DefaultTableIndex"), c.to);
         EXPECT_EQ(ui.menuCaptions[MenuItem::Sums1Hint], "S:" + std::to_string(c.to));
@@ -290,7 +290,7 @@ TEST_F(Slds1Fixture, NoCommitWithoutPendingEdit)
 TEST_F(Slds1Fixture, PlusAndMinusKeysStepTheCell)
 {
     at(2, RowK2);
-    EXPECT_EQ(p.keyPress(U'p'), Slds1Key::Consumed);
+    EXPECT_EQ(p.keyPress(U'p'), KeyResult::Consumed);
     EXPECT_EQ(t().r1max[2], 1);
     EXPECT_EQ(slds1.cell(2, RowK2), "1");
     p.keyPress(U'M');
@@ -318,7 +318,7 @@ TEST_F(Slds1Fixture, UnknownKeyBeepsAndCommits)
 {
     at(2, RowK2);
     type("3");
-    EXPECT_EQ(p.keyPress(U'z'), Slds1Key::Consumed);
+    EXPECT_EQ(p.keyPress(U'z'), KeyResult::Consumed);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(t().r1max[2], 3);
 }
@@ -365,7 +365,7 @@ TEST_F(Slds1Fixture, EnterStoresTheTypedValueThenSums)
     wb.store.map.set_point(key(0, 0, 1), cotyp(5));
     at(2, RowL);  // Max 1 of l
     type("1");
-    EXPECT_EQ(p.keyPress(U'\r'), Slds1Key::Consumed);
+    EXPECT_EQ(p.keyPress(U'\r'), KeyResult::Consumed);
     EXPECT_EQ(t().r1max[31], 1);
     EXPECT_FALSE(view.menuVisible);
     EXPECT_TRUE(view.resultsVisible);

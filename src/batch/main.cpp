@@ -10,8 +10,10 @@
 #include "batch/batch_commands.h"
 
 int main(int argc, char** argv) {
+#ifdef ZEM_BATCH_RENDER
     // Pictures are drawn with Qt's painter; no display is needed or wanted.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     int code = zem::batch::RunBatch(args, std::cout, std::cerr);
     // What is still buffered may fail too; a cut result is not a success.

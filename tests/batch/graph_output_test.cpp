@@ -145,6 +145,13 @@ TEST_F(GraphOutput, AnnotatedGraph2OfAPlaneWalkInOneCommand)
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string pdf = slurp(file("walk.pdf"));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    // Its words are text, not pictures of text.
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+        ASSERT_EQ(shell("pdftotext walk.pdf walk.txt"), 0);
+        const std::string words = slurp(file("walk.txt"));
+        for (const char* w : {"x=k1", "y=k2", "cnt=49", "0.09766", "SR1:"})
+            EXPECT_NE(words.find(w), std::string::npos) << w << " in " << words;
+    }
     // The same picture as SVG shows what the PDF says: axis names, count,
     // and the 21 values of the colour scale, the largest 1/16 on top.
     a = planeArgs("walk.svg");

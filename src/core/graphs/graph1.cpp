@@ -81,16 +81,14 @@ void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int
     }
 }
 
-// The computation proper; returns normally also when it stops with a status.
-void calc(const GraphContext& wb, G1Par& g, int width, int height)
+// The image size, the labels of a fresh computation and the emptied curves;
+// false when there is nothing to compute (the status says why).
+bool startCalc(const GraphContext& wb, G1Par& g, int width, int height, int divmode)
 {
-    const cparclass& par = wb.cpar;
-    const Lmap& map = wb.store.map;
-    const std::size_t N = map.size();
     g.labels.behind.clear();
-    if (N == 0) {
+    if (wb.store.map.empty()) {
         g.labels.behind = EmptyStoreText;
-        return;
+        return false;
     }
     g.hpixcount = width;
     g.vpixcount = height;
@@ -101,10 +99,9 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     }
     if (g.hpixcount <= 0 || g.vpixcount <= 0) {
         g.labels.behind = "No pixel";
-        return;
+        return false;
     }
     g.labels.behind = " Click on checkboxes to draw Sums1 along x ";
-    const int divmode = par.kmi(kw::Graph1_divmode);
     if (divmode == 1) {
         g.labels.sr1 = "SR1/cnt:";
         g.labels.sr2 = "SR2/cnt:";
@@ -113,44 +110,174 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
         g.labels.sr2 = "SR2:";
     }
 
-    const int H = g.hpixcount;
+    const int columns = g.hpixcount;
     for (G1Range& rg : g.range) {
         rg.cnt = 0;
         for (G1CurveData& c : rg.curves) {
             c.vmin = B;
             c.vmax = -B;
-            std::fill(c.val.begin(), c.val.begin() + H, 0.0);
+            std::fill(c.val.begin(), c.val.begin() + columns, 0.0);
         }
     }
     g.xmin = std::numeric_limits<std::int32_t>::max();
     g.xmax = std::numeric_limits<std::int32_t>::min();
+    return true;
+}
 
+// The ranges to compute into g.rfirst..g.rlast: both when their x scale is
+// common, else those with a ticked box; false when none is ticked.
+bool chooseRanges(const GraphContext& wb, G1Par& g)
+{
     const GraphControls& boxes = wb.graphs;
     auto ticked = [&](int r) {
         return std::any_of(boxes.g1_checked[r].begin(), boxes.g1_checked[r].end(), [](bool b) { return b; });
     };
     int rfirst = 0;
     int rlast = 1;
-    if (par.kmi(kw::Graph1_quick_xscale_r12_common) == 0) {
+    if (wb.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0) {
         rfirst = ticked(0) ? 0 : 1;
         rlast = ticked(1) ? 1 : 0;
         if (!ticked(0) && !ticked(1)) {
             g.rfirst = 0;
             g.rlast = -1;
             g.labels.behind = " cnt=0 ";
-            return;
+            return false;
         }
     }
     g.rfirst = rfirst;
     g.rlast = rlast;
+    return true;
+}
 
+// Graph1_divmode 2: Range 1 divided by Range 2 column by column; 1: every
+// column by its range's count. Then each curve's smallest and largest value.
+void divideAndBound(G1Par& g, int divmode)
+{
+    const int columns = g.hpixcount;
+    if (divmode == 2 && g.range[0].cnt != 0 && g.range[1].cnt != 0) {
+        g.labels.sr1 = "SR1/SR2:";
+        for (int k = 0; k < G1CurveCount; ++k) {
+            std::vector<double>& a = g.range[0].curves[k].val;
+            const std::vector<double>& b = g.range[1].curves[k].val;
+            for (int p = 0; p < columns; ++p)
+                a[p] = b[p] == 0 ? 0.0 : a[p] / b[p];
+        }
+    }
+
+    for (int r = g.rfirst; r <= g.rlast; ++r) {
+        G1Range& rg = g.range[r];
+        if (rg.cnt == 0)
+            continue;
+        for (G1CurveData& c : rg.curves) {
+            if (divmode == 1)
+                for (int p = 0; p < columns; ++p)
+                    c.val[p] /= rg.cnt;
+            const auto [mn, mx] = std::minmax_element(c.val.begin(), c.val.begin() + columns);
+            c.vmin = *mn;
+            c.vmax = *mx;
+        }
+    }
+}
+
+// [range][parity]: no x step of that parity holds a value.
+using StepParityGaps = std::array<std::array<bool, 2>, 2>;
+
+// Bars: each x step fills the columns half a step to either side.
+StepParityGaps spreadBars(G1Par& g, int span, double ppi)
+{
+    const int columns = g.hpixcount;
+    const int halfWidth = int(0.5 * ppi);
+    StepParityGaps noValueAt{};
+    for (int r = g.rfirst; r <= g.rlast; ++r) {
+        noValueAt[r] = {true, true};
+        for (G1CurveData& c : g.range[r].curves) {
+            int end = -1;
+            // Steps after the first of a run share its column and add nothing
+            // but their parity (halfWidth is 0 then).
+            for_each_column_run(1, span - 1, ppi, [&](std::int64_t j, std::int64_t jlast, std::int64_t cc) {
+                const int col = int(std::min<std::int64_t>(cc, columns - 1));
+                const double v = c.val[col];
+                if (v != 0) {
+                    noValueAt[r][j % 2] = false;
+                    if (jlast > j)
+                        noValueAt[r][(j + 1) % 2] = false;
+                }
+                const int from = std::max(0, j == 1 ? col - halfWidth : end + 1);
+                end = std::min(col + halfWidth, columns - 1);
+                for (int p = from; p <= end; ++p)
+                    c.val[p] = v;
+            });
+        }
+    }
+    return noValueAt;
+}
+
+// Graph1_BarDbl_Fill0 1: a range whose values sit on every second step only
+// gets its bars doubled over the empty steps ("d" + the ranges in the
+// separator label); 2: every empty column takes its left neighbour (" F ").
+void fillGaps(G1Par& g, int fill, const StepParityGaps& noValueAt, int span, double ppi)
+{
+    const int columns = g.hpixcount;
+    if (fill == 1) {
+        std::string doubled;
+        const int w = int(ppi);
+        for (int r = g.rfirst; r <= g.rlast; ++r) {
+            int start = 0;
+            if (noValueAt[r][0] && !noValueAt[r][1])
+                start = 1;
+            else if (noValueAt[r][1] && !noValueAt[r][0])
+                start = 2;
+            if (start == 0)
+                continue;
+            doubled += std::to_string(r);
+            // With w = 0 a step would only rewrite its own column.
+            for (G1CurveData& c : g.range[r].curves) {
+                for (int j = start; w >= 1 && j < span; j += 2) {
+                    const int col = std::min(int(j * ppi), columns - 1);
+                    const double v = c.val[col];
+                    for (int p = std::max(0, col - w); p <= std::min(columns - 1, col + w); ++p)
+                        c.val[p] = v;
+                }
+            }
+        }
+        if (!doubled.empty()) {
+            doubled = "d" + doubled;
+            if (w >= 1) {
+                for (int r = g.rfirst; r <= g.rlast; ++r)
+                    for (G1CurveData& c : g.range[r].curves)
+                        for (int p = 1; p <= columns - 2; ++p)
+                            if (c.val[p] == 0 && c.val[p - 1] != 0 && c.val[p + 1] != 0)
+                                c.val[p] = c.val[p - 1];
+            }
+        }
+        g.labels.sep = doubled;
+    } else if (fill == 2) {
+        g.labels.sep = " F ";
+        for (int r = g.rfirst; r <= g.rlast; ++r)
+            for (G1CurveData& c : g.range[r].curves)
+                for (int p = 1; p <= columns - 2; ++p)
+                    if (c.val[p] == 0)
+                        c.val[p] = c.val[p - 1];
+    }
+}
+
+// The computation proper, phase by phase; returns normally also when it
+// stops with a status.
+void calc(const GraphContext& wb, G1Par& g, int width, int height)
+{
+    const cparclass& par = wb.cpar;
+    const Lmap& map = wb.store.map;
+    const int divmode = par.kmi(kw::Graph1_divmode);
+    if (!startCalc(wb, g, width, height, divmode) || !chooseRanges(wb, g))
+        return;
+
+    // The x extent of the points in the ranges, widened by one step each side.
     const RangeTable& table = wb.s1.current();
-    const int nTotal = clamp_int(N);
-    probar pb(wb.ui(), 0, nTotal, " Progress");
-    const int E = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
-    const std::string ofN = " of " + std::to_string(N);
-
-    const bool found = G1FindXExtent(map, table, rfirst, rlast, E, [&](int i) {
+    const std::size_t pointCount = map.size();
+    probar pb(wb.ui(), 0, clamp_int(pointCount), " Progress");
+    const int every = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
+    const std::string ofN = " of " + std::to_string(pointCount);
+    const bool found = G1FindXExtent(map, table, g.rfirst, g.rlast, every, [&](int i) {
         wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
         pb.set(i);
     }, g.xmin, g.xmax);
@@ -163,110 +290,22 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     g.xmin = std::int32_t(lo);
     g.xmax = std::int32_t(hi);
     const int span = g.xmax - g.xmin;
-    const double ppi = double(H) / span;
+    const double ppi = double(g.hpixcount) / span;
     g.pix_per_icoo = ppi;
     if (ppi < 1)
         warn_too_less_pixel(wb, "x in Graph 1\n (pix_per_icoo = " + num_text(ppi, 7) + " < 1)\n", false);
 
-    G1SumColumns(map, table, rfirst, rlast, E, [&](int i) {
+    // The sums per pixel column.
+    G1SumColumns(map, table, g.rfirst, g.rlast, every, [&](int i) {
         wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
         pb.set(i);
-    }, g.xmin, ppi, H, g.range);
+    }, g.xmin, ppi, g.hpixcount, g.range);
 
-    if (divmode == 2 && g.range[0].cnt != 0 && g.range[1].cnt != 0) {
-        g.labels.sr1 = "SR1/SR2:";
-        for (int k = 0; k < G1CurveCount; ++k) {
-            std::vector<double>& a = g.range[0].curves[k].val;
-            const std::vector<double>& b = g.range[1].curves[k].val;
-            for (int p = 0; p < H; ++p)
-                a[p] = b[p] == 0 ? 0.0 : a[p] / b[p];
-        }
-    }
-
-    for (int r = rfirst; r <= rlast; ++r) {
-        G1Range& rg = g.range[r];
-        if (rg.cnt == 0)
-            continue;
-        for (G1CurveData& c : rg.curves) {
-            if (divmode == 1)
-                for (int p = 0; p < H; ++p)
-                    c.val[p] /= rg.cnt;
-            const auto [mn, mx] = std::minmax_element(c.val.begin(), c.val.begin() + H);
-            c.vmin = *mn;
-            c.vmax = *mx;
-        }
-    }
-
-    // Bars: each x step fills the columns half a step to either side.
-    const int hw = int(0.5 * ppi);
-    std::array<std::array<bool, 2>, 2> noValueAt{};  // [range][parity]
-    for (int r = rfirst; r <= rlast; ++r) {
-        noValueAt[r] = {true, true};
-        for (G1CurveData& c : g.range[r].curves) {
-            int end = -1;
-            // Steps after the first of a run share its column and add nothing
-            // but their parity (hw is 0 then).
-            for_each_column_run(1, span - 1, ppi, [&](std::int64_t j, std::int64_t jlast, std::int64_t cc) {
-                const int col = int(std::min<std::int64_t>(cc, H - 1));
-                const double v = c.val[col];
-                if (v != 0) {
-                    noValueAt[r][j % 2] = false;
-                    if (jlast > j)
-                        noValueAt[r][(j + 1) % 2] = false;
-                }
-                const int from = std::max(0, j == 1 ? col - hw : end + 1);
-                end = std::min(col + hw, H - 1);
-                for (int p = from; p <= end; ++p)
-                    c.val[p] = v;
-            });
-        }
-    }
-
-    const int fill = par.kmi(kw::Graph1_BarDbl_Fill0);
-    if (fill == 1) {
-        std::string s;
-        const int w = int(ppi);
-        for (int r = rfirst; r <= rlast; ++r) {
-            int start = 0;
-            if (noValueAt[r][0] && !noValueAt[r][1])
-                start = 1;
-            else if (noValueAt[r][1] && !noValueAt[r][0])
-                start = 2;
-            if (start == 0)
-                continue;
-            s += std::to_string(r);
-            // With w = 0 a step would only rewrite its own column.
-            for (G1CurveData& c : g.range[r].curves) {
-                for (int j = start; w >= 1 && j < span; j += 2) {
-                    const int col = std::min(int(j * ppi), H - 1);
-                    const double v = c.val[col];
-                    for (int p = std::max(0, col - w); p <= std::min(H - 1, col + w); ++p)
-                        c.val[p] = v;
-                }
-            }
-        }
-        if (!s.empty()) {
-            s = "d" + s;
-            if (w >= 1) {
-                for (int r = rfirst; r <= rlast; ++r)
-                    for (G1CurveData& c : g.range[r].curves)
-                        for (int p = 1; p <= H - 2; ++p)
-                            if (c.val[p] == 0 && c.val[p - 1] != 0 && c.val[p + 1] != 0)
-                                c.val[p] = c.val[p - 1];
-            }
-        }
-        g.labels.sep = s;
-    } else if (fill == 2) {
-        g.labels.sep = " F ";
-        for (int r = rfirst; r <= rlast; ++r)
-            for (G1CurveData& c : g.range[r].curves)
-                for (int p = 1; p <= H - 2; ++p)
-                    if (c.val[p] == 0)
-                        c.val[p] = c.val[p - 1];
-    }
+    divideAndBound(g, divmode);
+    const StepParityGaps noValueAt = spreadBars(g, span, ppi);
+    fillGaps(g, par.kmi(kw::Graph1_BarDbl_Fill0), noValueAt, span, ppi);
     g.valid = true;
 }
-
 }  // namespace
 
 bool G1FindXExtent(const Lmap& map, const RangeTable& table, int rfirst, int rlast, int e,

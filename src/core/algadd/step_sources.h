@@ -1,0 +1,110 @@
+#pragma once
+// Inside the step engine: the entries of a table as moves, the sources of
+// the step grouped by lattice with the entries that apply to them, and the
+// walk over the sources in pieces, one task each.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/lattice/lattice_map.h"
+#include "core/numbers/cotyp.h"
+
+namespace zem::engine {
+
+inline constexpr int Coords = MaxDimCount - 1;  // n, k1..k30: the coordinates that are moved
+
+struct Move {
+    std::int32_t entry;  // table index: the order among one source's contributions
+    std::int32_t ldest;
+    std::array<std::int32_t, Coords> offset;
+    cotyp p;
+};
+
+// The sources of one lattice and the entries that apply to it.
+struct Group {
+    std::int32_t l = 0;
+    std::vector<int> moves;
+    std::vector<int> moved;                         // coordinates some entry of the group moves
+    std::size_t count = 0;                          // its sources
+    Lk first;                                       // the first of them
+    std::array<std::uint32_t, MaxDimCount> diff{};  // bits in which some source differs from the first
+    std::array<std::int32_t, Coords> lo{}, hi{};    // bounds of the moved coordinates
+};
+
+// Consecutive sources inside one chunk of the store; pos is the index of
+// the first one among all sources.
+struct Segment {
+    const Lmap::value_type* points;
+    std::size_t size;
+    std::uint32_t pos;
+};
+
+// What one piece of the sources holds of one group.
+struct Scan {
+    std::size_t count = 0;
+    std::size_t offset = 0;  // where the piece's sources go in the group's array
+    Lk first;
+    std::array<std::uint32_t, MaxDimCount> diff{};
+    std::array<std::int32_t, Coords> lo{}, hi{};
+};
+
+// A stretch of segments read by one task.
+struct Piece {
+    std::size_t seg0 = 0, seg1 = 0;
+    std::vector<Scan> scans;  // one per group
+    bool zero = false;
+};
+
+// The group of lattice l, -1 when no entry applies to it.
+inline int groupOf(const std::vector<Group>& groups, std::int32_t l)
+{
+    auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+    return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
+}
+
+// f(point, group index or -1, position among all sources) for every source of a piece, in key order.
+template <class F>
+void forEachSource(const std::vector<Group>& groups, const std::vector<Segment>& segs, const Piece& piece, F&& f)
+{
+    int gi = -1;
+    std::int32_t lastL = 0;
+    bool looked = false;
+    for (std::size_t si = piece.seg0; si < piece.seg1; ++si) {
+        const Segment& sg = segs[si];
+        for (std::size_t i = 0; i < sg.size; ++i) {
+            const Lmap::value_type& v = sg.points[i];
+            const std::int32_t l = v.first.coo[LkIndexL];
+            if (!looked || l != lastL) {
+                gi = groupOf(groups, l);
+                lastL = l;
+                looked = true;
+            }
+            f(v, gi, sg.pos + std::uint32_t(i));
+        }
+    }
+}
+
+// Adds the findings s of some sources to those of the sources before them.
+template <class Into, class From>
+void combine(Into& into, const From& s, const std::vector<int>& moved)
+{
+    if (s.count == 0)
+        return;
+    if (into.count == 0) {
+        into.first = s.first;
+        into.lo = s.lo;
+        into.hi = s.hi;
+    } else {
+        for (int j : moved) {
+            into.lo[std::size_t(j)] = std::min(into.lo[std::size_t(j)], s.lo[std::size_t(j)]);
+            into.hi[std::size_t(j)] = std::max(into.hi[std::size_t(j)], s.hi[std::size_t(j)]);
+        }
+    }
+    for (int j = 0; j < MaxDimCount; ++j)
+        into.diff[std::size_t(j)] |= s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
+    into.count += s.count;
+}
+
+}  // namespace zem::engine

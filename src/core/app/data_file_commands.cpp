@@ -76,6 +76,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     if (k < 1)
         k = 1;
     std::int64_t points = 0;
+    std::int64_t nextDisplay = k;
     std::int64_t lineNumber = 0;
     bool ok = true;
     bool recognised = false;
@@ -95,11 +96,14 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
             ++lineNumber;
             if (!recognised)
                 recognised = IsDataFileLine(wb.cpar, line);
-            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, std::move(line));
+            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, line);
             ok = err.empty();
             if (status == LinePointStored) {
-                ++points;
-                if (ok && points % k == 0) {
+                // The next multiple of k is counted towards, not divided out.
+                const bool display = ++points == nextDisplay;
+                if (display)
+                    nextDisplay += k;
+                if (ok && display) {
                     if (lsiz_of_infile > 0 && ofText.empty()) {
                         bar.emplace(ui, 0, lsiz_of_infile, " Progress");
                         ofText = " of " + dec(lsiz_of_infile);

@@ -62,19 +62,27 @@ std::string_view nextWord(std::string_view s, std::size_t& pos)
     return s.substr(b, pos - b);
 }
 
-bool wordToInt(std::string_view w, std::int32_t& v)
+// One integer word at p, which is not white space: true, with v and p
+// behind the word, when the whole word is a 32-bit decimal integer.
+inline bool intWord(const char*& p, const char* e, std::int32_t& v)
 {
-    const char* first = w.data();
-    const char* last = first + w.size();
-    if (first != last && *first == '+') {
+    // A single digit (most coordinates of a file are 0) needs no conversion.
+    if (static_cast<unsigned char>(*p - '0') < 10 && (p + 1 == e || isWhite(p[1]))) {
+        v = *p - '0';
+        ++p;
+        return true;
+    }
+    const char* first = p;
+    if (*first == '+') {
         ++first;
-        if (first != last && *first == '-')
+        if (first != e && *first == '-')
             return false;
     }
-    if (first == last)
+    const auto r = std::from_chars(first, e, v);
+    if (r.ec != std::errc() || (r.ptr != e && !isWhite(*r.ptr)))
         return false;
-    auto r = std::from_chars(first, last, v);
-    return r.ec == std::errc() && r.ptr == last;
+    p = r.ptr;
+    return true;
 }
 
 std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t nelast, std::string_view rest)
@@ -84,13 +92,15 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
         return {};
     }
     Lk key;
-    std::size_t pos = 0;
+    const char* p = rest.data();
+    const char* const e = p + rest.size();
     int count = 0;
     for (int j = 0; j < MaxDimCount; ++j) {
-        const std::string_view w = nextWord(rest, pos);
+        while (p != e && isWhite(*p))
+            ++p;
         std::int32_t v;
-        if (w.empty() || !wordToInt(w, v)) {
-            if (w.empty() && count == 0)
+        if (p == e || !intWord(p, e, v)) {
+            if (p == e && count == 0)
                 count = -1;  // nothing at all to read
             break;
         }
@@ -99,6 +109,7 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
     }
     std::string_view word;
     if (count == MaxDimCount) {
+        std::size_t pos = std::size_t(p - rest.data());
         word = nextWord(rest, pos);
         if (!word.empty())
             ++count;
@@ -117,7 +128,7 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
     Lmap& map = wb.store.map;
     // Files hold their points in key order: a key beyond the last one is new
     // and belongs at the end, so only other keys need a search.
-    const bool atEnd = map.empty() || Lk1LessLk2(map.rbegin()->first, key);
+    const bool atEnd = map.empty() || Lk1LessLk2(map.last_key(), key);
     if (!atEnd && map.find(key) != map.end())
         return "entry_lattice: coordinate already occupied";
     if (key.coo[LkIndexN] > nelast) {
@@ -125,7 +136,7 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
         return {};
     }
     if (atEnd)
-        map.insert_hint(map.end(), key, q);
+        map.append_point(key, std::move(q));
     else
         map.set_point(key, q);
     status = LinePointStored;
@@ -387,7 +398,7 @@ bool ParseItaLoc(int& t, std::string& rest, const std::string& keyword, std::str
 }
 
 std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
-                          std::string line)
+                          std::string_view line)
 {
     status = LineOther;
     std::string_view v(line);

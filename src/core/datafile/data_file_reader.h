@@ -28,7 +28,7 @@ inline constexpr int LinePointBeyondLimit = 2;  // the reading ends here
 // A comment line (starting with a double quote) is appended to the comment
 // followed by a line break; the reading drops the last break at the end.
 std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
-                          std::string line);
+                          std::string_view line);
 
 // A line this program writes or reads with meaning: a tag or parameter
 // line, or one of the writer's comment lines. A file without any such line

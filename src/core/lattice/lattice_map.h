@@ -149,6 +149,27 @@ public:
     const_iterator lower_bound(const Lk& key) const;
     const_iterator upper_bound(const Lk& key) const;
 
+    // The largest key; the map must not be empty.
+    const Lk& last_key() const { return m_chunks.back().back().first; }
+    // Appends a point whose key lies beyond the last one stored: the last
+    // chunk fills up to ChunkMax before the next one starts, so points read
+    // in key order end up in whole chunks.
+    void append_point(const Lk& key, cotyp&& q)
+    {
+        if (m_chunks.empty() || m_chunks.back().size() == ChunkMax) {
+            // Built aside, so that a failed allocation leaves no empty chunk.
+            Chunk fresh;
+            fresh.reserve(ChunkMax);
+            fresh.emplace_back(key, std::move(q));
+            m_chunks.push_back(std::move(fresh));
+        } else {
+            Chunk& last = m_chunks.back();
+            if (last.capacity() < ChunkMax)
+                last.reserve(ChunkMax);
+            last.emplace_back(key, std::move(q));
+        }
+        ++m_size;
+    }
     // Appends a sorted run of at most ChunkMax points whose keys all lie
     // beyond the last one stored, without copying it when it is large.
     void append_run(Run&& run);

@@ -57,18 +57,25 @@ bool cotyp::from_text(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
     while (e > b && text[e - 1] == ' ') --e;
-    std::string s(text.substr(b, e - b));
+    const std::string_view s = text.substr(b, e - b);
 
-    std::size_t p = s.find('i');
-    if (p == std::string::npos) {
+    const std::size_t p = s.find('i');
+    if (p == std::string_view::npos) {
         m_im = ratyp();
         return m_re.from_text(s);
     }
     if (p + 1 != s.size()) return false;
     if (p == 0 || s[p - 1] == '+' || s[p - 1] == '-') {
-        s.insert(p, "1");
-        ++p;
+        // "i", "3-i": the unit is implied; only these need a copy.
+        std::string t(s);
+        t.insert(p, "1");
+        return fromParts(t, p + 1);
     }
+    return fromParts(s, p);
+}
+
+// s = [real part] imaginary part, "i" at p.
+bool cotyp::fromParts(std::string_view s, std::size_t p) {
     std::size_t k = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     while (k < p && s[k] != '+' && s[k] != '-') {
         if (s[k] == 'E' || s[k] == 'e') ++k;  // an exponent's sign does not split
@@ -77,10 +84,9 @@ bool cotyp::from_text(std::string_view text) {
     }
     if (k >= p) {
         m_re = ratyp();
-        return m_im.from_text(std::string_view(s).substr(0, p));
+        return m_im.from_text(s.substr(0, p));
     }
-    const std::string_view sv(s);
-    return m_re.from_text(sv.substr(0, k)) && m_im.from_text(sv.substr(k, p - k));
+    return m_re.from_text(s.substr(0, k)) && m_im.from_text(s.substr(k, p - k));
 }
 
 }  // namespace zem

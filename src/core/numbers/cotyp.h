@@ -66,6 +66,7 @@ public:
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);
+    bool fromParts(std::string_view s, std::size_t p);
 
     ratyp m_re;
     ratyp m_im;

@@ -51,7 +51,7 @@ constexpr std::size_t PiecesPerThread = 8;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -141,7 +141,13 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
     std::vector<Out> outs(ranges);
     run_parallel(ranges, threads,
-                 [&](std::size_t r) { mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]); });
+                 [&](std::size_t r) {
+                     // With big fractions the exact contributions are summed in place.
+                     if (fused)
+                         mergeRange<W, true>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
+                     else
+                         mergeRange<W>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
+                 });
 
     for (Out& o : outs) {
         for (auto& run : o.runs)
@@ -213,9 +219,14 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
             scanPiece<W>(groups, segs, pieces[pi], guess ? &*guess : nullptr, packed.data.get());
         });
-        for (const Piece& piece : pieces)
+        bool fused = false;
+        for (const Move& m : moves)
+            fused |= m.p.is_big();
+        for (const Piece& piece : pieces) {
             if (piece.zero)
                 throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+            fused |= piece.big;
+        }
 
         // The pieces' findings, in source order.
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
@@ -229,13 +240,13 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         const Layout lay = makeLayout(groups, moves);
         if (guess && groups[0].count == sources && lay.live == guess->live) {
-            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map);
+            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused);
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map);
+                                        new_row_map, fused);
         });
     });
 }

@@ -59,6 +59,7 @@ struct Piece {
     std::size_t seg0 = 0, seg1 = 0;
     std::vector<Scan> scans;  // one per group
     bool zero = false;
+    bool big = false;  // a source holds a big fraction (looked for in the unbounded mode only)
 };
 
 // The group of lattice l, -1 when no entry applies to it.

@@ -63,6 +63,10 @@ public:
     View view() const { return View{m_re.view(), m_im.view()}; }
     // p * (the value of v), the same steps as p * q.
     friend cotyp mul_view(const cotyp& p, const View& v);
+    // *this += p * (value of v) in place when every part of the three is
+    // exact (the value *this += p * q gives in the unbounded mode); false,
+    // and nothing changed, when a part is floating.
+    bool add_product_exact(const cotyp& p, const View& v);
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);

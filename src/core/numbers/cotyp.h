@@ -48,6 +48,13 @@ public:
     std::string to_text_w(int w) const;
     bool from_text(std::string_view s);
 
+    // The text of the grids and the List page: to_text, except that a
+    // quantity with a big part is shortened by to_text_w's rule (each part at
+    // most DisplayWidth/2 significant digits). Values of the 32-bit mode are
+    // never shortened.
+    static constexpr int DisplayWidth = 30;
+    std::string display_text() const { return is_big() ? to_text_w(DisplayWidth) : to_text(); }
+
     // A part is a big fraction (the unbounded mode).
     bool is_big() const { return m_re.is_big() || m_im.is_big(); }
     // Heap bytes of the big parts.

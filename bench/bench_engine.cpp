@@ -106,6 +106,7 @@ struct Workload {
     bool area;
     bool complexWeights;
     int steps;
+    bool bothModes = false;  // also in the unbounded exact mode, in turns with the 32-bit one
 };
 
 void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
@@ -133,6 +134,7 @@ struct Result {
     std::uint64_t digest = 0;
     std::uint64_t points = 0;
     double pairRatio = 0;  // median of this rate over the previous count's, round by round
+    double modeRatio = 0;  // unbounded mode: median of this rate over the 32-bit mode's, round by round
     bool ok = false;
 };
 
@@ -197,6 +199,8 @@ Result runBaseline(const Workload& w)
 // machine falls on all of them alike and their ratios stay comparable.
 Result inChild(const std::function<Result()>& f);
 
+// Results of runEngine: for each mode (32-bit, then unbounded when the
+// workload runs both), one per thread count.
 std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts)
 {
     test::ScriptedUi ui;
@@ -205,25 +209,30 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     const Lmap start = wb.store.map;
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
     auto useThreads = [](int th) { setenv("ZEM_THREADS", std::to_string(th).c_str(), 1); };
+    const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    const std::size_t counts = threadCounts.size();
 
     // The final store's memory and digest at each thread count, each in a
     // process of its own that has run nothing before: memory freed by the
     // timed runs and still held by their threads' heaps would otherwise be
     // counted as the store's.
     std::vector<Result> final;
-    for (int th : threadCounts) {
-        final.push_back(inChild([&] {
-            useThreads(th);
-            Result r;
-            wb.store.map.clear();
-            const double rss0 = releasedResident();
-            wb.store.map = start;
-            DoAlgadd(wb, 0, 0, "", steps);
-            r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
-            r.digest = baseline::Digest(wb.store.map);
-            r.points = wb.store.map.size();
-            return r;
-        }));
+    for (bool unbounded : modes) {
+        for (int th : threadCounts) {
+            final.push_back(inChild([&] {
+                useThreads(th);
+                set_unbounded_exact(unbounded);
+                Result r;
+                wb.store.map.clear();
+                const double rss0 = releasedResident();
+                wb.store.map = start;
+                DoAlgadd(wb, 0, 0, "", steps);
+                r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+                r.digest = baseline::Digest(wb.store.map);
+                r.points = wb.store.map.size();
+                return r;
+            }));
+        }
     }
 
     // Every move of these tables goes one step on, so the sources of step
@@ -248,40 +257,78 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         return seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
     };
 
-    std::vector<std::vector<double>> rates(threadCounts.size());
-    for (int th : threadCounts) {
-        useThreads(th);
-        runOnce();  // warm-up
+    // Turns over the modes and thread counts within every round.
+    std::vector<std::vector<double>> rates(modes.size() * counts);
+    for (bool unbounded : modes) {
+        set_unbounded_exact(unbounded);
+        for (int th : threadCounts) {
+            useThreads(th);
+            runOnce();  // warm-up
+        }
     }
     const int runs = std::max(1, envInt("ZEM_BENCH_RUNS", 5));
     for (int i = 0; i < runs; ++i) {
-        for (std::size_t c = 0; c < threadCounts.size(); ++c) {
-            useThreads(threadCounts[c]);
-            rates[c].push_back(contributions / runOnce() * 1e-6);
-            if (envInt("ZEM_BENCH_VERBOSE", 0))
-                std::fprintf(stderr, "%s %d threads run %d: %.2f\n", w.name.c_str(), threadCounts[c], i + 1,
-                             rates[c].back());
+        for (std::size_t m = 0; m < modes.size(); ++m) {
+            set_unbounded_exact(modes[m]);
+            for (std::size_t c = 0; c < counts; ++c) {
+                useThreads(threadCounts[c]);
+                std::vector<double>& r = rates[m * counts + c];
+                r.push_back(contributions / runOnce() * 1e-6);
+                if (envInt("ZEM_BENCH_VERBOSE", 0))
+                    std::fprintf(stderr, "%s %s %d threads run %d: %.2f\n", w.name.c_str(),
+                                 modes[m] ? "unbounded" : "32-bit", threadCounts[c], i + 1, r.back());
+            }
         }
     }
+    set_unbounded_exact(false);
 
-    std::vector<Result> results(threadCounts.size());
-    for (std::size_t c = 0; c < threadCounts.size(); ++c) {
-        Result& r = results[c];
-        r.rate = median(rates[c]);
+    std::vector<Result> results(rates.size());
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        const std::size_t c = i % counts;
+        Result& r = results[i];
+        r.rate = median(rates[i]);
         r.ok = true;
         if (c > 0) {
             std::vector<double> ratios;
-            for (std::size_t i = 0; i < rates[c].size(); ++i)
-                ratios.push_back(rates[c][i] / rates[c - 1][i]);
+            for (std::size_t k = 0; k < rates[i].size(); ++k)
+                ratios.push_back(rates[i][k] / rates[i - 1][k]);
             r.pairRatio = median(ratios);
         }
-        r.bytesPerPoint = final[c].bytesPerPoint;
-        r.digest = final[c].digest;
-        r.points = final[c].points;
+        if (i >= counts) {
+            std::vector<double> ratios;
+            for (std::size_t k = 0; k < rates[i].size(); ++k)
+                ratios.push_back(rates[i][k] / rates[i - counts][k]);
+            r.modeRatio = median(ratios);
+        }
+        r.bytesPerPoint = final[i].bytesPerPoint;
+        r.digest = final[i].digest;
+        r.points = final[i].points;
     }
     if (!ui.messages.empty())
         std::fprintf(stderr, "%s: message: %s\n", w.name.c_str(), ui.lastMessage().c_str());
     return results;
+}
+
+// The same walk in Python with fractions.Fraction (bench/fraction_walk.py):
+// M contributions per second, 0 when python3 or the script is missing.
+double runPythonFractions(int steps)
+{
+    const std::string script = std::string(ZEM_BENCH_DIR) + "/fraction_walk.py";
+    if (access(script.c_str(), R_OK) != 0 || std::system("command -v python3 >/dev/null 2>&1") != 0)
+        return 0;
+    const std::string cmd = "python3 '" + script + "' " + std::to_string(steps);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return 0;
+    char line[512];
+    double rate = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        const char* r = std::strstr(line, "rate=");
+        if (r && std::strstr(line, "exact=yes"))
+            rate = std::atof(r + 5);
+    }
+    pclose(p);
+    return rate;
 }
 
 // Sums1 and Graph1 over the area store after its steps: M points per second.
@@ -412,8 +459,10 @@ int main()
                 std::max(1, envInt("ZEM_BENCH_RUNS", 5)), quick() ? ", QUICK sizes" : "");
     std::printf("%-4s %-10s %7s  %-9s %9s %8s %9s %10s  %-16s\n", "load", "engine", "threads", "unit", "rate",
                 "ratio", "B/point", "points", "digest");
-    const std::vector<Workload> loads = {
-        {"W1r", false, false, 300}, {"W1c", false, true, 300}, {"W2r", true, false, 15}, {"W2c", true, true, 15}};
+    const std::vector<Workload> loads = {{"W1r", false, false, 300, true},
+                                         {"W1c", false, true, 300},
+                                         {"W2r", true, false, 15, true},
+                                         {"W2c", true, true, 15}};
     std::vector<int> threadCounts = {1, 2};
     if (cores > 2)
         threadCounts.push_back(cores);
@@ -434,20 +483,51 @@ int main()
         const Result base = withBaseline ? inChild([&] { return runBaseline(w); }) : Result{};
         if (withBaseline)
             row(w.name, "baseline", "1", "M contr/s", base, base.rate);
+        const std::size_t modes = w.bothModes ? 2 : 1;
         const std::vector<Result> rs =
-            inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size());
-        for (std::size_t c = 0; c < threadCounts.size(); ++c) {
-            const Result& r = rs[c];
-            row(w.name, "zem", std::to_string(threadCounts[c]), "M contr/s", r, base.rate);
-            if (r.ok && base.ok && r.digest != base.digest)
-                std::printf("     DIGEST MISMATCH against the baseline\n");
-            if (r.ok && rs.front().ok && r.digest != rs.front().digest)
-                std::printf("     DIGEST MISMATCH against %d threads\n", threadCounts.front());
+            inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size() * modes);
+        for (std::size_t m = 0; m < modes; ++m) {
+            for (std::size_t c = 0; c < threadCounts.size(); ++c) {
+                const Result& r = rs[m * threadCounts.size() + c];
+                row(w.name, m ? "zem-unb" : "zem", std::to_string(threadCounts[c]), "M contr/s", r, base.rate);
+                if (r.ok && base.ok && r.digest != base.digest && m == 0)
+                    std::printf("     DIGEST MISMATCH against the baseline\n");
+                if (r.ok && rs.front().ok && r.digest != rs[m * threadCounts.size()].digest)
+                    std::printf("     DIGEST MISMATCH against %d threads\n", threadCounts.front());
+            }
+            for (std::size_t c = 0; c + 1 < threadCounts.size(); ++c) {
+                const Result& r = rs[m * threadCounts.size() + c + 1];
+                if (threadCounts[c] == 1 && threadCounts[c + 1] == 2 && r.pairRatio > 0)
+                    std::printf("%-4s %-8s 1 -> 2 threads: %.2fx (median over the rounds of 2-thread rate / "
+                                "1-thread rate)\n",
+                                w.name.c_str(), m ? "zem-unb" : "zem", r.pairRatio);
+            }
         }
-        for (std::size_t c = 0; c + 1 < threadCounts.size(); ++c)
-            if (threadCounts[c] == 1 && threadCounts[c + 1] == 2 && rs[c + 1].pairRatio > 0)
-                std::printf("%-4s zem      1 -> 2 threads: %.2fx (median over the rounds of 2-thread rate / 1-thread rate)\n",
-                            w.name.c_str(), rs[c + 1].pairRatio);
+        if (modes == 2) {
+            // Side by side: the unbounded mode over the 32-bit mode at each thread count.
+            for (std::size_t c = 0; c < threadCounts.size(); ++c) {
+                const Result& r32 = rs[c];
+                const Result& ru = rs[threadCounts.size() + c];
+                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (median of the rounds), digests %s\n",
+                            w.name.c_str(), threadCounts[c], ru.modeRatio,
+                            ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
+            }
+        }
+        if (w.name == "W1r" && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
+            const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
+            const double py = runPythonFractions(steps);
+            if (py > 0) {
+                Result p;
+                p.rate = py;
+                p.ok = true;
+                row(w.name, "python", "1", "M contr/s", p, 0);
+                for (std::size_t c = 0; c < threadCounts.size(); ++c)
+                    std::printf("W1r  zem-unb at %d threads / python fractions.Fraction: %.1fx\n", threadCounts[c],
+                                rs[threadCounts.size() + c].rate / py);
+            } else {
+                std::printf("W1r  python: python3 or bench/fraction_walk.py not found, no comparison\n");
+            }
+        }
     }
     if (selected("S1")) {
         row("S1", "Sums1", "1", "M points/s", inChild([] { return runSums(false); }), 0);

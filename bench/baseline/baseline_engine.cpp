@@ -259,10 +259,23 @@ std::uint64_t Digest(const BMap& map)
 std::uint64_t Digest(const Lmap& map)
 {
     Fnv f;
+    // A big fraction of the unbounded mode by its digits, with a tag of its
+    // own; every other part as the baseline's, so stores without big values
+    // keep their digests.
+    auto part = [&f](const ratyp& r) {
+        if (r.is_big()) {
+            const unsigned char tag = 2;
+            f.bytes(&tag, 1);
+            const std::string t = r.to_text();
+            f.bytes(t.data(), t.size());
+        } else {
+            f.part(r.isrational(), r.nu(), r.de(), r.fl());
+        }
+    };
     for (const auto& [key, q] : map) {
         f.bytes(key.coo.data(), sizeof key.coo);
-        f.part(q.re().isrational(), q.re().nu(), q.re().de(), q.re().fl());
-        f.part(q.im().isrational(), q.im().nu(), q.im().de(), q.im().fl());
+        part(q.re());
+        part(q.im());
     }
     return f.h;
 }

@@ -199,3 +199,54 @@ TEST_F(CsvOutput, PythonReadsTheListsNumbersAsFloats)
 }
 
 }  // namespace
+
+namespace {
+
+// An interpreter that has pandas, or "".
+std::string pandasPython()
+{
+    for (const char* py : {"python3", "/usr/bin/python3"})
+        if (std::system((std::string(py) + " -c 'import pandas' >/dev/null 2>&1").c_str()) == 0)
+            return py;
+    return {};
+}
+
+TEST_F(CsvOutput, PandasGivesFloatColumnsAndKeepsTheExactText)
+{
+    const std::string py = pandasPython();
+    if (py.empty())
+        GTEST_SKIP() << "pandas is not installed";
+    walk(3);
+    ASSERT_EQ(shell(zem::test::shellQuote(ZEM_BATCH_EXE) + " list w.aa1 --csv > list.csv"), 0);
+    std::ofstream(file("check.py")) << "import pandas as pd\n"
+                                       "d = pd.read_csv('list.csv')\n"
+                                       "print(d['re'].dtype, d['im'].dtype, d['q'].dtype)\n"
+                                       "r = d[(d.n == 2) & (d.k1 == -2)].iloc[0]\n"
+                                       "print(r['q'], repr(r['re']), repr(r['im']))\n"
+                                       "d = pd.read_csv('list.csv', float_precision='round_trip')\n"
+                                       "r = d[(d.n == 2) & (d.k1 == -2)].iloc[0]\n"
+                                       "print(r['q'], repr(r['re']), repr(r['im']))\n";
+    ASSERT_EQ(shell(py + " check.py > py.out 2>&1"), 0) << slurp(file("py.out"));
+    const std::vector<std::string> l = lines(slurp(file("py.out")));
+    ASSERT_EQ(l.size(), 3u) << slurp(file("py.out"));
+    EXPECT_EQ(l[0], "float64 float64 object");
+    // The exact text as written, its parts the doubles of 16/225 and 2/15:
+    // pandas' fast reader may miss by a unit in the last place, its
+    // round-trip reader gives them bit for bit.
+    for (std::size_t i = 1; i <= 2; ++i) {
+        std::stringstream ss(l[i]);
+        std::string q;
+        double re = 0, im = 0;
+        ss >> q >> re >> im;
+        EXPECT_EQ(q, "16/225+2/15i");
+        if (i == 1) {
+            EXPECT_LE(std::fabs(re - 16.0 / 225), 2 * (std::nextafter(16.0 / 225, 1.0) - 16.0 / 225));
+            EXPECT_LE(std::fabs(im - 2.0 / 15), 2 * (std::nextafter(2.0 / 15, 1.0) - 2.0 / 15));
+        } else {
+            EXPECT_EQ(re, 16.0 / 225);
+            EXPECT_EQ(im, 2.0 / 15);
+        }
+    }
+}
+
+}  // namespace

@@ -354,5 +354,57 @@ TEST_F(GraphPagesTest, Graph2aListRightClickBelowTheRowsAndItsPainter)
     EXPECT_EQ(wb.g2at.states[1], 0);
 }
 
+TEST_F(GraphPagesTest, SaveDialogWritesTheChosenFormatWithTheAnnotationWhenTicked)
+{
+    fill();
+    window->setActivePage(zem::PageGraph1);
+    QTemporaryDir dir;
+    const struct {
+        const char* typed;   // the name typed into the dialog
+        int filter;          // 0 PNG, 1 SVG, 2 PDF
+        bool annotate;
+        const char* written;
+        const char* starts;
+        const char* contains;  // nullptr: the annotation must be absent
+    } cases[] = {
+        {"plain.pdf", 0, false, "plain.pdf", "%PDF-", nullptr},
+        {"ann.svg", 0, true, "ann.svg", "<?xml", ">x=k1</text>"},
+        {"bare", 1, false, "bare.svg", "<?xml", nullptr},
+        {"bare", 2, true, "bare.pdf", "%PDF-", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool sawBox = false;
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            if (auto* box = dialog->findChild<QCheckBox*>()) {
+                sawBox = true;
+                box->setChecked(c.annotate);
+            }
+            dialog->selectNameFilter(dialog->nameFilters().value(c.filter));
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(dir.filePath(QString::fromLatin1(c.typed)));
+            QMetaObject::invokeMethod(dialog, "accept");
+            timer->deleteLater();
+        });
+        timer->start(10);
+        g1->image()->saveImageAs();
+        EXPECT_TRUE(sawBox);
+        QFile f(dir.filePath(QString::fromLatin1(c.written)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.starts));
+        if (c.contains == nullptr) {
+            EXPECT_FALSE(bytes.contains(">x=k1</text>"));
+        } else if (*c.contains) {
+            EXPECT_TRUE(bytes.contains(c.contains));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zem

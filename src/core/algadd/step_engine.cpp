@@ -51,7 +51,7 @@ constexpr std::size_t PiecesPerThread = 8;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -141,7 +141,13 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
     std::vector<Out> outs(ranges);
     run_parallel(ranges, threads,
-                 [&](std::size_t r) { mergeRange(streams, lay, bounds[r], bounds[r + 1], outs[r]); });
+                 [&](std::size_t r) {
+                     // With big fractions the exact contributions are summed in place.
+                     if (fused)
+                         mergeRange<W, true>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
+                     else
+                         mergeRange<W>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
+                 });
 
     for (Out& o : outs) {
         for (auto& run : o.runs)
@@ -179,78 +185,20 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     if (automatic)
         threads = algadd_threads();
 
-    // The applicable entries, grouped by the source lattice.
     std::vector<Move> moves;
-    std::vector<Group> groups;  // sorted by l
-    const auto& tab = aat.tables[t];
-    count = std::clamp(count, 0, Algadd_EntryCount);
-    moves.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const AlgaddEntry& e = tab[i];
-        if (e.p.is_zero())
-            continue;
-        Move m;
-        m.entry = i;
-        m.ldest = e.ldest;
-        for (int j = 0; j < Coords; ++j)
-            m.offset[j] = e.coo[j];
-        m.p = e.p;
-        moves.push_back(m);
-        const std::int32_t l = e.coo[LkIndexL];
-        auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
-        if (g == groups.end() || g->l != l) {
-            g = groups.insert(g, Group{});
-            g->l = l;
-        }
-        g->moves.push_back(int(moves.size() - 1));
-    }
-
-    for (Group& g : groups) {
-        for (int j = 0; j < Coords; ++j) {
-            for (int mi : g.moves) {
-                if (moves[std::size_t(mi)].offset[j] != 0) {
-                    g.moved.push_back(j);
-                    break;
-                }
-            }
-        }
-    }
-
-    // The sources: every point from the first key of step n to the end, as
-    // stretches of the store's chunks.
-    Lk first = Lk_min();
-    first.coo[LkIndexN] = n;
-    std::vector<Segment> segs;
+    std::vector<Group> groups;
+    groupEntries(aat, t, count, moves, groups);
     std::size_t sources = 0;
-    {
-        auto [c, i] = Lmap::chunk_position(store.lower_bound(first));
-        for (; c < store.chunk_count(); ++c, i = 0) {
-            const std::size_t size = store.chunk_size(c) - i;
-            segs.push_back(Segment{store.chunk_data(c) + i, size, std::uint32_t(sources)});
-            sources += size;
-        }
-    }
+    const std::vector<Segment> segs = sourceSegments(store, n, sources);
     if (sources == 0)
         return;
 
-    // Pieces of about equal size for the two passes over the sources.
     // Several pieces per thread, handed out as threads become free.
     int scanThreads = threads;
     if (automatic)
         scanThreads = threadsFor(sources, threads);
-    std::size_t parts = scanThreads > 1 ? std::size_t(scanThreads) * PiecesPerThread : 1;
-    parts = std::min(parts, segs.size());
-    std::vector<Piece> pieces(parts);
-    for (std::size_t p = 0, si = 0, seen = 0; p < parts; ++p) {
-        pieces[p].seg0 = si;
-        const std::size_t goal = sources * (p + 1) / parts;
-        while (si < segs.size() && (seen < goal || p + 1 == parts)) {
-            seen += segs[si].size;
-            ++si;
-        }
-        pieces[p].seg1 = si;
-        pieces[p].scans.resize(groups.size());
-    }
+    std::vector<Piece> pieces =
+        cutPieces(segs, sources, scanThreads > 1 ? std::size_t(scanThreads) * PiecesPerThread : 1, groups.size());
 
     // With a single lattice the first pass also packs the sources, by a
     // layout guessed from a sample; the guess is checked against the layout
@@ -268,12 +216,17 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         // First pass: how many sources each group has, in which coordinates
         // they differ and the bounds of the moved ones.
-        run_parallel(parts, scanThreads, [&](std::size_t pi) {
+        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
             scanPiece<W>(groups, segs, pieces[pi], guess ? &*guess : nullptr, packed.data.get());
         });
-        for (const Piece& piece : pieces)
+        bool fused = false;
+        for (const Move& m : moves)
+            fused |= m.p.is_big();
+        for (const Piece& piece : pieces) {
             if (piece.zero)
                 throw w_exception("AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
+            fused |= piece.big;
+        }
 
         // The pieces' findings, in source order.
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
@@ -287,13 +240,13 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         const Layout lay = makeLayout(groups, moves);
         if (guess && groups[0].count == sources && lay.live == guess->live) {
-            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map);
+            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused);
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map);
+                                        new_row_map, fused);
         });
     });
 }

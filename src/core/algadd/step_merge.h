@@ -138,6 +138,21 @@ struct Fold {
             present = true;
         }
     }
+    // add(key, p * the value of q); exact parts sum in place without a
+    // temporary product (the unbounded mode's steps with big fractions).
+    void addProduct(const PKey<W>& key, const cotyp& p, const cotyp::View& q)
+    {
+        if (have && present && key == cur) {
+            if (!acc.add_product_exact(p, q)) {
+                add(key, mul_view(p, q));
+                return;
+            }
+            if (acc.is_zero())
+                present = false;
+            return;
+        }
+        add(key, mul_view(p, q));
+    }
     void finish()
     {
         if (have && present)
@@ -147,7 +162,7 @@ struct Fold {
 
 // The destinations in [from, to) of every stream: k-way merge, then the sum
 // per destination in the order of the heads.
-template <int W>
+template <int W, bool Fused = false>
 void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::vector<std::size_t>& from,
                 const std::vector<std::size_t>& to, Out& out)
 {
@@ -172,7 +187,10 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
-        fold.add(h.key, mul_view(st.move->p, st.at(h.pos).q));
+        if constexpr (Fused)
+            fold.addProduct(h.key, st.move->p, st.at(h.pos).q);
+        else
+            fold.add(h.key, mul_view(st.move->p, st.at(h.pos).q));
         if (++h.pos == h.end)
             return false;
         const Item<W>& it = st.at(h.pos);

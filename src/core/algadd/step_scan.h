@@ -25,9 +25,13 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
         cur = Scan{};
     };
     bool zero = false;
+    bool big = false;
+    const bool lookForBig = unbounded_exact();
     forEachSource(groups, segs, piece, [&](const Lmap::value_type& v, int gi, std::uint32_t pos) {
         // The store never holds a zero, so a zero here is a floating underflow.
         zero |= v.second.is_zero();
+        if (lookForBig)
+            big |= v.second.is_big();
         if (gi != curGroup) {
             flush();
             curGroup = gi;
@@ -57,6 +61,7 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
     });
     flush();
     piece.zero = zero;
+    piece.big = big;
 }
 
 }  // namespace zem::engine

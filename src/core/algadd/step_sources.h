@@ -11,6 +11,10 @@
 #include "core/lattice/lattice_map.h"
 #include "core/numbers/cotyp.h"
 
+namespace zem {
+struct AlgaddTables;
+}
+
 namespace zem::engine {
 
 inline constexpr int Coords = MaxDimCount - 1;  // n, k1..k30: the coordinates that are moved
@@ -55,6 +59,7 @@ struct Piece {
     std::size_t seg0 = 0, seg1 = 0;
     std::vector<Scan> scans;  // one per group
     bool zero = false;
+    bool big = false;  // a source holds a big fraction (looked for in the unbounded mode only)
 };
 
 // The group of lattice l, -1 when no entry applies to it.
@@ -106,5 +111,16 @@ void combine(Into& into, const From& s, const std::vector<int>& moved)
         into.diff[std::size_t(j)] |= s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
     into.count += s.count;
 }
+
+// The applicable entries (p not zero) of entries 0..count-1 of table t as
+// moves, and their groups by source lattice, sorted by l, with the
+// coordinates each group moves.
+void groupEntries(const AlgaddTables& aat, int t, int count, std::vector<Move>& moves, std::vector<Group>& groups);
+// The sources of step n: every point from the first key of step n to the
+// end, as stretches of the store's chunks; `sources` is their count.
+std::vector<Segment> sourceSegments(const Lmap& store, std::int32_t n, std::size_t& sources);
+// At most `parts` pieces of about equal size, each with a scan per group.
+std::vector<Piece> cutPieces(const std::vector<Segment>& segs, std::size_t sources, std::size_t parts,
+                             std::size_t groupCount);
 
 }  // namespace zem::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <vector>
@@ -36,10 +37,10 @@ int clamp_int(std::size_t n)
 
 const std::string rb_keyword = kw::Graph2_RB_re_im_qa_qq_cntAt_12;
 
-void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
+// The image size and the labels of a fresh computation; false when there
+// is nothing to compute (the status says why).
+bool startCalc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
 {
-    const cparclass& par = wb.cpar;
-    const Lmap& map = wb.store.map;
     g.cnt = 0;
     g.hpixcount = width;
     g.vpixcount = height;
@@ -56,129 +57,147 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
     }
     if (g.hpixcount <= 0 || g.vpixcount <= 0) {
         L.status = "No pixel";
-        return;
+        return false;
     }
-    if (map.empty()) {
+    if (wb.store.map.empty()) {
         L.status = EmptyStoreText;
-        return;
+        return false;
     }
-    const bool divide = par.kmi(kw::Graph2_divide_y_by_count) != 0;
-    L.sr1 = divide ? "SR1/cnt:" : "SR1:";
-    L.sr2 = divide ? "SR2/cnt:" : "SR2:";
-    Graph2SetValueAndRange(wb, g);
+    return true;
+}
 
-    const RangeTable& table = wb.s1.current();
-    const int r = g.r;
-    const int xa = r == 0 ? table.ix1g : table.ix2g;
-    const int ya = r == 0 ? table.iy1g2 : table.iy2g2;
-    const std::size_t N = map.size();
-    probar pb(wb.ui(), 0, clamp_int(N), " Progress");
-    const int E = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
-    const std::string ofN = " of " + std::to_string(N);
+// The coordinates of range r that Graph2 plots along x and y.
+struct PlotAxes {
+    int x = 0;
+    int y = 0;
+};
 
-    bool found = false;
+// Calls progress(i) after every every-th point of the store, at points
+// inside range r and outside.
+template <class F>
+void forPointsOfRange(const Lmap& map, const RangeTable& table, int r, int every,
+                      const std::function<void(int)>& progress, F&& f)
+{
     int i = 0;
     for (const auto& [key, q] : map) {
-        if (WithinRange(key, table, r)) {
-            const std::int32_t x = key.coo[xa];
-            const std::int32_t y = key.coo[ya];
-            g.xmin = std::min(g.xmin, x);
-            g.xmax = std::max(g.xmax, x);
-            g.ymin = std::min(g.ymin, y);
-            g.ymax = std::max(g.ymax, y);
-            found = true;
-        }
-        if (++i % E == 0) {
-            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
-            pb.set(i);
-        }
+        if (WithinRange(key, table, r))
+            f(key, q);
+        if (++i % every == 0)
+            progress(i);
     }
+}
+
+// The x and y extent of the points of the range, widened by one step on
+// each side, and the pixels per step; false with the status when there is
+// no extent or it leaves 32 bits.
+bool findExtent(const Lmap& map, const RangeTable& table, PlotAxes axes, int every,
+                const std::function<void(int)>& progress, G2Par& g, G2Labels& L)
+{
+    bool found = false;
+    forPointsOfRange(map, table, g.r, every, progress, [&](const Lk& key, const cotyp&) {
+        const std::int32_t x = key.coo[axes.x];
+        const std::int32_t y = key.coo[axes.y];
+        g.xmin = std::min(g.xmin, x);
+        g.xmax = std::max(g.xmax, x);
+        g.ymin = std::min(g.ymin, y);
+        g.ymax = std::max(g.ymax, y);
+        found = true;
+    });
     if (!found) {
         L.status = " no different x ";
-        return;
+        return false;
     }
     const std::int64_t xlo = std::int64_t(g.xmin) - 1, xhi = std::int64_t(g.xmax) + 1;
     const std::int64_t ylo = std::int64_t(g.ymin) - 1, yhi = std::int64_t(g.ymax) + 1;
     if (!fits_int32(xlo) || !fits_int32(xhi) || !fits_int32(xhi - xlo)) {
         L.status = " no different x ";
-        return;
+        return false;
     }
     if (!fits_int32(ylo) || !fits_int32(yhi) || !fits_int32(yhi - ylo)) {
         L.status = " no different y ";
-        return;
+        return false;
     }
     g.xmin = std::int32_t(xlo);
     g.xmax = std::int32_t(xhi);
     g.ymin = std::int32_t(ylo);
     g.ymax = std::int32_t(yhi);
-    const int spanx = g.xmax - g.xmin;
-    const int spany = g.ymax - g.ymin;
+    g.xpix_per_icoo = double(g.hpixcount) / (g.xmax - g.xmin);
+    g.ypix_per_icoo = double(g.vpixcount) / (g.ymax - g.ymin);
+    return true;
+}
+
+// The chosen value of every point of the range summed into its pixel. Only
+// the first x and the first y value met in a column or row count, unless
+// overlapping sums are allowed.
+void sumPixels(const Lmap& map, const RangeTable& table, PlotAxes axes, int every,
+               const std::function<void(int)>& progress, bool overlap, G2Par& g)
+{
     const int W = g.hpixcount;
     const int H = g.vpixcount;
-    g.xpix_per_icoo = double(W) / spanx;
-    g.ypix_per_icoo = double(H) / spany;
     const double xpp = g.xpix_per_icoo;
     const double ypp = g.ypix_per_icoo;
-
-    // Only the first x and the first y value met in a column or row count,
-    // unless overlapping sums are allowed.
     std::vector<double> colMark(max_hpixcount, -128.0);
     std::vector<double> rowMark(max_vpixcount, -128.0);
-    const bool overlap = par.kmi(kw::Graph2_AvoidOverlappingSum) == 0;
-    if (g.kind < 0 || g.kind > 4) {
-        L.status = "Calc_v_from_lgl: wrong igc_akt=" + std::to_string(g.kind);
-        return;
-    }
-    i = 0;
-    for (const auto& [key, q] : map) {
-        if (WithinRange(key, table, r)) {
-            g.cnt += 1;
-            const double fx = double(std::int64_t(key.coo[xa]) - g.xmin) * xpp;
-            const double fy = double(std::int64_t(key.coo[ya]) - g.ymin) * ypp;
-            const int ix = std::clamp(int(fx), 0, W - 1);
-            const int iy = std::clamp(int(fy), 0, H - 1);
-            if (colMark[ix] == -128.0)
-                colMark[ix] = fx;
-            if (rowMark[iy] == -128.0)
-                rowMark[iy] = fy;
-            if (overlap || (colMark[ix] == fx && rowMark[iy] == fy)) {
-                double& v = g.val(ix, iy);
-                switch (g.kind) {
-                case 0: v += q.qre(); break;
-                case 1: v += q.qim(); break;
-                case 2: v += q.qq().to_double(); break;
-                case 3: v += std::sqrt(q.qq().to_double()); break;
-                default: v += 1; break;
-                }
+    forPointsOfRange(map, table, g.r, every, progress, [&](const Lk& key, const cotyp& q) {
+        g.cnt += 1;
+        const double fx = double(std::int64_t(key.coo[axes.x]) - g.xmin) * xpp;
+        const double fy = double(std::int64_t(key.coo[axes.y]) - g.ymin) * ypp;
+        const int ix = std::clamp(int(fx), 0, W - 1);
+        const int iy = std::clamp(int(fy), 0, H - 1);
+        if (colMark[ix] == -128.0)
+            colMark[ix] = fx;
+        if (rowMark[iy] == -128.0)
+            rowMark[iy] = fy;
+        if (overlap || (colMark[ix] == fx && rowMark[iy] == fy)) {
+            double& v = g.val(ix, iy);
+            switch (g.kind) {
+            case 0: v += q.qre(); break;
+            case 1: v += q.qim(); break;
+            case 2: v += q.qq().to_double(); break;
+            case 3: v += std::sqrt(q.qq().to_double()); break;
+            default: v += 1; break;
             }
         }
-        if (++i % E == 0) {
-            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
-            pb.set(i);
-        }
-    }
-    if (g.cnt == 0) {
-        L.status = " cnt=0 ";
-        return;
-    }
+    });
+}
 
-    for (int ix = 0; ix < W; ++ix)
-        for (int iy = 0; iy < H; ++iy) {
+// Graph2_divide_y_by_count: every pixel by the count; then the smallest and
+// largest value.
+void divideAndBound(G2Par& g, bool divide)
+{
+    for (int ix = 0; ix < g.hpixcount; ++ix)
+        for (int iy = 0; iy < g.vpixcount; ++iy) {
             double& v = g.val(ix, iy);
             if (divide)
                 v /= g.cnt;
             g.vmin = std::min(g.vmin, v);
             g.vmax = std::max(g.vmax, v);
         }
+}
 
-    // Boxes: each (x, y) step fills half a step to either side.
+// The pixel rows from..to that the y step whose values sit in row iy fills.
+struct Band {
+    int from, to, iy;
+};
+
+struct Boxes {
+    std::vector<Band> rows;
+    // Every row holds values on x steps of one parity only.
+    bool onePerRow = true;
+};
+
+// Boxes: each (x, y) step fills half a step to either side.
+Boxes spreadBoxes(G2Par& g)
+{
+    const int W = g.hpixcount;
+    const int H = g.vpixcount;
+    const double xpp = g.xpix_per_icoo;
+    const double ypp = g.ypix_per_icoo;
+    const int spanx = g.xmax - g.xmin;
+    const int spany = g.ymax - g.ymin;
     const int hy = int(0.5 * ypp);
     const int hx = int(0.5 * xpp);
-    bool onePerRow = true;
-    struct Band {
-        int from, to, iy;
-    };
-    std::vector<Band> rows;
+    Boxes boxes;
     int rowEnd = -1;
     // Later steps of a run share the first one's row (or column): with the
     // half widths 0 they write nothing and read the same values, so only the
@@ -187,7 +206,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
         const int iy = int(std::min<std::int64_t>(cy, H - 1));
         const int from = std::max(0, j == 1 ? iy - hy : rowEnd + 1);
         rowEnd = std::min(iy + hy, H - 1);
-        rows.push_back({from, rowEnd, iy});
+        boxes.rows.push_back({from, rowEnd, iy});
         bool noValue[2] = {true, true};
         int colEnd = -1;
         for_each_column_run(1, spanx - 1, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
@@ -205,63 +224,122 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
                     g.val(c, y) = v;
         });
         if (noValue[0] == noValue[1])
-            onePerRow = false;
+            boxes.onePerRow = false;
     });
-
-    L.sep = "  ";
-    if (par.kmi(kw::Graph2_BoxDoubleWidth) != 0 && onePerRow) {
-        L.sep = " d ";
-        std::vector<double> runVal;
-        std::vector<int> runCol;
-        for (const Band& b : rows) {
-            // The parity comes from the step that owns the first non-empty
-            // column: with fewer pixels than steps, step 0 (the empty
-            // margin) shares column 0 with step 1, whose value it shows.
-            std::int64_t first = -1;
-            for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
-                if (first < 0 && g.val(int(std::min<std::int64_t>(cx, W - 1)), b.iy) != 0)
-                    first = s == 0 && slast > 0 ? 1 : s;
-            });
-            if (first < 0)
-                continue;
-            // The columns of the steps first, first+2, ... (one entry per
-            // column run holding such a step), read before any widening so
-            // that a wide box never overwrites a value still to be read.
-            runVal.clear();
-            runCol.clear();
-            for_each_column_run(first, spanx - 1, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
-                if (slast > s || (s - first) % 2 == 0) {
-                    const int ix = int(std::min<std::int64_t>(cx, W - 1));
-                    runCol.push_back(ix);
-                    runVal.push_back(g.val(ix, b.iy));
-                }
-            });
-            for (std::size_t k = 0; k < runCol.size(); ++k) {
-                const int ix = runCol[k];
-                const int c0 = std::max(0, int(ix - xpp + 1));
-                const int c1 = std::min(int(ix + xpp + 1), W - 1);
-                for (int c = c0; c <= c1; ++c)
-                    for (int y = b.from; y <= b.to; ++y)
-                        g.val(c, y) = runVal[k];
-            }
-        }
-    }
-
-    if (xpp < 1 || ypp < 1) {
-        const std::string xs = num_text(xpp, 7);
-        const std::string ys = num_text(ypp, 7);
-        std::string axis;
-        if (xpp < 1 && ypp < 1)
-            axis = "xy in Graph 2\n (xpix_per_icoo = " + xs + " < 1)\n (ypix_per_icoo = " + ys + " < 1)";
-        else if (xpp < 1)
-            axis = "x in Graph 2\n (xpix_per_icoo = " + xs + " < 1)\n";
-        else
-            axis = "y in Graph 2\n (ypix_per_icoo = " + ys + " < 1)";
-        warn_too_less_pixel(wb, axis, overlap);
-    }
-    g.valid = true;
+    return boxes;
 }
 
+// Graph2_BoxDoubleWidth, when every row has values on one parity of x
+// steps only: those boxes twice as wide, over the empty steps between.
+void doubleBoxWidths(G2Par& g, const std::vector<Band>& rows)
+{
+    const int W = g.hpixcount;
+    const double xpp = g.xpix_per_icoo;
+    const int spanx = g.xmax - g.xmin;
+    std::vector<double> runVal;
+    std::vector<int> runCol;
+    for (const Band& b : rows) {
+        // The parity comes from the step that owns the first non-empty
+        // column: with fewer pixels than steps, step 0 (the empty
+        // margin) shares column 0 with step 1, whose value it shows.
+        std::int64_t first = -1;
+        for_each_column_run(0, spanx - 2, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
+            if (first < 0 && g.val(int(std::min<std::int64_t>(cx, W - 1)), b.iy) != 0)
+                first = s == 0 && slast > 0 ? 1 : s;
+        });
+        if (first < 0)
+            continue;
+        // The columns of the steps first, first+2, ... (one entry per
+        // column run holding such a step), read before any widening so
+        // that a wide box never overwrites a value still to be read.
+        runVal.clear();
+        runCol.clear();
+        for_each_column_run(first, spanx - 1, xpp, [&](std::int64_t s, std::int64_t slast, std::int64_t cx) {
+            if (slast > s || (s - first) % 2 == 0) {
+                const int ix = int(std::min<std::int64_t>(cx, W - 1));
+                runCol.push_back(ix);
+                runVal.push_back(g.val(ix, b.iy));
+            }
+        });
+        for (std::size_t k = 0; k < runCol.size(); ++k) {
+            const int ix = runCol[k];
+            const int c0 = std::max(0, int(ix - xpp + 1));
+            const int c1 = std::min(int(ix + xpp + 1), W - 1);
+            for (int c = c0; c <= c1; ++c)
+                for (int y = b.from; y <= b.to; ++y)
+                    g.val(c, y) = runVal[k];
+        }
+    }
+}
+
+// The too-few-pixels warning for the axes with less than a pixel per step.
+void warnFewPixels(const GraphContext& wb, const G2Par& g, bool overlap)
+{
+    const double xpp = g.xpix_per_icoo;
+    const double ypp = g.ypix_per_icoo;
+    if (xpp >= 1 && ypp >= 1)
+        return;
+    const std::string xs = num_text(xpp, 7);
+    const std::string ys = num_text(ypp, 7);
+    std::string axis;
+    if (xpp < 1 && ypp < 1)
+        axis = "xy in Graph 2\n (xpix_per_icoo = " + xs + " < 1)\n (ypix_per_icoo = " + ys + " < 1)";
+    else if (xpp < 1)
+        axis = "x in Graph 2\n (xpix_per_icoo = " + xs + " < 1)\n";
+    else
+        axis = "y in Graph 2\n (ypix_per_icoo = " + ys + " < 1)";
+    warn_too_less_pixel(wb, axis, overlap);
+}
+
+// The computation proper, phase by phase; returns normally also when it
+// stops with a status.
+void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
+{
+    const cparclass& par = wb.cpar;
+    const Lmap& map = wb.store.map;
+    if (!startCalc(wb, g, L, width, height))
+        return;
+    const bool divide = par.kmi(kw::Graph2_divide_y_by_count) != 0;
+    L.sr1 = divide ? "SR1/cnt:" : "SR1:";
+    L.sr2 = divide ? "SR2/cnt:" : "SR2:";
+    Graph2SetValueAndRange(wb, g);
+
+    const RangeTable& table = wb.s1.current();
+    const PlotAxes axes{g.r == 0 ? table.ix1g : table.ix2g, g.r == 0 ? table.iy1g2 : table.iy2g2};
+    const std::size_t pointCount = map.size();
+    probar pb(wb.ui(), 0, clamp_int(pointCount), " Progress");
+    const int every = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
+    const std::string ofN = " of " + std::to_string(pointCount);
+    auto progress = [&](const char* what) {
+        return [&wb, &pb, &ofN, what](int i) {
+            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + what);
+            pb.set(i);
+        };
+    };
+
+    if (!findExtent(map, table, axes, every, progress(" checked"), g, L))
+        return;
+    const bool overlap = par.kmi(kw::Graph2_AvoidOverlappingSum) == 0;
+    if (g.kind < 0 || g.kind > 4) {
+        L.status = "Calc_v_from_lgl: wrong igc_akt=" + std::to_string(g.kind);
+        return;
+    }
+    sumPixels(map, table, axes, every, progress(" summed up"), overlap, g);
+    if (g.cnt == 0) {
+        L.status = " cnt=0 ";
+        return;
+    }
+    divideAndBound(g, divide);
+
+    const Boxes boxes = spreadBoxes(g);
+    L.sep = "  ";
+    if (par.kmi(kw::Graph2_BoxDoubleWidth) != 0 && boxes.onePerRow) {
+        L.sep = " d ";
+        doubleBoxWidths(g, boxes.rows);
+    }
+    warnFewPixels(wb, g, overlap);
+    g.valid = true;
+}
 }  // namespace
 
 const std::array<const char*, 10> g2_radio_caption{"Re(q)", "Im(q)", "|q|^2", "|q|", "cntAt",

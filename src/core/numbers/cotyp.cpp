@@ -18,6 +18,22 @@ cotyp& cotyp::operator/=(const cotyp& r) {
     return *this;
 }
 
+bool cotyp::add_product_exact(const cotyp& p, const View& v)
+{
+    const ratyp::Borrowed c(v.re), d(v.im);
+    const ratyp& qc = c.get();
+    const ratyp& qd = d.get();
+    if (!m_re.isrational() || !m_im.isrational() || !p.m_re.isrational() || !p.m_im.isrational()
+        || !qc.isrational() || !qd.isrational())
+        return false;
+    // re += a*c - b*d, im += b*c + a*d
+    m_re.add_product_exact(p.m_re, qc, false);
+    m_re.add_product_exact(p.m_im, qd, true);
+    m_im.add_product_exact(p.m_im, qc, false);
+    m_im.add_product_exact(p.m_re, qd, false);
+    return true;
+}
+
 bool operator==(const cotyp& a, const cotyp& b) { return a.m_re == b.m_re && a.m_im == b.m_im; }
 
 bool operator==(const cotyp& a, const ratyp& x) { return a.m_re == x && a.m_im.is_zero(); }

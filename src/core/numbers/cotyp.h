@@ -48,6 +48,13 @@ public:
     std::string to_text_w(int w) const;
     bool from_text(std::string_view s);
 
+    // The text of the grids and the List page: to_text, except that a
+    // quantity with a big part is shortened by to_text_w's rule (each part at
+    // most DisplayWidth/2 significant digits). Values of the 32-bit mode are
+    // never shortened.
+    static constexpr int DisplayWidth = 30;
+    std::string display_text() const { return is_big() ? to_text_w(DisplayWidth) : to_text(); }
+
     // A part is a big fraction (the unbounded mode).
     bool is_big() const { return m_re.is_big() || m_im.is_big(); }
     // Heap bytes of the big parts.
@@ -63,6 +70,10 @@ public:
     View view() const { return View{m_re.view(), m_im.view()}; }
     // p * (the value of v), the same steps as p * q.
     friend cotyp mul_view(const cotyp& p, const View& v);
+    // *this += p * (value of v) in place when every part of the three is
+    // exact (the value *this += p * q gives in the unbounded mode); false,
+    // and nothing changed, when a part is floating.
+    bool add_product_exact(const cotyp& p, const View& v);
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);

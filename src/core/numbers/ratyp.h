@@ -172,6 +172,11 @@ public:
     // Lends the value of a view for the life of a Borrowed.
     class Borrowed;
 
+    // *this += a * b (-= with subtract) for three exact values in one exact
+    // step without a temporary fraction: the unbounded mode's contribution.
+    // The value is the one the two steps give there.
+    void add_product_exact(const ratyp& a, const ratyp& b, bool subtract);
+
 private:
     void normalize();
     void set_float(double x)

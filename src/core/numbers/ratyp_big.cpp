@@ -221,6 +221,43 @@ void ratyp::setBigInt(std::int64_t n, std::int64_t d)
     fmpq_clear(x);
 }
 
+void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
+{
+    if (a.is_exact_zero() || b.is_exact_zero())
+        return;
+    fmpq_t ta, tb;
+    fmpq_init(ta);
+    fmpq_init(tb);
+    const fmpq* pa = fracOf(a, ta, a.m_form == Big ? a.m_u.big : nullptr);
+    const fmpq* pb = fracOf(b, tb, b.m_form == Big ? b.m_u.big : nullptr);
+    if (m_form == Big) {
+        // In place: the sum keeps the storage of this value.
+        if (subtract)
+            fmpq_submul(m_u.big->v, pa, pb);
+        else
+            fmpq_addmul(m_u.big->v, pa, pb);
+        if (fitsBounds(fmpq_numref(m_u.big->v)) && fitsBounds(fmpq_denref(m_u.big->v))) {
+            fmpq_t r;
+            fmpq_init(r);
+            fmpq_swap(r, m_u.big->v);
+            BigStore::put(*this, r);
+            fmpq_clear(r);
+        }
+    } else {
+        fmpq_t r;
+        fmpq_init(r);
+        loadSmall(r, m_u.q.nu, m_u.q.de);
+        if (subtract)
+            fmpq_submul(r, pa, pb);
+        else
+            fmpq_addmul(r, pa, pb);
+        BigStore::put(*this, r);
+        fmpq_clear(r);
+    }
+    fmpq_clear(ta);
+    fmpq_clear(tb);
+}
+
 int BigAccess::compare(const ratyp& x, const ratyp& y)
 {
     fmpq_t tx, ty;

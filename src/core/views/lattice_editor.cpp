@@ -41,7 +41,7 @@ LatticeEditor::~LatticeEditor()
 
 std::string LatticeEditor::cellText(int col, int row) const
 {
-    return m_wb.store.map.get_point(cellKey(col, row)).to_text();
+    return m_wb.store.map.get_point(cellKey(col, row)).display_text();
 }
 
 Lk LatticeEditor::cellKey(int col, int row) const
@@ -133,10 +133,11 @@ void LatticeEditor::commitSlq()
 
 bool LatticeEditor::editedQuantity(int col, int row, cotyp& q) const
 {
-    // The cell shows a floating 4635.0 as 4635: reading that text again
-    // would make the value exact, so an untouched text keeps the stored one.
+    // The cell shows a floating 4635.0 as 4635, and a big fraction shortened:
+    // reading that text again would change the value, so an untouched text
+    // keeps the stored one.
     const cotyp stored = m_wb.store.map.get_point(cellKey(col, row));
-    if (m_slq.editorText() == stored.to_text()) {
+    if (m_slq.editorText() == stored.display_text()) {
         q = stored;
         return true;
     }
@@ -186,7 +187,7 @@ KeyResult LatticeEditor::slqKeyPress(char32_t key)
         // Stored first, so that the commit finds its own text unchanged.
         if (inCells)
             m_wb.store.map.set_point(cellKey(c, r), q);
-        const std::string text = q.to_text();
+        const std::string text = q.display_text();
         m_slq.setEditorText(text);
         m_slq.setCell(c, r, text);
         commitSlq();

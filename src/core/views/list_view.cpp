@@ -62,7 +62,7 @@ void ListView::redraw(bool recount)
             continue;
         }
         m_grid.setCell(0, r, std::to_string(m_startNumber + std::size_t(r - 1)));
-        m_grid.setCell(1, r, it->second.to_text());
+        m_grid.setCell(1, r, it->second.display_text());
         for (int i = 0; i < MaxDimCount; ++i)
             m_grid.setCell(sl_irow(i) + 2, r, std::to_string(it->first.coo[i]));
         ++it;

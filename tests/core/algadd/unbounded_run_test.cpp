@@ -16,6 +16,7 @@
 #include "algadd_fixture.h"
 #include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
+#include "core/algadd/algadd_step.h"
 #include "core/algadd/step_engine.h"
 #include "core/app/exact_mode.h"
 #include "support/gauss_ref.h"
@@ -176,6 +177,64 @@ TEST(UnboundedRun, RandomTablesAgainstExactReferenceAtEveryThreadCount)
             } else {
                 EXPECT_EQ(d, first) << threads << " threads, seed " << seed;
             }
+        }
+    }
+}
+
+// With floating weights among the exact ones, the engine's in-place exact
+// sums must give what adding one contribution after the other gives.
+TEST(UnboundedRun, EngineEqualsOneSourceAtATimeWithFloatingParts)
+{
+    ExactModeScope mode(true);
+    for (unsigned seed = 21; seed <= 24; ++seed) {
+        Walk g(seed);
+        AlgaddTables aat;
+        g.table(aat);
+        // Lattice 0 moves within itself and grows big fractions; entries 0
+        // and 1 also send it into lattice 1, one with a floating weight, so
+        // lattice 1 sums floating and exact contributions.
+        for (int i = 0; i < aat.aa_used_entries(0); ++i) {
+            aat.tables[0][i].coo[LkIndexL] = 0;
+            aat.tables[0][i].ldest = i < 2 ? 1 : 0;
+        }
+        aat.tables[0][0].p = cotyp(ratyp(0.25), ratyp(1, 3));
+        aat.tables[0][1].coo = aat.tables[0][0].coo;
+        aat.tables[0][aat.aa_used_entries(0)] = move(g.weight(), 1, 0, 0, 0);
+        aat.tables[0][aat.aa_used_entries(0)] = move(g.weight(), -1, 1, 0, 0);
+        Lmap start;
+        g.start(start);
+        const int steps = 24;
+        std::string want;
+        {
+            Lmap store = start;
+            for (int n = 0; n < steps; ++n) {
+                Lmap next;
+                Lk first = Lk_min();
+                first.coo[LkIndexN] = n;
+                for (auto it = store.lower_bound(first); it != store.end(); ++it)
+                    AddLpairToLmap_1(it->first, it->second, aat.aa_used_entries(0), 0, aat, next);
+                for (const auto& [k, q] : next)
+                    store.insert_hint(store.end(), k, q);
+            }
+            for (const auto& [k, q] : store)
+                want += test::Bits(q) + "\n";
+        }
+        for (int threads : {1, 4}) {
+            Lmap store = start;
+            bool big = false;
+            for (int n = 0; n < steps; ++n) {
+                Lmap next;
+                algadd_step(store, aat, 0, aat.aa_used_entries(0), n, next, threads);
+                for (const auto& [k, q] : next) {
+                    big |= q.is_big();
+                    store.insert_hint(store.end(), k, q);
+                }
+            }
+            std::string got;
+            for (const auto& [k, q] : store)
+                got += test::Bits(q) + "\n";
+            EXPECT_EQ(got, want) << "seed " << seed << ", " << threads << " threads";
+            EXPECT_TRUE(big);
         }
     }
 }

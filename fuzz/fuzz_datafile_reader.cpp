@@ -1,10 +1,19 @@
-// The whole data-file reader on an in-memory file, in every read mode, with
-// a Ui that answers Yes to every question. The first byte picks the mode,
-// the rest is the file. No crash, hang or UB; the state it leaves keeps the
-// invariants; a full reading written out and read again writes the same text.
+// The whole data-file reader in every read mode, with a Ui that answers Yes
+// to every question. The first byte picks the mode, the second how the file
+// is reached: an in-memory file by its path, a real file in a folder of its
+// own by its name, the in-memory file delivered in small pieces (lines cut
+// anywhere), or a reading that fails or ends early at some byte. The rest is
+// the file. No crash, hang or UB; the state it leaves keeps the invariants; a
+// failed reading leaves nothing half read; a full reading written out and
+// read again writes the same text.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -24,16 +33,92 @@ std::string written(Workbench& wb)
     return out.str();
 }
 
+// How the reader gets the bytes.
+enum class Route { Memory, File, Pieces, Failing };
+
+// The real calls, in pieces of `piece` bytes; from byte `stopAt` on either
+// an I/O error or the end of the file.
+class PieceInput : public ReadInput {
+public:
+    std::size_t piece = 1;
+    std::size_t stopAt = SIZE_MAX;
+    bool endEarly = false;
+
+    void restart() { m_delivered = 0; }
+    ssize_t read(int fd, char* data, std::size_t size) override
+    {
+        if (m_delivered >= stopAt) {
+            if (endEarly)
+                return 0;
+            errno = EIO;
+            return -1;
+        }
+        size = std::min({size, piece, stopAt - m_delivered});
+        const ssize_t n = ReadInput::read(fd, data, size);
+        if (n > 0)
+            m_delivered += std::size_t(n);
+        return n;
+    }
+
+private:
+    std::size_t m_delivered = 0;
+};
+
+// A real file, rewritten in place for every input (one inode, one name).
+class FolderFile {
+public:
+    FolderFile()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zem_fuzz_XXXXXX").string();
+        check(::mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
+        m_dir = tmpl;
+        m_path = (m_dir / "input.aa1").string();
+    }
+    ~FolderFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    void set(const std::string& text)
+    {
+        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        check(bool(out), "writing the input file");
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_path;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static MemFile file;
     static MemFile again;
-    if (size < 1)
+    static FolderFile folderFile;
+    if (size < 2)
         return 0;
-    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    file.set(input.data(), input.size());
+    const std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+    const Route route = Route(data[1] & 3);
+    PieceInput pieces;
+    // At most a few thousand pieces: a system call per byte of a large file
+    // would be most of the time.
+    pieces.piece = route == Route::Pieces ? std::max<std::size_t>(1 + (data[1] >> 2), input.size() / 4096) : 1 << 16;
+    bool fails = false;
+    if (route == Route::Failing) {
+        pieces.endEarly = (data[1] & 4) != 0;
+        pieces.stopAt = input.size() * (data[1] >> 3) / 32;
+        // An error comes also where the file ends (an empty file fails at
+        // once); ending early is no failure at the true end.
+        fails = pieces.endEarly ? pieces.stopAt < input.size() : true;
+    }
+    if (route == Route::File)
+        folderFile.set(input);
+    else
+        file.set(input.data(), input.size());
 
     static ReusedWorkbench first, second;
     struct Release {
@@ -44,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } release;
     Workbench& wb = first.fresh();
-    wb.fileName = file.path();
+    wb.fileName = route == Route::File ? folderFile.path() : file.path();
     std::int32_t nelast = ReadAllSteps;
     switch (data[0] & 3) {
     case 0: break;
@@ -58,7 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (nelast == ReadConfigOnly)
         ClearAllData(wb);  // a configuration reading keeps what is there
-    check(ReadDataFile(wb, nelast), "answering Yes reads to the end", input);
+    const bool read = route == Route::Pieces || route == Route::Failing ? ReadDataFile(wb, nelast, pieces)
+                                                                       : ReadDataFile(wb, nelast);
+    if (fails && !read) {
+        // A failed reading: told once, and nothing of the file is kept.
+        check(first.ui.lastText.rfind("Error reading " + wb.fileName + ": ", 0) == 0, "a failed reading is told",
+              first.ui.lastText);
+        check(wb.store.map.empty() && wb.comment.empty(), "a failed reading keeps nothing", input);
+        checkInvariants(wb, input);
+        return 0;
+    }
+    // A failure after the reading stopped on its own (at the step limit) is
+    // never seen; anything else reads to the end.
+    check(read, "answering Yes reads to the end", input);
     checkInvariants(wb, input);
     if (nelast == ReadConfigOnly) {
         check(wb.store.map.empty() && wb.comment.empty(), "a configuration reading takes no points", input);

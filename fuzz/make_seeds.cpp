@@ -39,6 +39,13 @@ void put(const std::filesystem::path& path, char mode, const std::string& body)
     out << mode << body;
 }
 
+// The reader's seeds: read mode, then how the file is reached.
+void putRead(const std::filesystem::path& path, char mode, char route, const std::string& body)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << mode << route << body;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -80,12 +87,46 @@ int main(int argc, char** argv)
         files.push_back(text(wb, true));
         files.push_back(text(wb, false));
     }
+    // Large files, so that inputs far longer than the small seeds are tried:
+    // a store of 3000 points with quantities of every kind, and a long comment.
+    {
+        Workbench wb(ui);
+        for (int i = 0; i < 3000; ++i) {
+            const cotyp q = i % 4 == 0   ? cotyp(ratyp(i + 1, 7), ratyp(-i))
+                            : i % 4 == 1 ? cotyp(ratyp(1.0 / (i + 3)), ratyp(0))
+                            : i % 4 == 2 ? cotyp(ratyp(-i, 11))
+                                         : cotyp(ratyp(0), ratyp(i * 1e10));
+            wb.store.map.set_point(key(i % 5, i / 100, i % 37 - 18, i % 11 - 5), q);
+        }
+        for (int t = 0; t < 4; ++t)
+            for (int e = 0; e < 20; ++e) {
+                wb.aat.tables[t][e].p = cotyp(ratyp(e + 1, 64));
+                wb.aat.tables[t][e].coo[0] = 1;
+                wb.aat.tables[t][e].coo[1 + e % 5] = e % 2 ? 1 : -1;
+            }
+        files.push_back(text(wb, true));
+    }
+    {
+        Workbench wb(ui);
+        for (int i = 0; i < 2500; ++i)
+            wb.comment += "line " + std::to_string(i) + " of a long comment; \"quotes\" and = signs\n";
+        wb.store.map.set_point(key(0, 0, 0, 0), cotyp(1));
+        files.push_back(text(wb, true));
+    }
 
     int n = 0;
     for (const std::string& f : files) {
         ++n;
+        const std::string base = "file" + std::to_string(n);
         for (char mode = 0; mode < 4; ++mode)
-            put(dir / "fuzz_datafile_reader" / ("file" + std::to_string(n) + "-mode" + std::to_string(int(mode))), mode, f);
+            putRead(dir / "fuzz_datafile_reader" / (base + "-mode" + std::to_string(int(mode))), mode, 0, f);
+        // By name from a folder, in pieces of 1 and 7 bytes, failing half-way
+        // and ending early three quarters in.
+        putRead(dir / "fuzz_datafile_reader" / (base + "-file"), 0, 1, f);
+        putRead(dir / "fuzz_datafile_reader" / (base + "-pieces1"), 0, 2, f);
+        putRead(dir / "fuzz_datafile_reader" / (base + "-pieces7"), 0, 2 | (6 << 2), f);
+        putRead(dir / "fuzz_datafile_reader" / (base + "-fail"), 0, char(3 | (16 << 3)), f);
+        putRead(dir / "fuzz_datafile_reader" / (base + "-short"), 0, char(3 | 4 | (24 << 3)), f);
         // Lines in groups of eight, so that a seed is small but lines meet.
         std::istringstream lines(f);
         std::string line, group;

@@ -49,12 +49,15 @@ run)
         [ -d "$tree/seeds/$t" ] && seeds="$seeds $tree/seeds/$t"
         dict=""
         [ -f "$here/$t.dict" ] && dict="-dict=$here/$t.dict"
+        # Whole files are tried well beyond the longest seed.
+        maxlen=""
+        [ "$t" = fuzz_datafile_reader ] && maxlen="-max_len=${FUZZ_MAX_LEN:-400000}"
         echo "== $t ($limit)"
         log="$tree/logs/$t.log"
         mkdir -p "$tree/logs"
         rc=0
         # shellcheck disable=SC2086
-        "$tree/fuzz/$t" $stop $dict -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        "$tree/fuzz/$t" $stop $dict $maxlen -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -print_final_stats=1 -artifact_prefix="$tree/artifacts/$t-" \
             "$tree/corpus/$t" $seeds >"$log" 2>&1 || rc=$?
         if [ $rc -ne 0 ]; then

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "core/algadd/engine_runtime.h"
 
 int main(int argc, char** argv) {
 #ifdef ZEM_BATCH_RENDER
     // Pictures are drawn with Qt's painter; no display is needed or wanted.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
+    zem::EngineRuntime::install(zem::EngineRuntime::Settings::fromEnvironment());
     std::vector<std::string> args(argv + 1, argv + argc);
     int code = zem::batch::RunBatch(args, std::cout, std::cerr);
     // What is still buffered may fail too; a cut result is not a success.

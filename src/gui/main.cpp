@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/algadd/engine_runtime.h"
 #include "core/app/app_commands.h"
 #include "core/app/workbench.h"
 #include "gui/main_window.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // program uses "." whatever that locale says.
     std::setlocale(LC_NUMERIC, "C");
 
+    zem::EngineRuntime::install(zem::EngineRuntime::Settings::fromEnvironment());
     zem::gui::QtUi ui;
     zem::Workbench wb(ui);
     zem::gui::TF1 f1(wb, ui, QApplication::arguments().mid(1));

@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 
+#include "core/algadd/engine_runtime.h"
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/step_keys.h"
 #include "core/lattice/block_pool.h"
@@ -17,8 +18,7 @@ namespace zem::engine {
 // The engine's large temporary arrays.
 inline ScratchCache& scratch()
 {
-    static auto* cache = new ScratchCache(shared_pool_keep_bytes(), 8);  // lives to the end of the program
-    return *cache;
+    return EngineRuntime::current().scratch();
 }
 
 // Arrays from 4 MB on come from the scratch cache, smaller ones from the heap.

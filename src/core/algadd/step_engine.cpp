@@ -33,8 +33,6 @@ using namespace engine;
 
 namespace {
 
-std::atomic<int> g_threads{0};
-
 // Fewer contributions than this are not worth a thread.
 constexpr std::size_t PerThread = 1 << 14;
 
@@ -160,18 +158,10 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
 int algadd_threads()
 {
-    const int set = g_threads.load();
-    if (set > 0)
-        return set;
-    if (const char* env = std::getenv("ZEM_THREADS")) {
-        const int v = std::atoi(env);
-        if (v > 0)
-            return v;
-    }
-    return usable_cpu_count();
+    return EngineRuntime::current().threads();
 }
 
-void set_algadd_threads(int n) { g_threads.store(n > 0 ? n : 0); }
+void set_algadd_threads(int n) { EngineRuntime::current().setThreads(n); }
 
 void trim_algadd_scratch() noexcept { scratch().trim(); }
 

@@ -13,11 +13,11 @@ namespace zem {
 struct AlgaddTables;
 class Lmap;
 
-// Threads of a step: set_algadd_threads(n > 0) if called, else ZEM_THREADS
-// when it holds a positive number, else the CPUs this process may run on
-// (usable_cpu_count).
+// Threads of a step, from the process's EngineRuntime: set_algadd_threads(n > 0)
+// if called, else ZEM_THREADS as it was when the runtime was made, else the
+// CPUs this process may run on (usable_cpu_count).
 int algadd_threads();
-// n <= 0 goes back to the environment and the CPU count.
+// n <= 0 goes back to the runtime's settings and the CPU count.
 void set_algadd_threads(int n);
 
 // Gives back the large temporary arrays that steps keep for the next step.

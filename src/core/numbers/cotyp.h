@@ -77,6 +77,7 @@ public:
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);
+    bool mulShort(const ratyp& c, const ratyp& d);
     bool fromParts(std::string_view s, std::size_t p);
 
     ratyp m_re;
@@ -102,6 +103,12 @@ inline cotyp& cotyp::operator-=(const cotyp& r)
 
 inline cotyp& cotyp::operator*=(const cotyp& r)
 {
+    if (&r == this) {
+        // The steps change the parts they still read.
+        const cotyp copy(r);
+        mulBy(copy.m_re, copy.m_im);
+        return *this;
+    }
     mulBy(r.m_re, r.m_im);
     return *this;
 }
@@ -112,6 +119,73 @@ inline cotyp mul_view(const cotyp& p, const cotyp::View& v)
     cotyp r(p);
     r.mulBy(c.get(), d.get());
     return r;
+}
+
+// (a + b i) * (c + d i) for four values within the 32-bit bounds, when a
+// part is zero or b = +-a: the products that the general steps below would
+// form twice, or that give 0/1, are formed once or not at all, and the sums
+// that remain are the same sums of the same operands. Every product that is
+// formed must stay within the bounds (else false, nothing changed): then the
+// general steps give the same products, and adding 0/1 to a product or
+// subtracting one from 0/1 is exact, so the result is the same to the bit.
+// Where b = -a, -(a c) is b c unless its numerator is nu_min_int, whose
+// negation is beyond the bounds: that case falls to the general steps.
+inline bool cotyp::mulShort(const ratyp& c, const ratyp& d)
+{
+    const ratyp& a = m_re;
+    const ratyp& b = m_im;
+    const bool a0 = a.is_exact_zero(), b0 = b.is_exact_zero(), c0 = c.is_exact_zero(), d0 = d.is_exact_zero();
+    if (b0 || d0) {
+        // a c + (a d) i, or a c + (b c) i.
+        ratyp p(a);
+        p *= c;
+        ratyp q(b0 ? a : b);
+        q *= b0 ? d : c;
+        if (!p.is_small() || !q.is_small())
+            return false;
+        m_re = p;
+        m_im = q;
+        return true;
+    }
+    if (a0 || c0) {
+        // -(b d) + (b c) i, or -(b d) + (a d) i; 0/1 - x is -x for every
+        // product x, also for the numerator nu_min_int.
+        ratyp p(b);
+        p *= d;
+        ratyp q(a0 ? b : a);
+        q *= a0 ? c : d;
+        if (!p.is_small() || !q.is_small())
+            return false;
+        m_re = p.negated_small();
+        m_im = q;
+        return true;
+    }
+    if (a.de() != b.de())
+        return false;
+    const bool same = a.nu() == b.nu();
+    if (!same && a.nu() != -b.nu())
+        return false;
+    // b = s a: b d = s (a d) and b c = s (a c).
+    ratyp p(a);
+    p *= c;
+    ratyp q(a);
+    q *= d;
+    if (!p.is_small() || !q.is_small())
+        return false;
+    if (same) {
+        m_re = p;
+        m_re -= q;
+        m_im = p;
+        m_im += q;
+        return true;
+    }
+    if (p.nu() == nu_min_int || q.nu() == nu_min_int)
+        return false;
+    m_re = p;
+    m_re -= q.negated_small();
+    m_im = p.negated_small();
+    m_im += q;
+    return true;
 }
 
 // *this * (c + d i).
@@ -137,6 +211,8 @@ inline void cotyp::mulBy(const ratyp& c, const ratyp& d)
         m_re *= c;
         return;
     }
+    if (m_re.is_small() && m_im.is_small() && c.is_small() && d.is_small() && mulShort(c, d))
+        return;
     const ratyp bd = m_im * d;
     ratyp re = m_re * c;
     re -= bd;

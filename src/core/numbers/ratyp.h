@@ -115,6 +115,15 @@ public:
     }
     // Heap bytes that a big value holds besides the 16 bytes of the value.
     std::size_t heap_bytes() const { return m_form == Big ? bigBytes(m_u.big) : 0; }
+    // -x of a Small value as 0/1 - x gives it: Small again (nu_min_int turns
+    // into the one numerator beyond the bounds that a difference may end on).
+    ratyp negated_small() const
+    {
+        ratyp r;
+        r.m_u.q.nu = -m_u.q.nu;
+        r.m_u.q.de = m_u.q.de;
+        return r;
+    }
     // The same value, a big one as a double: what the 32-bit mode holds.
     ratyp to_bounded() const { return m_form == Big ? ratyp(bigToDouble(m_u.big)) : *this; }
     // Decimal numerator and denominator of an exact value ("-3", "4").
@@ -197,6 +206,7 @@ private:
         else
             set_float(x);
     }
+    void sumOverflowed(bool subtract, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d);
     void assignSlow(const ratyp& o);
     constexpr void swapBits(ratyp& o) noexcept
     {
@@ -305,6 +315,9 @@ inline std::int64_t divExact(std::int64_t x, std::int64_t g) {
 
 inline bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
 
+// A denominator (positive) that is a power of two, 1 included.
+inline bool isPow2(std::int64_t x) { return (x & (x - 1)) == 0; }
+
 // The bounded sum's overflow rule, which is not symmetric: a sum equal to
 // the largest int32 passes when a <= 0 (after a negated product).
 inline bool addOverflows(std::int64_t a, std::int64_t b) {
@@ -317,26 +330,30 @@ inline bool addOverflows(std::int64_t a, std::int64_t b) {
 // nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
 // gcd. The products are formed in 64 bits and tested against the bounds,
 // which is the same as testing by division before multiplying.
-inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
+// Out of line: building its arguments in the hot steps costs more than the rare call.
+[[gnu::noinline, gnu::cold]] inline void ratyp::sumOverflowed(bool subtract, std::int64_t a, std::int64_t b,
+                                                             std::int64_t c, std::int64_t d)
+{
     const double sign = subtract ? -1.0 : 1.0;
+    overflowed(subtract ? Op::Sub : Op::Add, a, b, c, d, double(a) / double(b) + sign * (double(c) / double(d)));
+}
+
+inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     if (m_form == Float) {
-        m_u.fl += sign * r.to_double();
+        m_u.fl += (subtract ? -1.0 : 1.0) * r.to_double();
         return *this;
     }
     if (r.m_form == Float) {
-        set_float(to_double() + sign * r.m_u.fl);
+        set_float(to_double() + (subtract ? -1.0 : 1.0) * r.m_u.fl);
         return *this;
     }
     if (m_form == Big || r.m_form == Big)
         return bigOp(subtract ? Op::Sub : Op::Add, r);
     const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    auto fallback = [&] {
-        overflowed(subtract ? Op::Sub : Op::Add, a, b, c, d, double(a) / double(b) + sign * (double(c) / double(d)));
-    };
     if (b == d) {
         const std::int64_t t = subtract ? -c : c;
         if (ratyp_detail::addOverflows(a, t)) {
-            fallback();
+            sumOverflowed(subtract, a, b, c, d);
             return *this;
         }
         const std::int64_t nu = a + t;
@@ -344,9 +361,41 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
             m_u.q.nu = static_cast<std::int32_t>(nu);
             return *this;
         }
+        if (ratyp_detail::isPow2(b)) {
+            // gcd(nu, b): the common low zero bits; a zero sum keeps all of b.
+            const int bz = __builtin_ctzll(std::uint64_t(b));
+            const int hz = nu == 0 ? bz : std::min(bz, __builtin_ctzll(std::uint64_t(nu)));
+            m_u.q.nu = static_cast<std::int32_t>(nu >> hz);
+            m_u.q.de = static_cast<std::int32_t>(b >> hz);
+            return *this;
+        }
         const std::int64_t h = ratyp_detail::gcd(nu, b);
         m_u.q.nu = static_cast<std::int32_t>(ratyp_detail::divExact(nu, h));
         m_u.q.de = static_cast<std::int32_t>(ratyp_detail::divExact(b, h));
+        return *this;
+    }
+    if (ratyp_detail::isPow2(b) && ratyp_detail::isPow2(d)) {
+        // Both denominators powers of two (the walks'): the same steps with
+        // every gcd a common power of two and every division a shift.
+        const int m = std::min(__builtin_ctzll(std::uint64_t(b)), __builtin_ctzll(std::uint64_t(d)));
+        const std::int64_t b1 = b >> m;
+        const std::int64_t cb = c * b1;
+        const std::int64_t ad = a * (d >> m);
+        const std::int64_t t = subtract ? -cb : cb;
+        if (!ratyp_detail::inBounds(cb) || !ratyp_detail::inBounds(ad) || ratyp_detail::addOverflows(ad, t)) {
+            sumOverflowed(subtract, a, b, c, d);
+            return *this;
+        }
+        const std::int64_t nu = ad + t;
+        // gcd(nu, 2^m); a zero sum keeps all of 2^m.
+        const int hz = nu == 0 ? m : std::min(m, __builtin_ctzll(std::uint64_t(nu)));
+        const std::int64_t de = b1 * (d >> hz);
+        if (!ratyp_detail::inBounds(de)) {
+            sumOverflowed(subtract, a, b, c, d);
+            return *this;
+        }
+        m_u.q.nu = static_cast<std::int32_t>(nu >> hz);
+        m_u.q.de = static_cast<std::int32_t>(de);
         return *this;
     }
     const std::int64_t g = (b == 1 || d == 1) ? 1 : ratyp_detail::gcd(b, d);
@@ -355,7 +404,7 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     const std::int64_t ad = a * ratyp_detail::divExact(d, g);
     const std::int64_t t = subtract ? -cb : cb;
     if (!ratyp_detail::inBounds(cb) || !ratyp_detail::inBounds(ad) || ratyp_detail::addOverflows(ad, t)) {
-        fallback();
+        sumOverflowed(subtract, a, b, c, d);
         return *this;
     }
     std::int64_t nu = ad + t;
@@ -363,7 +412,7 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     nu = ratyp_detail::divExact(nu, h);
     const std::int64_t de = b1 * ratyp_detail::divExact(d, h);
     if (!ratyp_detail::inBounds(de)) {
-        fallback();
+        sumOverflowed(subtract, a, b, c, d);
         return *this;
     }
     m_u.q.nu = static_cast<std::int32_t>(nu);
@@ -414,6 +463,20 @@ inline ratyp& ratyp::mulExact(const ratyp& r) {
     if (c == 0) {
         m_u.q.nu = 0;
         m_u.q.de = 1;
+        return *this;
+    }
+    if (ratyp_detail::isPow2(b) && ratyp_detail::isPow2(d)) {
+        // gcd(a, d) and gcd(c, b) are the common low zero bits: shifts.
+        const int s1 = std::min(__builtin_ctzll(std::uint64_t(a)), __builtin_ctzll(std::uint64_t(d)));
+        const int s2 = std::min(__builtin_ctzll(std::uint64_t(c)), __builtin_ctzll(std::uint64_t(b)));
+        const std::int64_t nu = (a >> s1) * (c >> s2);
+        const std::int64_t de = (b >> s2) * (d >> s1);
+        if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de))
+            overflowed(Op::Mul, a, b, c, d, (double(a) / double(b)) * (double(c) / double(d)));
+        else {
+            m_u.q.nu = static_cast<std::int32_t>(nu);
+            m_u.q.de = static_cast<std::int32_t>(de);
+        }
         return *this;
     }
     const std::int64_t g1 = d == 1 ? 1 : ratyp_detail::gcd(a, d), g2 = b == 1 ? 1 : ratyp_detail::gcd(c, b);

@@ -15,10 +15,12 @@
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/algadd/barriers.h"
+#include "core/algadd/engine_runtime.h"
 #include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
 #include "core/lattice/lattice_map.h"
 #include "core/app/workbench.h"
+#include "core/base/cpu_count.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -368,15 +370,20 @@ TEST(StepEngine, FloatingOverflowOfAWorkerReachesTheCaller)
 
 TEST(StepEngine, ThreadCountFromOverrideEnvironmentOrCores)
 {
-    set_algadd_threads(0);
     setenv("ZEM_THREADS", "3", 1);
+    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
     EXPECT_EQ(algadd_threads(), 3);
+    setenv("ZEM_THREADS", "4", 1);
+    EXPECT_EQ(algadd_threads(), 3);  // the environment is read when the runtime is made
     set_algadd_threads(6);
     EXPECT_EQ(algadd_threads(), 6);
     set_algadd_threads(0);
+    EXPECT_EQ(algadd_threads(), 3);
     setenv("ZEM_THREADS", "x", 1);
-    EXPECT_GE(algadd_threads(), 1);
+    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
+    EXPECT_EQ(algadd_threads(), usable_cpu_count());
     unsetenv("ZEM_THREADS");
+    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
 }
 
 // The run as it was made before the fast step: one source at a time.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/algadd/engine_runtime.h"
 #include "core/algadd/step_engine.h"
 #include "core/base/cpu_count.h"
 
@@ -50,7 +51,7 @@ TEST(CpuCount, TheAffinityMaskDecidesTheDefaultThreadCount) {
         const int expected = quota > 0 ? std::min(k, quota) : k;
         if (usable_cpu_count() != expected) _exit(13);
         unsetenv("ZEM_THREADS");
-        set_algadd_threads(0);
+        EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
         if (algadd_threads() != expected) _exit(14);
         _exit(0);
     }

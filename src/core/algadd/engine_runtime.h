@@ -1,0 +1,47 @@
+#pragma once
+// What the step engine keeps for the whole process, in one object: the
+// thread count and the cache of its large temporary arrays. The programs
+// make it at start-up (install), where ZEM_THREADS is read, once, and the
+// heap settings of the store's short chunks are made; a process that
+// installs none (tests, benchmarks) gets one from the environment at its
+// first step.
+
+#include <atomic>
+#include <memory>
+
+#include "core/algadd/scratch_cache.h"
+
+namespace zem {
+
+class EngineRuntime {
+public:
+    struct Settings {
+        int threads = 0;  // > 0: the threads of a step; else the CPUs this process may use
+
+        // ZEM_THREADS when it holds a positive number.
+        static Settings fromEnvironment();
+    };
+
+    explicit EngineRuntime(const Settings& settings);
+    EngineRuntime(const EngineRuntime&) = delete;
+    EngineRuntime& operator=(const EngineRuntime&) = delete;
+
+    // The process's runtime from now on; the one before is freed. Only while
+    // no step runs (at start-up).
+    static void install(const Settings& settings);
+    static EngineRuntime& current();
+
+    // The override if set, else the settings' count, else usable_cpu_count().
+    int threads() const;
+    // n > 0 overrides the settings; n <= 0 goes back to them.
+    void setThreads(int n) { m_override.store(n > 0 ? n : 0); }
+
+    ScratchCache& scratch() { return m_scratch; }
+
+private:
+    const int m_settingsThreads;
+    std::atomic<int> m_override{0};
+    ScratchCache m_scratch;
+};
+
+}  // namespace zem

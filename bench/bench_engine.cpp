@@ -209,7 +209,12 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     buildStart(wb, ui, w);
     const Lmap start = wb.store.map;
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
-    auto useThreads = [](int th) { setenv("ZEM_THREADS", std::to_string(th).c_str(), 1); };
+    // The engine reads ZEM_THREADS once per process, so the count of every
+    // run is also set directly (the environment still reaches the children).
+    auto useThreads = [](int th) {
+        setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
+        set_algadd_threads(th);
+    };
     const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
     const std::size_t counts = threadCounts.size();
 

@@ -231,14 +231,11 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
     const fmpq* pa = fracOf(a, ta, a.m_form == Big ? a.m_u.big : nullptr);
     const fmpq* pb = fracOf(b, tb, b.m_form == Big ? b.m_u.big : nullptr);
     if (m_form == Big) {
-        // In place: the sum keeps the storage of this value, the product
-        // that of a kept scratch fraction of the thread.
-        thread_local BigRat product;
-        fmpq_mul(product.v, pa, pb);
+        // In place: the sum keeps the storage of this value.
         if (subtract)
-            fmpq_sub(m_u.big->v, m_u.big->v, product.v);
+            fmpq_submul(m_u.big->v, pa, pb);
         else
-            fmpq_add(m_u.big->v, m_u.big->v, product.v);
+            fmpq_addmul(m_u.big->v, pa, pb);
         if (fitsBounds(fmpq_numref(m_u.big->v)) && fitsBounds(fmpq_denref(m_u.big->v))) {
             fmpq_t r;
             fmpq_init(r);

@@ -12,6 +12,7 @@
 // ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr).
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,7 +209,12 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     buildStart(wb, ui, w);
     const Lmap start = wb.store.map;
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
-    auto useThreads = [](int th) { setenv("ZEM_THREADS", std::to_string(th).c_str(), 1); };
+    // The engine reads ZEM_THREADS once per process, so the count of every
+    // run is also set directly (the environment still reaches the children).
+    auto useThreads = [](int th) {
+        setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
+        set_algadd_threads(th);
+    };
     const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
     const std::size_t counts = threadCounts.size();
 
@@ -251,10 +257,22 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
             m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
         contributions += m->second;
     }
+    // What the last run cost the process besides its time: minor page
+    // faults and system seconds (ZEM_BENCH_VERBOSE shows them).
+    long faults = 0;
+    double systemSeconds = 0, userSeconds = 0;
     auto runOnce = [&] {
         wb.store.map.clear();
         wb.store.map = start;
-        return seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
+        rusage u0{}, u1{};
+        getrusage(RUSAGE_SELF, &u0);
+        const double s = seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
+        getrusage(RUSAGE_SELF, &u1);
+        auto secs = [](const timeval& a, const timeval& b) { return double(b.tv_sec - a.tv_sec) + 1e-6 * double(b.tv_usec - a.tv_usec); };
+        faults = u1.ru_minflt - u0.ru_minflt;
+        systemSeconds = secs(u0.ru_stime, u1.ru_stime);
+        userSeconds = secs(u0.ru_utime, u1.ru_utime);
+        return s;
     };
 
     // Turns over the modes and thread counts within every round.
@@ -275,8 +293,9 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
                 std::vector<double>& r = rates[m * counts + c];
                 r.push_back(contributions / runOnce() * 1e-6);
                 if (envInt("ZEM_BENCH_VERBOSE", 0))
-                    std::fprintf(stderr, "%s %s %d threads run %d: %.2f\n", w.name.c_str(),
-                                 modes[m] ? "unbounded" : "32-bit", threadCounts[c], i + 1, r.back());
+                    std::fprintf(stderr, "%s %s %d threads run %d: %.2f (%ld page faults, %.2f s user, %.2f s system)\n",
+                                 w.name.c_str(), modes[m] ? "unbounded" : "32-bit", threadCounts[c], i + 1, r.back(),
+                                 faults, userSeconds, systemSeconds);
             }
         }
     }

@@ -34,6 +34,7 @@ EngineRuntime::EngineRuntime(const Settings& settings)
 
 void EngineRuntime::install(const Settings& settings)
 {
+    keep_freed_heap();
     auto fresh = std::make_unique<EngineRuntime>(settings);
     std::lock_guard<std::mutex> lk(g_installLock);
     g_runtime = std::move(fresh);

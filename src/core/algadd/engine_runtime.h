@@ -1,9 +1,10 @@
 #pragma once
 // What the step engine keeps for the whole process, in one object: the
 // thread count and the cache of its large temporary arrays. The programs
-// make it at start-up (install), where ZEM_THREADS is read, once; a process
-// that installs none (tests, benchmarks) gets one from the environment at
-// its first step.
+// make it at start-up (install), where ZEM_THREADS is read, once, and the
+// heap settings of the store's short chunks are made; a process that
+// installs none (tests, benchmarks) gets one from the environment at its
+// first step.
 
 #include <atomic>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "core/lattice/block_pool.h"
 
 namespace zem::engine {
+namespace {
 
 // The engine's large temporary arrays.
 inline ScratchCache& scratch()
@@ -58,4 +59,5 @@ struct Items {
     const Item<W>& operator[](std::size_t i) const { return data[i]; }
 };
 
+}  // namespace
 }  // namespace zem::engine

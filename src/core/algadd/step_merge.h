@@ -10,6 +10,7 @@
 #include "core/lattice/lattice_map.h"
 
 namespace zem::engine {
+namespace {
 
 // The destinations of one entry over the sources of its group, in key order.
 // Without wrap-around the shift keeps the sources' order; otherwise the
@@ -229,4 +230,5 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     out.finish();
 }
 
+}  // namespace
 }  // namespace zem::engine

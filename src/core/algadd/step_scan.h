@@ -7,6 +7,7 @@
 #include "core/algadd/step_sources.h"
 
 namespace zem::engine {
+namespace {
 
 // The first pass over one piece. The findings of the current group are held
 // in a local until the group changes, so the loop touches no shared memory.
@@ -64,4 +65,5 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
     piece.big = big;
 }
 
+}  // namespace
 }  // namespace zem::engine

@@ -70,20 +70,6 @@ std::vector<BlockPool*>& sharedPools()
     return *pools;
 }
 
-// Short chunks come from the heap: every merge range of an Algadd step ends
-// in one. By default a thread's heap hands its top back to the system once
-// 128 KB of it are free, so the short chunks of a store that is cleared and
-// rebuilt fault their pages in again. The heaps keep up to 32 MB free
-// instead; blocks from 4 MB on still get their own mapping.
-bool keepFreedHeap()
-{
-#if defined(__GLIBC__)
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
-#endif
-    return true;
-}
-
 }  // namespace
 
 BlockPool* make_shared_block_pool(std::size_t blockBytes)
@@ -95,10 +81,26 @@ BlockPool* make_shared_block_pool(std::size_t blockBytes)
     return pool;
 }
 
+// Short chunks come from the heap: every merge range of an Algadd step ends
+// in one. By default a thread's heap hands its top back to the system once
+// 128 KB of it are free, so the short chunks of a store that is cleared and
+// rebuilt fault their pages in again. The heaps keep up to 32 MB free
+// instead; blocks from 4 MB on still get their own mapping.
+void keep_freed_heap()
+{
+    static const bool done = [] {
+#if defined(__GLIBC__)
+        ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
+        return true;
+    }();
+    (void)done;
+}
+
 void* allocate_short_chunk(std::size_t bytes)
 {
-    static const bool kept = keepFreedHeap();
-    (void)kept;
+    keep_freed_heap();
     return ::operator new(bytes);
 }
 

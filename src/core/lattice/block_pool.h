@@ -90,9 +90,13 @@ BlockPool& shared_block_pool()
 // Gives the empty slabs of every shared pool back to the system.
 void trim_shared_block_pools() noexcept;
 
-// A chunk of any other size, from the heap. The first call makes the heaps
-// keep up to 32 MB of freed memory each, so that a store cleared and built
-// again does not fault its short chunks in once more.
+// The heap settings of the whole process for short chunks: each heap keeps
+// up to 32 MB of freed memory, so that a store cleared and built again does
+// not fault its short chunks in once more. The programs set them at start-up
+// (EngineRuntime::install); otherwise the first short chunk does. Once only.
+void keep_freed_heap();
+
+// A chunk of any other size, from the heap.
 void* allocate_short_chunk(std::size_t bytes);
 
 // Allocations of exactly Block elements come from the shared pool of that

@@ -132,59 +132,58 @@ inline cotyp mul_view(const cotyp& p, const cotyp::View& v)
 // negation is beyond the bounds: that case falls to the general steps.
 inline bool cotyp::mulShort(const ratyp& c, const ratyp& d)
 {
+    // All four are Small here, so the exact steps are called directly: the
+    // operators would only test the forms again. x += y is addSub(y) for
+    // every value (the operator's zero shortcuts give the same bits).
     const ratyp& a = m_re;
     const ratyp& b = m_im;
-    const bool a0 = a.is_exact_zero(), b0 = b.is_exact_zero(), c0 = c.is_exact_zero(), d0 = d.is_exact_zero();
+    auto product = [](const ratyp& x, const ratyp& y, ratyp& out) {
+        out.m_u = x.m_u;
+        out.mulExact(y);
+        return out.m_form == ratyp::Small;
+    };
+    const bool a0 = a.m_u.q.nu == 0, b0 = b.m_u.q.nu == 0, c0 = c.m_u.q.nu == 0, d0 = d.m_u.q.nu == 0;
+    ratyp p, q;
     if (b0 || d0) {
         // a c + (a d) i, or a c + (b c) i.
-        ratyp p(a);
-        p *= c;
-        ratyp q(b0 ? a : b);
-        q *= b0 ? d : c;
-        if (!p.is_small() || !q.is_small())
+        if (!product(a, c, p) || !product(b0 ? a : b, b0 ? d : c, q))
             return false;
-        m_re = p;
-        m_im = q;
+        m_re.m_u = p.m_u;
+        m_im.m_u = q.m_u;
         return true;
     }
     if (a0 || c0) {
         // -(b d) + (b c) i, or -(b d) + (a d) i; 0/1 - x is -x for every
         // product x, also for the numerator nu_min_int.
-        ratyp p(b);
-        p *= d;
-        ratyp q(a0 ? b : a);
-        q *= a0 ? c : d;
-        if (!p.is_small() || !q.is_small())
+        if (!product(b, d, p) || !product(a0 ? b : a, a0 ? c : d, q))
             return false;
-        m_re = p.negated_small();
-        m_im = q;
+        m_re.m_u.q.nu = -p.m_u.q.nu;
+        m_re.m_u.q.de = p.m_u.q.de;
+        m_im.m_u = q.m_u;
         return true;
     }
-    if (a.de() != b.de())
+    if (a.m_u.q.de != b.m_u.q.de)
         return false;
-    const bool same = a.nu() == b.nu();
-    if (!same && a.nu() != -b.nu())
+    const bool same = a.m_u.q.nu == b.m_u.q.nu;
+    if (!same && a.m_u.q.nu != -b.m_u.q.nu)
         return false;
     // b = s a: b d = s (a d) and b c = s (a c).
-    ratyp p(a);
-    p *= c;
-    ratyp q(a);
-    q *= d;
-    if (!p.is_small() || !q.is_small())
+    if (!product(a, c, p) || !product(a, d, q))
         return false;
     if (same) {
-        m_re = p;
-        m_re -= q;
-        m_im = p;
-        m_im += q;
+        m_re.m_u = p.m_u;
+        m_re.addSub(q, true);
+        m_im.m_u = p.m_u;
+        m_im.addSub(q, false);
         return true;
     }
-    if (p.nu() == nu_min_int || q.nu() == nu_min_int)
+    if (p.m_u.q.nu == nu_min_int || q.m_u.q.nu == nu_min_int)
         return false;
-    m_re = p;
-    m_re -= q.negated_small();
-    m_im = p.negated_small();
-    m_im += q;
+    m_re.m_u = p.m_u;
+    m_re.addSub(q.negated_small(), true);
+    m_im.m_u.q.nu = -p.m_u.q.nu;
+    m_im.m_u.q.de = p.m_u.q.de;
+    m_im.addSub(q, false);
     return true;
 }
 

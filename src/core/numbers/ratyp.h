@@ -223,6 +223,7 @@ private:
     static std::size_t bigBytes(const BigRat* b);
     friend struct BigAccess;
     friend struct BigStore;
+    friend class cotyp;  // the complex product's short ways use the exact steps directly
 
     // 16 bytes: the exact fraction, the double and the pointer to a big
     // fraction share their storage, the form says which one holds the value.

@@ -14,6 +14,7 @@
 #include "core/app/workbench.h"
 #include "core/lattice/conversions.h"
 #include "core/sums/sums1.h"
+#include "core/sums/sums2.h"
 #include "support/gauss_ref.h"
 #include "support/scripted_ui.h"
 
@@ -66,6 +67,31 @@ TEST(UnboundedSums, Sums1TotalsStayExact)
     EXPECT_EQ(exactOf(s2.re()), qq);
     EXPECT_TRUE(s2.im().is_exact_zero());
     EXPECT_EQ(wb.s1.results.cnt[ColTotal][KindS], cotyp(std::int32_t(wb.store.map.size())));
+}
+
+TEST(UnboundedSums, Sums2TotalsPerLatticeStayExact)
+{
+    ExactModeScope mode(true);
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    walk(wb, 60);
+    mpq_class re = 0, im = 0, qq = 0;
+    for (const auto& [k, q] : wb.store.map) {
+        const mpq_class a = exactOf(q.re()), b = exactOf(q.im());
+        re += a;
+        im += b;
+        qq += a * a + b * b;
+    }
+    Slsums2_Par par;
+    par.nblock = Sums2BlockSteps(0, 0, false, 60);
+    AddSums2Points(wb.store.map, par, 1000, nullptr);
+    ASSERT_EQ(par.s2map.size(), 1u);
+    const CountSums2_to_l& l0 = par.s2map.begin()->second;
+    EXPECT_EQ(l0.cnt[0], (long long)wb.store.map.size());
+    // Block 0 takes every step: the sum of q and of |q|^2, exact.
+    EXPECT_EQ(exactOf(l0.at(0, 0).re()), re);
+    EXPECT_EQ(exactOf(l0.at(0, 0).im()), im);
+    EXPECT_EQ(exactOf(l0.at(0, 2).re()), qq);
 }
 
 TEST(UnboundedSums, AllToFloatGivesTheNearestDoubles)

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,62 @@ TEST_F(SaveTarget, AFileWithSeveralNamesIsWrittenInPlace)
         EXPECT_EQ(statOf("a.aa1").st_nlink, 2u);
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"a.aa1", "other"}));
+}
+
+// Writes fail from byte `failAt` on, counted over all writes of a save.
+class FailingWrites : public SaveOutput {
+public:
+    explicit FailingWrites(std::size_t at) : failAt(at) {}
+    ssize_t write(int fd, const char* data, std::size_t size) override
+    {
+        if (written >= failAt) {
+            errno = EIO;
+            return -1;
+        }
+        size = std::min(size, failAt - written);
+        const ssize_t w = SaveOutput::write(fd, data, size);
+        if (w > 0)
+            written += std::size_t(w);
+        return w;
+    }
+    std::size_t failAt;
+    std::size_t written = 0;
+};
+
+TEST_F(SaveTarget, AFailureWhileWritingInPlaceKeepsTheCompleteCopyAndSaysWhere)
+{
+    const std::string old(6000, 'o'), contents(9000, 'n');
+    struct Case {
+        std::size_t failAt;  // the copy is written first, then the file in place
+        bool damaged;
+    };
+    for (const Case& c : {Case{4000, false}, Case{9000 + 4000, true}}) {
+        SCOPED_TRACE(c.failAt);
+        writeFile("a.aa1", old);
+        fs::create_hard_link("a.aa1", "b.aa1");
+        FailingWrites out(c.failAt);
+        const SaveResult r = SaveFile("a.aa1", text(contents), {}, out);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.damaged, c.damaged);
+        EXPECT_THAT(r.reason, HasSubstr("Input/output error"));
+        std::set<std::string> others = entries();
+        others.erase("a.aa1");
+        others.erase("b.aa1");
+        if (!c.damaged) {
+            EXPECT_EQ(readFile("b.aa1"), old) << "nothing was touched yet";
+            EXPECT_TRUE(others.empty());
+        } else {
+            // The message names the kept copy, which is complete.
+            ASSERT_EQ(others.size(), 1u);
+            const std::string kept = *others.begin();
+            EXPECT_THAT(r.reason, HasSubstr("the file is damaged, its new contents are in "));
+            EXPECT_THAT(r.reason, HasSubstr(kept));
+            EXPECT_EQ(readFile(kept), contents);
+            fs::remove(kept);
+        }
+        fs::remove("a.aa1");
+        fs::remove("b.aa1");
+    }
 }
 
 // The target's folder refuses new files (as for a user without write

@@ -269,7 +269,8 @@ void DefineGlobalOptions(CLI::App& app, Args& a) {
                    "exact quantities of 32 bits that turn into doubles beyond them (32, the default), or "
                    "exact without bounds (unbounded)")
         ->type_name("32|unbounded")
-        ->check(CLI::IsMember({"32", "unbounded"}))
+        // The type name already lists the choices; no second list after it.
+        ->check(CLI::IsMember({"32", "unbounded"}).description(""))
         ->group("Global options");
 }
 

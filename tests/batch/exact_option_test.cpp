@@ -120,7 +120,9 @@ TEST_F(ExactOption, OtherModesAreUsageErrors)
         EXPECT_NE(r.err.find("--exact"), std::string::npos) << r.err;
     }
     const zem::test::BatchResult h = run({"--help"});
-    EXPECT_NE(h.out.find("--exact"), std::string::npos);
+    EXPECT_NE(h.out.find("--exact 32|unbounded "), std::string::npos) << h.out;
+    // The choices are named once, not again as a validator list.
+    EXPECT_EQ(h.out.find("{32,unbounded}"), std::string::npos) << h.out;
 }
 
 }  // namespace

@@ -74,10 +74,12 @@ protected:
     // (VAR=value ...), `input` names a file of the folder for standard input.
     Result run(const std::vector<std::string>& args, const std::string& env = "",
                const std::string& input = "") const {
-        std::string cmd = "cd " + quote(dir.string()) + " && " + env + " " + quote(ZEM_BATCH_EXE);
+        // Without an input file, standard input is an empty pipe: no device path is named.
+        std::string cmd = "cd " + quote(dir.string()) + " && " + (input.empty() ? ": | " : "") + env + " " +
+                          quote(ZEM_BATCH_EXE);
         for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " <" +
-               (input.empty() ? std::string("/dev/null") : quote(file(input)));
+        cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err"));
+        if (!input.empty()) cmd += " <" + quote(file(input));
         Result r;
         const int st = std::system(cmd.c_str());
         r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;

@@ -70,7 +70,7 @@ int finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120))
 
 int runBatch(const std::vector<std::string>& args)
 {
-    return finish(startBatch(args, "/dev/null"));
+    return finish(startBatch(args, ".err"));  // in the test's own folder, never a device path
 }
 
 // The child has a handler for `sig` (it has taken over that signal).

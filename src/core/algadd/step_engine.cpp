@@ -45,6 +45,9 @@ int threadsFor(std::size_t work, int threads)
 // become free, so one slow thread does not hold up the whole step.
 constexpr int RangesPerThread = 16;
 constexpr std::size_t PiecesPerThread = 8;
+// Samples of each stream per key range, for the split keys: enough to
+// balance the ranges, which are handed out as threads become free anyway.
+constexpr std::size_t SamplesPerRange = 2;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
@@ -110,16 +113,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     if (automatic)
         threads = threadsFor(contributions, threads);
 
-    // Split keys from evenly spaced samples of every stream.
+    // Split keys from evenly spaced samples of every stream. Each stream's
+    // samples come in key order, so merging them sorts them all; this runs
+    // on the calling thread while the others wait, so it is kept small.
     std::vector<PKey<W>> splits;
     if (threads > 1) {
-        std::vector<PKey<W>> samples;
         const int cuts = threads * RangesPerThread;
-        const std::size_t per = std::size_t(cuts) * 8;
-        for (const Stream<W>& s : streams)
+        const std::size_t per = std::size_t(cuts) * SamplesPerRange;
+        std::vector<PKey<W>> samples;
+        samples.reserve(streams.size() * (per - 1));
+        for (const Stream<W>& st : streams)
             for (std::size_t k = 1; k < per; ++k)
-                samples.push_back(s.key(k * s.size() / per));
-        std::sort(samples.begin(), samples.end());
+                samples.push_back(st.key(k * st.size() / per));
+        for (std::size_t s = 1; s < streams.size(); ++s)
+            std::inplace_merge(samples.begin(), samples.begin() + std::ptrdiff_t(s * (per - 1)),
+                               samples.begin() + std::ptrdiff_t((s + 1) * (per - 1)));
         for (int r = 1; r < cuts; ++r) {
             const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(cuts)];
             if (splits.empty() || splits.back() < k)
@@ -128,24 +136,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     }
     const std::size_t ranges = splits.size() + 1;
 
-    // Stream positions of each range's bounds.
-    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(streams.size()));
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        bounds[0][s] = 0;
-        bounds[ranges][s] = streams[s].size();
-        for (std::size_t r = 1; r < ranges; ++r)
-            bounds[r][s] = streams[s].lowerBound(splits[r - 1]);
-    }
-
     std::vector<Out> outs(ranges);
-    run_parallel(ranges, threads,
-                 [&](std::size_t r) {
-                     // With big fractions the exact contributions are summed in place.
-                     if (fused)
-                         mergeRange<W, true>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-                     else
-                         mergeRange<W>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-                 });
+    run_parallel(ranges, threads, [&](std::size_t r) {
+        // The range's bounds in every stream, found by the task itself: the
+        // searches touch scattered memory and would otherwise run serially.
+        std::vector<std::size_t> from(streams.size()), to(streams.size());
+        for (std::size_t s = 0; s < streams.size(); ++s) {
+            from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+            to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
+        }
+        // With big fractions the exact contributions are summed in place.
+        if (fused)
+            mergeRange<W, true>(streams, lay, from, to, outs[r]);
+        else
+            mergeRange<W>(streams, lay, from, to, outs[r]);
+    });
 
     for (Out& o : outs) {
         for (auto& run : o.runs)

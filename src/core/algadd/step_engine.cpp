@@ -52,7 +52,7 @@ constexpr std::size_t SamplesPerRange = 2;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -64,7 +64,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             items[gi].data = allocateArray<Item<W>>(groups[gi].count);
             items[gi].size = groups[gi].count;
         }
-        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+        pool.run(pieces.size(), scanThreads, [&](std::size_t pi) {
             const Piece& piece = pieces[pi];
             std::vector<Item<W>*> cursor(groups.size());
             for (std::size_t gi = 0; gi < groups.size(); ++gi)
@@ -137,7 +137,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     const std::size_t ranges = splits.size() + 1;
 
     std::vector<Out> outs(ranges);
-    run_parallel(ranges, threads, [&](std::size_t r) {
+    pool.run(ranges, threads, [&](std::size_t r) {
         // The range's bounds in every stream, found by the task itself: the
         // searches touch scattered memory and would otherwise run serially.
         std::vector<std::size_t> from(streams.size()), to(streams.size());
@@ -176,9 +176,11 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     // The new points are appended run by run.
     if (!new_row_map.empty())
         throw std::invalid_argument("algadd_step: the new step map must start empty");
+    EngineRuntime& runtime = EngineRuntime::current();
+    WorkerPool& pool = runtime.pool();
     const bool automatic = threads <= 0;
     if (automatic)
-        threads = algadd_threads();
+        threads = runtime.threads();
 
     std::vector<Move> moves;
     std::vector<Group> groups;
@@ -211,7 +213,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         // First pass: how many sources each group has, in which coordinates
         // they differ and the bounds of the moved ones.
-        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+        pool.run(pieces.size(), scanThreads, [&](std::size_t pi) {
             scanPiece<W>(groups, segs, pieces[pi], guess ? &*guess : nullptr, packed.data.get());
         });
         bool fused = false;
@@ -235,13 +237,14 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         const Layout lay = makeLayout(groups, moves);
         if (guess && groups[0].count == sources && lay.live == guess->live) {
-            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused);
+            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused,
+                       pool);
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map, fused);
+                                        new_row_map, fused, pool);
         });
     });
 }

@@ -9,7 +9,9 @@
 // (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
 // (a subset of the workloads), ZEM_BENCH_THREADS=1,4 (thread counts instead
 // of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios),
-// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr).
+// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr),
+// ZEM_BENCH_EXACT=32 (the workloads that also run in the unbounded exact mode
+// run in the 32-bit mode only, so no big-value run shares the process).
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -109,6 +111,8 @@ struct Workload {
     int steps;
     bool bothModes = false;  // also in the unbounded exact mode, in turns with the 32-bit one
 };
+
+bool only32Bit() { return envInt("ZEM_BENCH_EXACT", 0) == 32; }
 
 void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
 {
@@ -215,7 +219,7 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
         set_algadd_threads(th);
     };
-    const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    const std::vector<bool> modes = w.bothModes && !only32Bit() ? std::vector<bool>{false, true} : std::vector<bool>{false};
     const std::size_t counts = threadCounts.size();
 
     // The final store's memory and digest at each thread count, each in a
@@ -502,7 +506,7 @@ int main()
         const Result base = withBaseline ? inChild([&] { return runBaseline(w); }) : Result{};
         if (withBaseline)
             row(w.name, "baseline", "1", "M contr/s", base, base.rate);
-        const std::size_t modes = w.bothModes ? 2 : 1;
+        const std::size_t modes = w.bothModes && !only32Bit() ? 2 : 1;
         const std::vector<Result> rs =
             inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size() * modes);
         for (std::size_t m = 0; m < modes; ++m) {
@@ -532,7 +536,7 @@ int main()
                             ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
             }
         }
-        if (w.name == "W1r" && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
+        if (w.name == "W1r" && modes == 2 && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
             const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
             const double py = runPythonFractions(steps);
             if (py > 0) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,20 @@ inline std::string shellQuote(const std::string& s)
     return q + "'";
 }
 
+// A command line that ends with exit code 0; what it writes is read and
+// dropped.
+inline bool succeeds(const std::string& line)
+{
+    FILE* p = ::popen((line + " 2>&1").c_str(), "r");
+    if (!p)
+        return false;
+    char buf[4096];
+    while (std::fread(buf, 1, sizeof buf, p) > 0) {
+    }
+    const int st = ::pclose(p);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
 class BatchFolder : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -62,10 +77,11 @@ protected:
 
     BatchResult run(const std::vector<std::string>& args) const
     {
-        std::string cmd = shellQuote(ZEM_BATCH_EXE);
+        // Standard input is an empty pipe.
+        std::string cmd = ": | " + shellQuote(ZEM_BATCH_EXE);
         for (const auto& a : args)
             cmd += " " + shellQuote(a);
-        cmd += " >" + shellQuote(file(".out")) + " 2>" + shellQuote(file(".err")) + " </dev/null";
+        cmd += " >" + shellQuote(file(".out")) + " 2>" + shellQuote(file(".err"));
         BatchResult r;
         r.code = shell(cmd);
         r.out = slurp(file(".out"));

@@ -45,7 +45,7 @@ private:
 TEST_F(StartFiles, AStartFileThatIsNoRegularFileIsNotOpened)
 {
     ASSERT_EQ(::mkfifo(path("fifo.aa1").c_str(), 0600), 0);
-    ASSERT_EQ(::mknod(path("zero").c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);  // like /dev/zero
+    ASSERT_EQ(::mknod(path("zero").c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);  // the endless zero device
     std::filesystem::create_symlink(path("zero"), path("zero.aa1"));
     for (const char* name : {"fifo.aa1", "zero.aa1"}) {
         SCOPED_TRACE(name);

@@ -292,7 +292,7 @@ TEST_F(ReadFailures, DataFilesInEveryFormTheWriterAndUsersMakeAreSavedWithoutAQu
 TEST_F(ReadFailures, OnlyRegularFilesAreOpened)
 {
     ASSERT_EQ(::mkfifo("fifo.aa1", 0600), 0);
-    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // like /dev/zero
+    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // the endless zero device
     std::filesystem::create_symlink("zero.aa1", "link.aa1");
     for (const std::string n : {"fifo.aa1", "zero.aa1", "link.aa1"}) {
         SCOPED_TRACE(n);

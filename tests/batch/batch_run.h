@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace zem::test {
 
 struct BatchResult {
@@ -54,17 +56,10 @@ inline bool succeeds(const std::string& line)
 
 class BatchFolder : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    TempFolder folder{"zem_batch_"};
+    std::filesystem::path dir = folder.path();
 
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("zem_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 

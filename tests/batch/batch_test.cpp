@@ -22,6 +22,7 @@
 
 #include "core/base/cpu_count.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 #ifdef ZEM_BATCH_RENDER
 #include <QGuiApplication>
@@ -59,15 +60,10 @@ std::string quote(const std::string& s) {
 
 class BatchTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    zem::test::TempFolder folder{"zem_batch_"};
+    fs::path dir = folder.path();
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zem_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 

@@ -21,6 +21,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
 #include "core/base/read_input.h"
+#include "support/temp_folder.h"
 
 namespace zem::test {
 namespace {
@@ -187,11 +188,10 @@ constexpr std::size_t MB = 1000 * 1000;
 TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this body again; it takes the parent's file by its name.
-    const char* given = std::getenv("ZEM_LONG_LINE_FILE");
-    const std::string name =
-        given ? given : ::testing::TempDir() + "zem_long_comment_" + std::to_string(::getpid()) + ".aa1";
-    ::setenv("ZEM_LONG_LINE_FILE", name.c_str(), 1);
+    // The child runs this body again; it takes the parent's folder by its name.
+    const TempFolder folder("zem_long_line_", "ZEM_LONG_LINE_FOLDER");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = folder.file("long_comment.aa1");
     const std::string head = "e_dt 1.1.2026 0:00:00 = T.M.J h:m:s\n"
                              "e_l 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1/2\n\"";
     const std::uintmax_t size = head.size() + 150 * MB + 1;
@@ -207,8 +207,6 @@ TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
     ASSERT_EQ(std::filesystem::file_size(name), size);
     EXPECT_EXIT(readUnderLimit(name), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(std::filesystem::file_size(name), size);
-    ::unsetenv("ZEM_LONG_LINE_FILE");
-    std::remove(name.c_str());
 }
 #endif
 
@@ -292,7 +290,7 @@ TEST_F(ReadFailures, DataFilesInEveryFormTheWriterAndUsersMakeAreSavedWithoutAQu
 TEST_F(ReadFailures, OnlyRegularFilesAreOpened)
 {
     ASSERT_EQ(::mkfifo("fifo.aa1", 0600), 0);
-    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // like /dev/zero
+    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // the endless zero device
     std::filesystem::create_symlink("zero.aa1", "link.aa1");
     for (const std::string n : {"fifo.aa1", "zero.aa1", "link.aa1"}) {
         SCOPED_TRACE(n);

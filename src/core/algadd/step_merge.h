@@ -158,7 +158,7 @@ struct Fold {
             if (acc.add_float(re, im))
                 present = false;
         } else if (re != 0.0 || im != 0.0) {
-            acc = cotyp(ratyp(re), ratyp(im));
+            acc.set_float(re, im);
             present = true;
         }
     }
@@ -176,7 +176,7 @@ struct Fold {
             if (zero)
                 present = false;
         } else if (re.nu != 0 || im.nu != 0) {
-            acc = cotyp::from_small(re, im);
+            acc.set_small(re, im);
             present = true;
         }
     }

@@ -35,7 +35,7 @@ public:
     friend bool operator==(const cotyp& a, const ratyp& x);
 
     // Zero in the sense of the store: equal to cotyp_zero.
-    bool is_zero() const { return m_re.is_zero() && m_im.is_zero(); }
+    [[gnu::always_inline]] bool is_zero() const { return m_re.is_zero() && m_im.is_zero(); }
 
     // *this += cotyp(ratyp(re), ratyp(im)) with floating re and im; true
     // when the sum is zero.
@@ -106,6 +106,18 @@ public:
     }
     // The quantity of two Small parts.
     static cotyp from_small(ratyp::Frac re, ratyp::Frac im) { return cotyp(ratyp::from_small(re), ratyp::from_small(im)); }
+    // *this = cotyp::from_small(re, im), or cotyp(ratyp(re), ratyp(im)) of
+    // doubles, without a temporary.
+    void set_small(ratyp::Frac re, ratyp::Frac im)
+    {
+        m_re.set_small(re);
+        m_im.set_small(im);
+    }
+    void set_float(double re, double im)
+    {
+        m_re.set_float(re);
+        m_im.set_float(im);
+    }
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);

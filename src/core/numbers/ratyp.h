@@ -163,7 +163,10 @@ public:
     friend bool operator==(const ratyp& x, std::int32_t i);
 
     // Exact zero test (a floating 0.0 counts as zero; a big value is never zero).
-    bool is_zero() const { return m_form == Small ? m_u.q.nu == 0 : m_form == Float && m_u.fl == 0.0; }
+    [[gnu::always_inline]] bool is_zero() const
+    {
+        return m_form == Small ? m_u.q.nu == 0 : m_form == Float && m_u.fl == 0.0;
+    }
     // Exact 0/1 (not a floating zero).
     bool is_exact_zero() const { return m_form == Small && m_u.q.nu == 0; }
 
@@ -213,6 +216,13 @@ private:
             freeBig(m_u.big);
         m_u.fl = x;
         m_form = Float;
+    }
+    void set_small(Frac f)
+    {
+        if (m_form == Big)
+            freeBig(m_u.big);
+        m_u.q = f;
+        m_form = Small;
     }
     ratyp& addSub(const ratyp& r, bool subtract);
     ratyp& mulExact(const ratyp& r);

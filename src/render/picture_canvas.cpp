@@ -8,16 +8,6 @@ namespace zem::render {
 
 namespace {
 
-QColor qcolor(Color c)
-{
-    return QColor(c.r, c.g, c.b);
-}
-
-QString qtext(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // Text is measured on an image, as the image canvas measures it.
 const QImage& measureDevice()
 {
@@ -112,12 +102,6 @@ void PictureCanvas::resize(int w, int h)
     m_h = h > 0 ? h : 0;
     m_shapes.clear();
     m_layers.clear();
-}
-
-void PictureCanvas::moveTo(int x, int y)
-{
-    m_x = x;
-    m_y = y;
 }
 
 void PictureCanvas::lineTo(int x, int y)

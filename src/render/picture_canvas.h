@@ -58,6 +58,8 @@ private:
         int layer = -1;  // Pixels: index into m_layers
     };
 
+    // A new shape at the end of the list, its other fields at their defaults.
+    Shape& add(Shape::Kind kind, int x1, int y1, int x2, int y2);
     void paintLayer(QPainter& p, const QImage& layer, Target target) const;
 
     int m_w = 0;

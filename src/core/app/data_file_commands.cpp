@@ -34,8 +34,7 @@ std::string dec(std::int64_t v)
 void ClearAllData(Workbench& wb)
 {
     wb.store.map.clear();
-    for (int t = 0; t < Algadd_TableCount; ++t)
-        wb.aat.aa_reset_table(t);
+    wb.aat.aa_reset_all();
     wb.comment.clear();
 }
 

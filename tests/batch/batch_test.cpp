@@ -106,6 +106,18 @@ protected:
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
+    // c.aa1: a walk along k1 with weights 1/2 and 1/3 run `steps` steps, its
+    // Range 1 on the last step: the source of a combination search.
+    void makeCombSource(int steps) {
+        ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+        const std::string n = std::to_string(steps);
+        ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range",
+                       "0", "r1min.n=" + n, "r1max.n=" + n})
+                      .code,
+                  0);
+        ASSERT_EQ(run({"run", "c.aa1", "--steps", n}).code, 0);
+    }
+
     // A walk in the plane that keeps every step, p = 1/4 to each neighbour
     // along k1 and k2, with the given memory limit.
     void makePlaneWalk(const std::string& name, long maxMemKB) {
@@ -448,12 +460,7 @@ TEST_F(BatchTest, TablesOfMovesAsText) {
 
 // comb writes its result file and prints the best combination of every order.
 TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
-    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
-    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
-                   "r1min.n=4", "r1max.n=4"})
-                  .code,
-              0);
-    ASSERT_EQ(run({"run", "c.aa1", "--steps", "4"}).code, 0);
+    ASSERT_NO_FATAL_FAILURE(makeCombSource(4));
     Result r = run({"comb", "c.aa1", "--elements", "5", "--order", "3", "-o", "res.aa2"});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string res = slurp(file("res.aa2"));
@@ -474,12 +481,7 @@ TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
 // A result file that cannot be written completely fails the command; an
 // existing result stays as it was.
 TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
-    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
-    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
-                   "r1min.n=6", "r1max.n=6"})
-                  .code,
-              0);
-    ASSERT_EQ(run({"run", "c.aa1", "--steps", "6"}).code, 0);
+    ASSERT_NO_FATAL_FAILURE(makeCombSource(6));
     std::ofstream(file("res.aa2")) << "old result\n";
     // A file size limit of 2 KB (with SIGXFSZ ignored the write fails with EFBIG).
     Result r = pipeline("trap '' XFSZ; ulimit -f 2; $B comb c.aa1 --elements 7 --order 4 -o res.aa2");

@@ -90,6 +90,15 @@ void expectWholeDataFile(const std::string& name)
 
 class BatchSignals : public InTempDir {
 protected:
+    // src.aa1: a walk along k1 and k2 with complex weights, whose store and
+    // file grow fast with the steps.
+    void makePlaneWalk()
+    {
+        ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
+        ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
+                            "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
+                  0);
+    }
     // Everything in the folder but the files of the test.
     std::vector<std::string> strayFiles(const std::vector<std::string>& known) const
     {
@@ -139,10 +148,7 @@ TEST_F(BatchSignals, ASecondSignalLetsTheSaveFinishAThirdEndsAtOnce)
 {
     // A run of 120 steps of a two-dimensional walk: 600000 points, whose
     // save takes a while.
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     const std::vector<std::string> run = {"run", "src.aa1", "--steps", "120", "-o", "target.aa1"};
     ASSERT_EQ(runBatch(run), 0);
     const std::string fresh = readFile("target.aa1");
@@ -182,10 +188,7 @@ TEST_F(BatchSignals, ASignalDuringTheSaveOfAnotherCommandEndsItOnlyAfterTheSave)
 {
     // A set whose save takes a while, terminated while it writes: the file
     // is the whole new one, and the process ends by the signal after it.
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     ASSERT_EQ(runBatch({"run", "src.aa1", "--steps", "120", "-o", "big.aa1"}), 0);
     const std::vector<std::string> known = {"src.aa1", "big.aa1", ".err", ".out"};
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -202,10 +205,7 @@ TEST_F(BatchSignals, ASignalDuringTheSaveOfAnotherCommandEndsItOnlyAfterTheSave)
 
 TEST_F(BatchSignals, TheCombSearchStopsAtABreakAndReplacesItsResultOnlyThen)
 {
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     ASSERT_EQ(runBatch({"run", "src.aa1", "--steps", "60"}), 0);
     ASSERT_EQ(runBatch({"set", "src.aa1", "--range", "0", "r1min.n=60", "r1max.n=60"}), 0);
     const std::string old = "an earlier result\n";

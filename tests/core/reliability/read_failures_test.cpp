@@ -21,6 +21,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
 #include "core/base/read_input.h"
+#include "support/lattice_keys.h"
 #include "support/temp_folder.h"
 
 namespace zem::test {
@@ -53,22 +54,13 @@ public:
     }
 };
 
-Lk key(std::int32_t l, std::int32_t n, std::int32_t k1)
-{
-    Lk k;
-    k.coo[LkIndexL] = l;
-    k.coo[LkIndexN] = n;
-    k.coo[1] = k1;
-    return k;
-}
-
 // A data file of 231 points, a comment and a changed parameter.
 std::string sampleFile(const std::string& name)
 {
     ScriptedUi ui;
     Workbench wb(ui);
     for (int i = 0; i < 231; ++i)
-        wb.store.map.set_point(key(0, i / 20, i), cotyp(ratyp(i + 1, 3)));
+        wb.store.map.set_point(at(i / 20, i), cotyp(ratyp(i + 1, 3)));
     wb.comment = "kept";
     wb.cpar.setkmi_1("Sums_lt_precision", 9);
     EXPECT_TRUE(SaveDataFile(wb, name, true));
@@ -110,7 +102,7 @@ TEST_F(ReadFailures, FailedReadingIsAnErrorAndLeavesTheFileAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reason) + " at byte " + std::to_string(c.at));
         ui.messages.clear();
-        wb.store.map.set_point(key(0, 0, 0), cotyp(5));
+        wb.store.map.set_point(at(0, 0), cotyp(5));
         FaultyInput in;
         in.failAt = c.at;
         in.error = c.error;
@@ -145,7 +137,7 @@ TEST_F(ReadFailures, AUserWhoAgreesOrChoosesTheNameMaySaveOverAFailedFile)
         FaultyInput in;
         in.failAt = 500;
         ASSERT_FALSE(ReadDataFile(wb, ReadAllSteps, in));
-        wb.store.map.set_point(key(0, 0, 1), cotyp(7));
+        wb.store.map.set_point(at(0, 1), cotyp(7));
         ui.messages.clear();
         if (viaDialog) {
             SaveChecks checks = AskTheUser(wb);

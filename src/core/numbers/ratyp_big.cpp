@@ -5,6 +5,7 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -94,6 +95,253 @@ double roundedQuotient(const fmpz_t num, const fmpz_t den)
     return sign < 0 ? -x : x;
 }
 
+// Dyadic fractions (the denominator a power of two: the walks' weights and
+// everything they sum to) are added and multiplied by shifts: the gcd of a
+// dyadic sum or product with its denominator is its lowest set bit, so no
+// general gcd or exact division is needed. The limbs are worked in scratch
+// on the stack and written to the result once.
+namespace dyadic {
+
+constexpr mp_size_t StackLimbs = 48;
+
+// The magnitude and sign of an fmpz as limbs; an inline value lends its
+// own word.
+struct Mag {
+    const mp_limb_t* d;
+    mp_size_t n;
+    bool neg;
+    mp_limb_t word;
+    explicit Mag(const fmpz_t z)
+    {
+        if (COEFF_IS_MPZ(*z)) {
+            const __mpz_struct* m = COEFF_TO_PTR(*z);
+            neg = m->_mp_size < 0;
+            n = neg ? -mp_size_t(m->_mp_size) : mp_size_t(m->_mp_size);
+            d = m->_mp_d;
+        } else {
+            const slong v = *z;
+            neg = v < 0;
+            word = neg ? mp_limb_t(0) - mp_limb_t(v) : mp_limb_t(v);
+            n = v != 0;
+            d = &word;
+        }
+    }
+    Mag(const Mag&) = delete;
+    Mag& operator=(const Mag&) = delete;
+};
+
+// Limbs on the stack, on the heap beyond StackLimbs.
+class Scratch {
+public:
+    explicit Scratch(mp_size_t n) : m_p(n <= StackLimbs ? m_stack : new mp_limb_t[std::size_t(n)]) {}
+    ~Scratch()
+    {
+        if (m_p != m_stack)
+            delete[] m_p;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    mp_limb_t* get() { return m_p; }
+
+private:
+    mp_limb_t m_stack[StackLimbs];
+    mp_limb_t* m_p;
+};
+
+// k with d = 2^k, for a positive d.
+bool exponentOf(const fmpz_t d, ulong& k)
+{
+    if (!COEFF_IS_MPZ(*d)) {
+        const ulong v = ulong(*d);
+        if (v == 0 || (v & (v - 1)))
+            return false;
+        k = ulong(__builtin_ctzll(v));
+        return true;
+    }
+    const __mpz_struct* m = COEFF_TO_PTR(*d);
+    const mp_size_t n = m->_mp_size;
+    for (mp_size_t i = 0; i + 1 < n; ++i)
+        if (m->_mp_d[i] != 0)
+            return false;
+    const mp_limb_t top = m->_mp_d[n - 1];
+    if (top & (top - 1))
+        return false;
+    k = ulong(n - 1) * GMP_NUMB_BITS + ulong(__builtin_ctzll(top));
+    return true;
+}
+
+mp_size_t normalized(const mp_limb_t* d, mp_size_t n)
+{
+    while (n > 0 && d[n - 1] == 0)
+        --n;
+    return n;
+}
+
+// z = the signed integer of n limbs (no leading zero limb), inline when it fits.
+void setLimbs(fmpz_t z, const mp_limb_t* d, mp_size_t n, bool neg)
+{
+    if (n == 0) {
+        fmpz_zero(z);
+        return;
+    }
+    if (n == 1 && d[0] <= mp_limb_t(COEFF_MAX)) {
+        fmpz_set_si(z, neg ? -slong(d[0]) : slong(d[0]));
+        return;
+    }
+    __mpz_struct* m = _fmpz_promote(z);
+    mp_limb_t* w = mpz_limbs_write(m, n);
+    std::copy(d, d + n, w);
+    mpz_limbs_finish(m, neg ? -n : n);
+}
+
+// z = 2^k, left alone when it is already.
+void setPowerOfTwo(fmpz_t z, ulong k)
+{
+    ulong now = 0;
+    if (exponentOf(z, now) && now == k)
+        return;
+    if (k < SMALL_FMPZ_BITCOUNT_MAX) {
+        fmpz_set_ui(z, ulong(1) << k);
+        return;
+    }
+    const mp_size_t n = mp_size_t(k / GMP_NUMB_BITS) + 1;
+    __mpz_struct* m = _fmpz_promote(z);
+    mp_limb_t* w = mpz_limbs_write(m, n);
+    std::fill(w, w + n - 1, mp_limb_t(0));
+    w[n - 1] = mp_limb_t(1) << (k % GMP_NUMB_BITS);
+    mpz_limbs_finish(m, n);
+}
+
+// out = u * 2^s (u.n limbs), out has room for n + s / 64 + 1 limbs;
+// returns its size.
+mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
+{
+    const mp_size_t z = mp_size_t(s / GMP_NUMB_BITS);
+    const unsigned bits = unsigned(s % GMP_NUMB_BITS);
+    std::fill(out, out + z, mp_limb_t(0));
+    if (bits == 0) {
+        std::copy(u, u + n, out + z);
+        return z + n;
+    }
+    const mp_limb_t carry = mpn_lshift(out + z, u, n, bits);
+    out[z + n] = carry;
+    return z + n + (carry != 0);
+}
+
+// r = x + y * z (x - y * z with subtract), reduced, when the three
+// denominators are powers of two; false, r untouched, when one is not.
+// r may be x: every operand is read before r is written.
+bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract)
+{
+    ulong kx = 0, ky = 0, kz = 0;
+    if (!exponentOf(fmpq_denref(x), kx) || !exponentOf(fmpq_denref(y), ky) || !exponentOf(fmpq_denref(z), kz))
+        return false;
+    const Mag mx(fmpq_numref(x)), my(fmpq_numref(y)), mz(fmpq_numref(z));
+    if (my.n == 0 || mz.n == 0) {
+        if (r != x)
+            fmpq_set(r, x);
+        return true;
+    }
+    // The product's numerator, over 2^kp.
+    mp_size_t pn = my.n + mz.n;
+    Scratch pbuf(pn);
+    mp_limb_t* p = pbuf.get();
+    if (my.n >= mz.n)
+        mpn_mul(p, my.d, my.n, mz.d, mz.n);
+    else
+        mpn_mul(p, mz.d, mz.n, my.d, my.n);
+    pn = normalized(p, pn);
+    const bool pneg = (my.neg != mz.neg) != subtract;
+    const ulong kp = ky + kz;
+
+    // The sum's numerator s, over 2^k: the term of the smaller exponent is
+    // shifted onto the larger one.
+    mp_limb_t* s = p;
+    mp_size_t sn = pn;
+    bool sneg = pneg;
+    ulong k = kp;
+    const ulong gap = kx > kp ? kx - kp : kp - kx;
+    const mp_size_t room = mx.n == 0 ? 0 : std::max(mx.n, pn) + mp_size_t(gap / GMP_NUMB_BITS) + 2;
+    Scratch ubuf(room), sbuf(room);
+    if (mx.n != 0) {
+        const mp_limb_t* a;  // the term not shifted
+        mp_size_t an;
+        bool aneg;
+        mp_limb_t* b = ubuf.get();  // the shifted one
+        mp_size_t bn;
+        bool bneg;
+        if (kx >= kp) {
+            k = kx;
+            a = mx.d;
+            an = mx.n;
+            aneg = mx.neg;
+            bn = shiftedLeft(b, p, pn, gap);
+            bneg = pneg;
+        } else {
+            a = p;
+            an = pn;
+            aneg = pneg;
+            bn = shiftedLeft(b, mx.d, mx.n, gap);
+            bneg = mx.neg;
+        }
+        const mp_limb_t* big = a;
+        const mp_limb_t* little = b;
+        mp_size_t bigN = an, littleN = bn;
+        bool bigNeg = aneg, littleNeg = bneg;
+        if (an < bn) {
+            std::swap(big, little);
+            std::swap(bigN, littleN);
+            std::swap(bigNeg, littleNeg);
+        }
+        s = sbuf.get();
+        if (bigNeg == littleNeg) {
+            const mp_limb_t c = mpn_add(s, big, bigN, little, littleN);
+            s[bigN] = c;
+            sn = bigN + (c != 0);
+            sneg = bigNeg;
+        } else {
+            const int cmp = bigN != littleN ? 1 : mpn_cmp(big, little, bigN);
+            if (cmp == 0) {
+                fmpz_zero(fmpq_numref(r));
+                fmpz_one(fmpq_denref(r));
+                return true;
+            }
+            if (cmp > 0) {
+                mpn_sub(s, big, bigN, little, littleN);
+                sneg = bigNeg;
+            } else {
+                mpn_sub_n(s, little, big, bigN);
+                sneg = littleNeg;
+            }
+            sn = normalized(s, bigN);
+        }
+    }
+
+    // The lowest set bit of s is the power of two it shares with 2^k.
+    const ulong cut = std::min(ulong(mpn_scan1(s, 0)), k);
+    const mp_size_t zl = mp_size_t(cut / GMP_NUMB_BITS);
+    const unsigned bits = unsigned(cut % GMP_NUMB_BITS);
+    if (bits != 0) {
+        mpn_rshift(s, s + zl, sn - zl, bits);
+        sn = normalized(s, sn - zl);
+    } else if (zl != 0) {
+        std::copy(s + zl, s + sn, s);
+        sn -= zl;
+    }
+    setLimbs(fmpq_numref(r), s, sn, sneg);
+    setPowerOfTwo(fmpq_denref(r), k - cut);
+    return true;
+}
+
+}  // namespace dyadic
+
+// 1/1, inline (FLINT's small integers need no allocation, so it is shared read-only).
+const fmpq* one()
+{
+    static const fmpq q = {WORD(1), WORD(1)};
+    return &q;
+}
+
 std::string fmpzText(const fmpz_t z)
 {
     char* c = fmpz_get_str(nullptr, 10, z);
@@ -177,9 +425,19 @@ ratyp& ratyp::bigOp(Op op, const ratyp& r)
     const fmpq* a = fracOf(*this, ta, m_form == Big ? m_u.big : nullptr);
     const fmpq* b = fracOf(r, tb, r.m_form == Big ? r.m_u.big : nullptr);
     switch (op) {
-    case Op::Add: fmpq_add(res, a, b); break;
-    case Op::Sub: fmpq_sub(res, a, b); break;
-    case Op::Mul: fmpq_mul(res, a, b); break;
+    case Op::Add:
+        if (!dyadic::addmul(res, a, one(), b, false))
+            fmpq_add(res, a, b);
+        break;
+    case Op::Sub:
+        if (!dyadic::addmul(res, a, one(), b, true))
+            fmpq_sub(res, a, b);
+        break;
+    case Op::Mul:
+        // res is 0/1 here.
+        if (!dyadic::addmul(res, res, a, b, false))
+            fmpq_mul(res, a, b);
+        break;
     case Op::Div: fmpq_div(res, a, b); break;
     }
     BigStore::put(*this, res);
@@ -232,10 +490,12 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
     const fmpq* pb = fracOf(b, tb, b.m_form == Big ? b.m_u.big : nullptr);
     if (m_form == Big) {
         // In place: the sum keeps the storage of this value.
-        if (subtract)
-            fmpq_submul(m_u.big->v, pa, pb);
-        else
-            fmpq_addmul(m_u.big->v, pa, pb);
+        if (!dyadic::addmul(m_u.big->v, m_u.big->v, pa, pb, subtract)) {
+            if (subtract)
+                fmpq_submul(m_u.big->v, pa, pb);
+            else
+                fmpq_addmul(m_u.big->v, pa, pb);
+        }
         if (fitsBounds(fmpq_numref(m_u.big->v)) && fitsBounds(fmpq_denref(m_u.big->v))) {
             fmpq_t r;
             fmpq_init(r);
@@ -247,10 +507,12 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
         fmpq_t r;
         fmpq_init(r);
         loadSmall(r, m_u.q.nu, m_u.q.de);
-        if (subtract)
-            fmpq_submul(r, pa, pb);
-        else
-            fmpq_addmul(r, pa, pb);
+        if (!dyadic::addmul(r, r, pa, pb, subtract)) {
+            if (subtract)
+                fmpq_submul(r, pa, pb);
+            else
+                fmpq_addmul(r, pa, pb);
+        }
         BigStore::put(*this, r);
         fmpq_clear(r);
     }

@@ -32,12 +32,11 @@ void loadSmall(fmpq_t out, std::int64_t nu, std::int64_t de)
     fmpz_set_si(fmpq_denref(out), slong(de));
 }
 
+// FLINT keeps every integer below 2^62 inline, so one beyond the inline
+// form is beyond the bounds too.
 bool fitsBounds(const fmpz_t z)
 {
-    if (!fmpz_fits_si(z))
-        return false;
-    const slong v = fmpz_get_si(z);
-    return v >= nu_min_int && v <= nu_max_int;
+    return !COEFF_IS_MPZ(*z) && *z >= nu_min_int && *z <= nu_max_int;
 }
 
 // An exact value's fraction: a big one's own, a small one's in tmp.
@@ -126,6 +125,7 @@ struct Mag {
             d = &word;
         }
     }
+    bool isOne() const { return n == 1 && d[0] == 1; }
     Mag(const Mag&) = delete;
     Mag& operator=(const Mag&) = delete;
 };
@@ -149,7 +149,7 @@ private:
 };
 
 // k with d = 2^k, for a positive d.
-bool exponentOf(const fmpz_t d, ulong& k)
+inline bool exponentOf(const fmpz_t d, ulong& k)
 {
     if (!COEFF_IS_MPZ(*d)) {
         const ulong v = ulong(*d);
@@ -160,25 +160,36 @@ bool exponentOf(const fmpz_t d, ulong& k)
     }
     const __mpz_struct* m = COEFF_TO_PTR(*d);
     const mp_size_t n = m->_mp_size;
-    for (mp_size_t i = 0; i + 1 < n; ++i)
-        if (m->_mp_d[i] != 0)
-            return false;
-    const mp_limb_t top = m->_mp_d[n - 1];
+    const mp_limb_t* p = m->_mp_d;
+    const mp_limb_t top = p[n - 1];
     if (top & (top - 1))
+        return false;
+    mp_limb_t low = 0;
+    for (mp_size_t i = 0; i + 1 < n; ++i)
+        low |= p[i];
+    if (low != 0)
         return false;
     k = ulong(n - 1) * GMP_NUMB_BITS + ulong(__builtin_ctzll(top));
     return true;
 }
 
-mp_size_t normalized(const mp_limb_t* d, mp_size_t n)
+inline mp_size_t normalized(const mp_limb_t* d, mp_size_t n)
 {
     while (n > 0 && d[n - 1] == 0)
         --n;
     return n;
 }
 
+// Room for n limbs in z's own integer, which becomes (or stays) an mpz.
+inline __mpz_struct* mpzWithRoom(fmpz_t z, mp_size_t n, mp_limb_t*& w)
+{
+    __mpz_struct* m = COEFF_IS_MPZ(*z) ? COEFF_TO_PTR(*z) : _fmpz_promote(z);
+    w = m->_mp_alloc >= n ? m->_mp_d : mpz_limbs_write(m, n);
+    return m;
+}
+
 // z = the signed integer of n limbs (no leading zero limb), inline when it fits.
-void setLimbs(fmpz_t z, const mp_limb_t* d, mp_size_t n, bool neg)
+inline void setLimbs(fmpz_t z, const mp_limb_t* d, mp_size_t n, bool neg)
 {
     if (n == 0) {
         fmpz_zero(z);
@@ -188,33 +199,30 @@ void setLimbs(fmpz_t z, const mp_limb_t* d, mp_size_t n, bool neg)
         fmpz_set_si(z, neg ? -slong(d[0]) : slong(d[0]));
         return;
     }
-    __mpz_struct* m = _fmpz_promote(z);
-    mp_limb_t* w = mpz_limbs_write(m, n);
+    mp_limb_t* w;
+    __mpz_struct* m = mpzWithRoom(z, n, w);
     std::copy(d, d + n, w);
-    mpz_limbs_finish(m, neg ? -n : n);
+    m->_mp_size = int(neg ? -n : n);
 }
 
-// z = 2^k, left alone when it is already.
-void setPowerOfTwo(fmpz_t z, ulong k)
+// z = 2^k.
+inline void setPowerOfTwo(fmpz_t z, ulong k)
 {
-    ulong now = 0;
-    if (exponentOf(z, now) && now == k)
-        return;
     if (k < SMALL_FMPZ_BITCOUNT_MAX) {
         fmpz_set_ui(z, ulong(1) << k);
         return;
     }
     const mp_size_t n = mp_size_t(k / GMP_NUMB_BITS) + 1;
-    __mpz_struct* m = _fmpz_promote(z);
-    mp_limb_t* w = mpz_limbs_write(m, n);
+    mp_limb_t* w;
+    __mpz_struct* m = mpzWithRoom(z, n, w);
     std::fill(w, w + n - 1, mp_limb_t(0));
     w[n - 1] = mp_limb_t(1) << (k % GMP_NUMB_BITS);
-    mpz_limbs_finish(m, n);
+    m->_mp_size = int(n);
 }
 
-// out = u * 2^s (u.n limbs), out has room for n + s / 64 + 1 limbs;
-// returns its size.
-mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
+// out = u * 2^s (n limbs, n >= 1); out has room for n + s / 64 + 1 limbs.
+// Returns the size of out.
+inline mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
 {
     const mp_size_t z = mp_size_t(s / GMP_NUMB_BITS);
     const unsigned bits = unsigned(s % GMP_NUMB_BITS);
@@ -230,7 +238,7 @@ mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
 
 // r = x + y * z (x - y * z with subtract), reduced, when the three
 // denominators are powers of two; false, r untouched, when one is not.
-// r may be x: every operand is read before r is written.
+// r may be any of x, y and z: every operand is read before r is written.
 bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract)
 {
     ulong kx = 0, ky = 0, kz = 0;
@@ -242,27 +250,35 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
             fmpq_set(r, x);
         return true;
     }
-    // The product's numerator, over 2^kp.
-    mp_size_t pn = my.n + mz.n;
-    Scratch pbuf(pn);
-    mp_limb_t* p = pbuf.get();
-    if (my.n >= mz.n)
-        mpn_mul(p, my.d, my.n, mz.d, mz.n);
-    else
-        mpn_mul(p, mz.d, mz.n, my.d, my.n);
-    pn = normalized(p, pn);
-    const bool pneg = (my.neg != mz.neg) != subtract;
     const ulong kp = ky + kz;
+    const ulong gap = kx > kp ? kx - kp : kp - kx;
+    const mp_size_t room = std::max(mx.n, my.n + mz.n) + mp_size_t(gap / GMP_NUMB_BITS) + 2;
+    // The product's numerator p, over 2^kp; a unit factor (the weights'
+    // numerators often are) lends the other one's limbs.
+    const bool unit = my.isOne() || mz.isOne();
+    Scratch pbuf(unit ? 0 : my.n + mz.n), ubuf(room), sbuf(room);
+    const mp_limb_t* p;
+    mp_size_t pn;
+    if (unit) {
+        p = my.isOne() ? mz.d : my.d;
+        pn = my.isOne() ? mz.n : my.n;
+    } else {
+        mp_limb_t* q = pbuf.get();
+        if (my.n >= mz.n)
+            mpn_mul(q, my.d, my.n, mz.d, mz.n);
+        else
+            mpn_mul(q, mz.d, mz.n, my.d, my.n);
+        p = q;
+        pn = normalized(q, my.n + mz.n);
+    }
+    const bool pneg = (my.neg != mz.neg) != subtract;
 
     // The sum's numerator s, over 2^k: the term of the smaller exponent is
     // shifted onto the larger one.
-    mp_limb_t* s = p;
+    const mp_limb_t* s = p;
     mp_size_t sn = pn;
     bool sneg = pneg;
     ulong k = kp;
-    const ulong gap = kx > kp ? kx - kp : kp - kx;
-    const mp_size_t room = mx.n == 0 ? 0 : std::max(mx.n, pn) + mp_size_t(gap / GMP_NUMB_BITS) + 2;
-    Scratch ubuf(room), sbuf(room);
     if (mx.n != 0) {
         const mp_limb_t* a;  // the term not shifted
         mp_size_t an;
@@ -284,37 +300,38 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
             bn = shiftedLeft(b, mx.d, mx.n, gap);
             bneg = mx.neg;
         }
-        const mp_limb_t* big = a;
-        const mp_limb_t* little = b;
-        mp_size_t bigN = an, littleN = bn;
-        bool bigNeg = aneg, littleNeg = bneg;
+        const mp_limb_t* hi = a;
+        const mp_limb_t* lo = b;
+        mp_size_t hiN = an, loN = bn;
+        bool hiNeg = aneg, loNeg = bneg;
         if (an < bn) {
-            std::swap(big, little);
-            std::swap(bigN, littleN);
-            std::swap(bigNeg, littleNeg);
+            std::swap(hi, lo);
+            std::swap(hiN, loN);
+            std::swap(hiNeg, loNeg);
         }
-        s = sbuf.get();
-        if (bigNeg == littleNeg) {
-            const mp_limb_t c = mpn_add(s, big, bigN, little, littleN);
-            s[bigN] = c;
-            sn = bigN + (c != 0);
-            sneg = bigNeg;
+        mp_limb_t* t = sbuf.get();
+        if (hiNeg == loNeg) {
+            const mp_limb_t c = mpn_add(t, hi, hiN, lo, loN);
+            t[hiN] = c;
+            sn = hiN + (c != 0);
+            sneg = hiNeg;
         } else {
-            const int cmp = bigN != littleN ? 1 : mpn_cmp(big, little, bigN);
+            const int cmp = hiN != loN ? 1 : mpn_cmp(hi, lo, hiN);
             if (cmp == 0) {
                 fmpz_zero(fmpq_numref(r));
                 fmpz_one(fmpq_denref(r));
                 return true;
             }
             if (cmp > 0) {
-                mpn_sub(s, big, bigN, little, littleN);
-                sneg = bigNeg;
+                mpn_sub(t, hi, hiN, lo, loN);
+                sneg = hiNeg;
             } else {
-                mpn_sub_n(s, little, big, bigN);
-                sneg = littleNeg;
+                mpn_sub_n(t, lo, hi, hiN);
+                sneg = loNeg;
             }
-            sn = normalized(s, bigN);
+            sn = normalized(t, hiN);
         }
+        s = t;
     }
 
     // The lowest set bit of s is the power of two it shares with 2^k.
@@ -322,14 +339,17 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
     const mp_size_t zl = mp_size_t(cut / GMP_NUMB_BITS);
     const unsigned bits = unsigned(cut % GMP_NUMB_BITS);
     if (bits != 0) {
-        mpn_rshift(s, s + zl, sn - zl, bits);
-        sn = normalized(s, sn - zl);
-    } else if (zl != 0) {
-        std::copy(s + zl, s + sn, s);
+        mp_limb_t* w = sbuf.get();  // s itself, or p
+        mpn_rshift(w, s + zl, sn - zl, bits);
+        s = w;
+        sn = normalized(w, sn - zl);
+    } else {
+        s += zl;
         sn -= zl;
     }
     setLimbs(fmpq_numref(r), s, sn, sneg);
-    setPowerOfTwo(fmpq_denref(r), k - cut);
+    if (r != x || k - cut != kx)
+        setPowerOfTwo(fmpq_denref(r), k - cut);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/numbers/big_rat.h"
@@ -15,13 +16,20 @@
 
 namespace zem {
 
+// One block per value: the fmpq, the two integers its parts point to when
+// they are not inline, and their limbs. FLINT only ever reads it (results
+// are computed elsewhere and copied in), so its parts need none of FLINT's
+// own allocations, and reading a value touches one block instead of five.
 struct BigRat {
-    fmpq_t v;
-    BigRat() { fmpq_init(v); }
-    ~BigRat() { fmpq_clear(v); }
-    BigRat(const BigRat&) = delete;
-    BigRat& operator=(const BigRat&) = delete;
+    fmpq v[1];
+    __mpz_struct num, den;  // _mp_alloc: the limbs each has in the block
+    mp_limb_t* limbs() { return reinterpret_cast<mp_limb_t*>(this + 1); }
+    static std::size_t bytes(mp_size_t numLimbs, mp_size_t denLimbs)
+    {
+        return sizeof(BigRat) + sizeof(mp_limb_t) * std::size_t(numLimbs + denLimbs);
+    }
 };
+static_assert(alignof(BigRat) >= alignof(mp_limb_t) && sizeof(BigRat) % alignof(mp_limb_t) == 0);
 
 namespace {
 
@@ -94,21 +102,16 @@ double roundedQuotient(const fmpz_t num, const fmpz_t den)
     return sign < 0 ? -x : x;
 }
 
-// Dyadic fractions (the denominator a power of two: the walks' weights and
-// everything they sum to) are added and multiplied by shifts: the gcd of a
-// dyadic sum or product with its denominator is its lowest set bit, so no
-// general gcd or exact division is needed. The limbs are worked in scratch
-// on the stack and written to the result once.
-namespace dyadic {
-
-constexpr mp_size_t StackLimbs = 48;
-
-// The magnitude and sign of an fmpz as limbs; an inline value lends its
-// own word.
-struct Mag {
+// A signed integer as limbs, no leading zero limb (zero: no limbs).
+struct Part {
     const mp_limb_t* d;
     mp_size_t n;
     bool neg;
+};
+
+// The magnitude and sign of an fmpz as limbs; an inline value lends its
+// own word.
+struct Mag : Part {
     mp_limb_t word;
     explicit Mag(const fmpz_t z)
     {
@@ -130,22 +133,77 @@ struct Mag {
     Mag& operator=(const Mag&) = delete;
 };
 
+// FLINT holds the integer inline (below 2^62): no limbs in the block.
+bool isInline(const Part& p) { return p.n == 0 || (p.n == 1 && p.d[0] <= mp_limb_t(COEFF_MAX)); }
+
+bool partInBounds(const Part& p, bool denominator)
+{
+    if (p.n == 0)
+        return !denominator;
+    return p.n == 1 && (denominator ? !p.neg && p.d[0] <= mp_limb_t(nu_max_int)
+                                    : p.d[0] <= (p.neg ? mp_limb_t(-std::int64_t(nu_min_int)) : mp_limb_t(nu_max_int)));
+}
+
+// A block's part: inline in f, or the limbs of p copied to z's limbs.
+void writePart(fmpz& f, __mpz_struct& z, const Part& p)
+{
+    if (isInline(p)) {
+        f = p.n == 0 ? 0 : p.neg ? -slong(p.d[0]) : slong(p.d[0]);
+        return;
+    }
+    std::memmove(z._mp_d, p.d, sizeof(mp_limb_t) * std::size_t(p.n));
+    z._mp_size = int(p.neg ? -p.n : p.n);
+    f = fmpz(PTR_TO_COEFF(&z));
+}
+
+BigRat* newBlock(mp_size_t numLimbs, mp_size_t denLimbs)
+{
+    void* m = std::malloc(BigRat::bytes(numLimbs, denLimbs));
+    if (!m)
+        throw std::bad_alloc();
+    auto* b = static_cast<BigRat*>(m);
+    b->num._mp_alloc = int(numLimbs);
+    b->num._mp_size = 0;
+    b->num._mp_d = b->limbs();
+    b->den._mp_alloc = int(denLimbs);
+    b->den._mp_size = 0;
+    b->den._mp_d = b->limbs() + numLimbs;
+    *fmpq_numref(b->v) = 0;
+    *fmpq_denref(b->v) = 1;
+    return b;
+}
+
+// Dyadic fractions (the denominator a power of two: the walks' weights and
+// everything they sum to) are added and multiplied by shifts: the gcd of a
+// dyadic sum or product with its denominator is its lowest set bit, so no
+// general gcd or exact division is needed. The limbs are worked in scratch
+// on the stack.
+namespace dyadic {
+
+constexpr mp_size_t StackLimbs = 48;
+
 // Limbs on the stack, on the heap beyond StackLimbs.
 class Scratch {
 public:
-    explicit Scratch(mp_size_t n) : m_p(n <= StackLimbs ? m_stack : new mp_limb_t[std::size_t(n)]) {}
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     ~Scratch()
     {
         if (m_p != m_stack)
             delete[] m_p;
     }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
+    mp_limb_t* reserve(mp_size_t n)
+    {
+        if (n > StackLimbs)
+            m_p = new mp_limb_t[std::size_t(n)];
+        return m_p;
+    }
     mp_limb_t* get() { return m_p; }
 
 private:
     mp_limb_t m_stack[StackLimbs];
-    mp_limb_t* m_p;
+    mp_limb_t* m_p = m_stack;
 };
 
 // k with d = 2^k, for a positive d.
@@ -180,46 +238,6 @@ inline mp_size_t normalized(const mp_limb_t* d, mp_size_t n)
     return n;
 }
 
-// Room for n limbs in z's own integer, which becomes (or stays) an mpz.
-inline __mpz_struct* mpzWithRoom(fmpz_t z, mp_size_t n, mp_limb_t*& w)
-{
-    __mpz_struct* m = COEFF_IS_MPZ(*z) ? COEFF_TO_PTR(*z) : _fmpz_promote(z);
-    w = m->_mp_alloc >= n ? m->_mp_d : mpz_limbs_write(m, n);
-    return m;
-}
-
-// z = the signed integer of n limbs (no leading zero limb), inline when it fits.
-inline void setLimbs(fmpz_t z, const mp_limb_t* d, mp_size_t n, bool neg)
-{
-    if (n == 0) {
-        fmpz_zero(z);
-        return;
-    }
-    if (n == 1 && d[0] <= mp_limb_t(COEFF_MAX)) {
-        fmpz_set_si(z, neg ? -slong(d[0]) : slong(d[0]));
-        return;
-    }
-    mp_limb_t* w;
-    __mpz_struct* m = mpzWithRoom(z, n, w);
-    std::copy(d, d + n, w);
-    m->_mp_size = int(neg ? -n : n);
-}
-
-// z = 2^k.
-inline void setPowerOfTwo(fmpz_t z, ulong k)
-{
-    if (k < SMALL_FMPZ_BITCOUNT_MAX) {
-        fmpz_set_ui(z, ulong(1) << k);
-        return;
-    }
-    const mp_size_t n = mp_size_t(k / GMP_NUMB_BITS) + 1;
-    mp_limb_t* w;
-    __mpz_struct* m = mpzWithRoom(z, n, w);
-    std::fill(w, w + n - 1, mp_limb_t(0));
-    w[n - 1] = mp_limb_t(1) << (k % GMP_NUMB_BITS);
-    m->_mp_size = int(n);
-}
-
 // out = u * 2^s (n limbs, n >= 1); out has room for n + s / 64 + 1 limbs.
 // Returns the size of out.
 inline mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
@@ -236,34 +254,44 @@ inline mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ul
     return z + n + (carry != 0);
 }
 
-// r = x + y * z (x - y * z with subtract), reduced, when the three
-// denominators are powers of two; false, r untouched, when one is not.
-// r may be any of x, y and z: every operand is read before r is written.
-bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract)
+// A reduced dyadic result num / 2^k; num may lie in the scratch or in an
+// operand's limbs.
+struct Sum {
+    Part num{nullptr, 0, false};
+    ulong k = 0;
+    Scratch pbuf, ubuf, sbuf;
+};
+
+// out = x + y * z (x - y * z with subtract), reduced, when the three
+// denominators are powers of two; false when one is not.
+bool addmul(Sum& out, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract)
 {
     ulong kx = 0, ky = 0, kz = 0;
     if (!exponentOf(fmpq_denref(x), kx) || !exponentOf(fmpq_denref(y), ky) || !exponentOf(fmpq_denref(z), kz))
         return false;
     const Mag mx(fmpq_numref(x)), my(fmpq_numref(y)), mz(fmpq_numref(z));
     if (my.n == 0 || mz.n == 0) {
-        if (r != x)
-            fmpq_set(r, x);
+        // x itself; its limbs are copied to the sum's scratch, since x may
+        // be the value the sum is stored into.
+        mp_limb_t* w = out.sbuf.reserve(mx.n);
+        std::copy(mx.d, mx.d + mx.n, w);
+        out.num = Part{w, mx.n, mx.neg};
+        out.k = mx.n == 0 ? 0 : kx;
         return true;
     }
     const ulong kp = ky + kz;
     const ulong gap = kx > kp ? kx - kp : kp - kx;
     const mp_size_t room = std::max(mx.n, my.n + mz.n) + mp_size_t(gap / GMP_NUMB_BITS) + 2;
+
     // The product's numerator p, over 2^kp; a unit factor (the weights'
     // numerators often are) lends the other one's limbs.
-    const bool unit = my.isOne() || mz.isOne();
-    Scratch pbuf(unit ? 0 : my.n + mz.n), ubuf(room), sbuf(room);
     const mp_limb_t* p;
     mp_size_t pn;
-    if (unit) {
+    if (my.isOne() || mz.isOne()) {
         p = my.isOne() ? mz.d : my.d;
         pn = my.isOne() ? mz.n : my.n;
     } else {
-        mp_limb_t* q = pbuf.get();
+        mp_limb_t* q = out.pbuf.reserve(my.n + mz.n);
         if (my.n >= mz.n)
             mpn_mul(q, my.d, my.n, mz.d, mz.n);
         else
@@ -275,6 +303,7 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
 
     // The sum's numerator s, over 2^k: the term of the smaller exponent is
     // shifted onto the larger one.
+    mp_limb_t* t = out.sbuf.reserve(room);
     const mp_limb_t* s = p;
     mp_size_t sn = pn;
     bool sneg = pneg;
@@ -283,7 +312,7 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
         const mp_limb_t* a;  // the term not shifted
         mp_size_t an;
         bool aneg;
-        mp_limb_t* b = ubuf.get();  // the shifted one
+        mp_limb_t* b = out.ubuf.reserve(room);  // the shifted one
         mp_size_t bn;
         bool bneg;
         if (kx >= kp) {
@@ -309,7 +338,6 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
             std::swap(hiN, loN);
             std::swap(hiNeg, loNeg);
         }
-        mp_limb_t* t = sbuf.get();
         if (hiNeg == loNeg) {
             const mp_limb_t c = mpn_add(t, hi, hiN, lo, loN);
             t[hiN] = c;
@@ -318,8 +346,8 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
         } else {
             const int cmp = hiN != loN ? 1 : mpn_cmp(hi, lo, hiN);
             if (cmp == 0) {
-                fmpz_zero(fmpq_numref(r));
-                fmpz_one(fmpq_denref(r));
+                out.num = Part{t, 0, false};
+                out.k = 0;
                 return true;
             }
             if (cmp > 0) {
@@ -334,22 +362,20 @@ bool addmul(fmpq_t r, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract
         s = t;
     }
 
-    // The lowest set bit of s is the power of two it shares with 2^k.
+    // The lowest set bit of s is the power of two it shares with 2^k. The
+    // result goes to the scratch t (s itself, or room enough for p).
     const ulong cut = std::min(ulong(mpn_scan1(s, 0)), k);
     const mp_size_t zl = mp_size_t(cut / GMP_NUMB_BITS);
     const unsigned bits = unsigned(cut % GMP_NUMB_BITS);
     if (bits != 0) {
-        mp_limb_t* w = sbuf.get();  // s itself, or p
-        mpn_rshift(w, s + zl, sn - zl, bits);
-        s = w;
-        sn = normalized(w, sn - zl);
+        mpn_rshift(t, s + zl, sn - zl, bits);
+        sn = normalized(t, sn - zl);
     } else {
-        s += zl;
+        std::memmove(t, s + zl, sizeof(mp_limb_t) * std::size_t(sn - zl));
         sn -= zl;
     }
-    setLimbs(fmpq_numref(r), s, sn, sneg);
-    if (r != x || k - cut != kx)
-        setPowerOfTwo(fmpq_denref(r), k - cut);
+    out.num = Part{t, sn, sneg};
+    out.k = k - cut;
     return true;
 }
 
@@ -392,78 +418,119 @@ bool parseInteger(std::string_view s, fmpz_t z)
 
 BigRat* ratyp::cloneBig(const BigRat* b)
 {
-    auto* c = new BigRat;
-    fmpq_set(c->v, b->v);
+    const Mag nu(fmpq_numref(b->v)), de(fmpq_denref(b->v));
+    BigRat* c = newBlock(isInline(nu) ? 0 : nu.n, isInline(de) ? 0 : de.n);
+    writePart(*fmpq_numref(c->v), c->num, nu);
+    writePart(*fmpq_denref(c->v), c->den, de);
     return c;
 }
 
-void ratyp::freeBig(BigRat* b) noexcept { delete b; }
+void ratyp::freeBig(BigRat* b) noexcept { std::free(b); }
 
 double ratyp::bigToDouble(const BigRat* b) { return roundedQuotient(fmpq_numref(b->v), fmpq_denref(b->v)); }
 
-std::size_t ratyp::bigBytes(const BigRat* b)
-{
-    std::size_t n = sizeof(BigRat);
-    for (const fmpz* z : {fmpq_numref(b->v), fmpq_denref(b->v)}) {
-        if (COEFF_IS_MPZ(*z)) {
-            const __mpz_struct* m = COEFF_TO_PTR(*z);
-            n += sizeof(__mpz_struct) + std::size_t(m->_mp_alloc) * sizeof(mp_limb_t);
-        }
-    }
-    return n;
-}
+std::size_t ratyp::bigBytes(const BigRat* b) { return BigRat::bytes(b->num._mp_alloc, b->den._mp_alloc); }
 
-// Stores the canonical q (reduced, positive denominator): Small when both
-// parts fit the bounds, else Big. q is left unspecified.
+// Stores a canonical fraction (reduced, positive denominator): Small when
+// both parts fit the bounds, else Big, in the value's own block when its
+// limbs suffice. The parts may lie in that block.
 struct BigStore {
-    static void put(ratyp& r, fmpq_t q)
+    static void put(ratyp& r, const Part& nu, const Part& de)
     {
-        if (fitsBounds(fmpq_numref(q)) && fitsBounds(fmpq_denref(q))) {
-            const auto nu = std::int32_t(fmpz_get_si(fmpq_numref(q)));
-            const auto de = std::int32_t(fmpz_get_si(fmpq_denref(q)));
+        if (partInBounds(nu, false) && partInBounds(de, true)) {
+            const auto n = std::int32_t(nu.n == 0 ? 0 : nu.neg ? -std::int64_t(nu.d[0]) : std::int64_t(nu.d[0]));
             if (r.m_form == ratyp::Big)
                 ratyp::freeBig(r.m_u.big);
-            r.m_u.q.nu = nu;
-            r.m_u.q.de = nu == 0 ? 1 : de;
+            r.m_u.q.nu = n;
+            r.m_u.q.de = n == 0 ? 1 : std::int32_t(de.d[0]);
             r.m_form = ratyp::Small;
             return;
         }
-        if (r.m_form != ratyp::Big) {
-            r.m_u.big = new BigRat;
-            r.m_form = ratyp::Big;
+        const mp_size_t nn = isInline(nu) ? 0 : nu.n, dn = isInline(de) ? 0 : de.n;
+        BigRat* b = r.m_form == ratyp::Big ? r.m_u.big : nullptr;
+        BigRat* old = nullptr;
+        if (!b || b->num._mp_alloc < nn || b->den._mp_alloc < dn) {
+            old = b;
+            b = newBlock(nn, dn);
         }
-        fmpq_swap(r.m_u.big->v, q);
+        writePart(*fmpq_numref(b->v), b->num, nu);
+        writePart(*fmpq_denref(b->v), b->den, de);
+        if (old)
+            ratyp::freeBig(old);
+        r.m_u.big = b;
+        r.m_form = ratyp::Big;
+    }
+    // A fraction FLINT computed.
+    static void put(ratyp& r, const fmpq_t q)
+    {
+        const Mag nu(fmpq_numref(q)), de(fmpq_denref(q));
+        put(r, nu, de);
+    }
+    static void put(ratyp& r, const dyadic::Sum& s)
+    {
+        if (s.k < SMALL_FMPZ_BITCOUNT_MAX) {
+            const mp_limb_t w = mp_limb_t(1) << s.k;
+            put(r, s.num, Part{&w, 1, false});
+            return;
+        }
+        // 2^k in the block's own limbs, written there directly.
+        const mp_size_t dn = mp_size_t(s.k / GMP_NUMB_BITS) + 1;
+        const Part nu = s.num;
+        BigRat* b = r.m_form == ratyp::Big ? r.m_u.big : nullptr;
+        BigRat* old = nullptr;
+        const mp_size_t nn = isInline(nu) ? 0 : nu.n;
+        if (!b || b->num._mp_alloc < nn || b->den._mp_alloc < dn) {
+            old = b;
+            b = newBlock(nn, dn);
+        }
+        writePart(*fmpq_numref(b->v), b->num, nu);
+        mp_limb_t* w = b->den._mp_d;
+        std::fill(w, w + dn - 1, mp_limb_t(0));
+        w[dn - 1] = mp_limb_t(1) << (s.k % GMP_NUMB_BITS);
+        b->den._mp_size = int(dn);
+        *fmpq_denref(b->v) = fmpz(PTR_TO_COEFF(&b->den));
+        if (old)
+            ratyp::freeBig(old);
+        r.m_u.big = b;
+        r.m_form = ratyp::Big;
     }
 };
 
 ratyp& ratyp::bigOp(Op op, const ratyp& r)
 {
-    fmpq_t ta, tb, res;
+    fmpq_t ta, tb;
     fmpq_init(ta);
     fmpq_init(tb);
-    fmpq_init(res);
     const fmpq* a = fracOf(*this, ta, m_form == Big ? m_u.big : nullptr);
     const fmpq* b = fracOf(r, tb, r.m_form == Big ? r.m_u.big : nullptr);
+    dyadic::Sum sum;
+    bool dy = false;
     switch (op) {
-    case Op::Add:
-        if (!dyadic::addmul(res, a, one(), b, false))
-            fmpq_add(res, a, b);
+    case Op::Add: dy = dyadic::addmul(sum, a, one(), b, false); break;
+    case Op::Sub: dy = dyadic::addmul(sum, a, one(), b, true); break;
+    case Op::Mul: {
+        const fmpq zero = {WORD(0), WORD(1)};
+        dy = dyadic::addmul(sum, &zero, a, b, false);
         break;
-    case Op::Sub:
-        if (!dyadic::addmul(res, a, one(), b, true))
-            fmpq_sub(res, a, b);
-        break;
-    case Op::Mul:
-        // res is 0/1 here.
-        if (!dyadic::addmul(res, res, a, b, false))
-            fmpq_mul(res, a, b);
-        break;
-    case Op::Div: fmpq_div(res, a, b); break;
     }
-    BigStore::put(*this, res);
+    case Op::Div: break;
+    }
+    if (dy) {
+        BigStore::put(*this, sum);
+    } else {
+        fmpq_t res;
+        fmpq_init(res);
+        switch (op) {
+        case Op::Add: fmpq_add(res, a, b); break;
+        case Op::Sub: fmpq_sub(res, a, b); break;
+        case Op::Mul: fmpq_mul(res, a, b); break;
+        case Op::Div: fmpq_div(res, a, b); break;
+        }
+        BigStore::put(*this, res);
+        fmpq_clear(res);
+    }
     fmpq_clear(ta);
     fmpq_clear(tb);
-    fmpq_clear(res);
     return *this;
 }
 
@@ -503,41 +570,31 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
 {
     if (a.is_exact_zero() || b.is_exact_zero())
         return;
-    fmpq_t ta, tb;
+    fmpq_t ta, tb, tx;
     fmpq_init(ta);
     fmpq_init(tb);
+    fmpq_init(tx);
     const fmpq* pa = fracOf(a, ta, a.m_form == Big ? a.m_u.big : nullptr);
     const fmpq* pb = fracOf(b, tb, b.m_form == Big ? b.m_u.big : nullptr);
-    if (m_form == Big) {
-        // In place: the sum keeps the storage of this value.
-        if (!dyadic::addmul(m_u.big->v, m_u.big->v, pa, pb, subtract)) {
-            if (subtract)
-                fmpq_submul(m_u.big->v, pa, pb);
-            else
-                fmpq_addmul(m_u.big->v, pa, pb);
-        }
-        if (fitsBounds(fmpq_numref(m_u.big->v)) && fitsBounds(fmpq_denref(m_u.big->v))) {
-            fmpq_t r;
-            fmpq_init(r);
-            fmpq_swap(r, m_u.big->v);
-            BigStore::put(*this, r);
-            fmpq_clear(r);
-        }
+    const fmpq* px = fracOf(*this, tx, m_form == Big ? m_u.big : nullptr);
+    dyadic::Sum sum;
+    if (dyadic::addmul(sum, px, pa, pb, subtract)) {
+        // In place: the sum keeps this value's block when it has room.
+        BigStore::put(*this, sum);
     } else {
         fmpq_t r;
         fmpq_init(r);
-        loadSmall(r, m_u.q.nu, m_u.q.de);
-        if (!dyadic::addmul(r, r, pa, pb, subtract)) {
-            if (subtract)
-                fmpq_submul(r, pa, pb);
-            else
-                fmpq_addmul(r, pa, pb);
-        }
+        fmpq_set(r, px);
+        if (subtract)
+            fmpq_submul(r, pa, pb);
+        else
+            fmpq_addmul(r, pa, pb);
         BigStore::put(*this, r);
         fmpq_clear(r);
     }
     fmpq_clear(ta);
     fmpq_clear(tb);
+    fmpq_clear(tx);
 }
 
 int BigAccess::compare(const ratyp& x, const ratyp& y)

@@ -108,6 +108,11 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
                 std::string err = ReadPointWords(v.substr(tagSize), key, q);
                 if (!err.empty()) {
                     item(Item::Failed, line).err = std::move(err);
+                } else if (q.is_big()) {
+                    // Read again on the reading thread: the memory a big
+                    // fraction's digits take depends on the thread that
+                    // reads them, and the caption shows it.
+                    item(Item::Text, line);
                 } else if (key.coo[LkIndexN] > nelast) {
                     item(Item::Rest, std::string_view(p, std::size_t(r.end - p)));
                     std::size_t s = stopAt.load();
@@ -206,7 +211,16 @@ private:
             if (map.empty() || Lk1LessLk2(map.last_key(), run.front().first)) {
                 if (r.recognisedAt >= first && r.recognisedAt < m_done)
                     m_sink.recognised();
-                map.append_run(std::move(run));
+                // A short run that fits goes into the last chunk, moved
+                // rather than copied (a big fraction keeps its own digits).
+                const std::size_t c = map.chunk_count();
+                if (n < Lmap::ChunkMax && c > 0 && map.chunk_size(c - 1) + n <= Lmap::ChunkMax) {
+                    for (Point& pt : run)
+                        map.append_point(pt.first, std::move(pt.second));
+                    run = Run();
+                } else {
+                    map.append_run(std::move(run));
+                }
                 m_sink.stored(n);
                 continue;
             }

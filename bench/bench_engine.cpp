@@ -328,12 +328,24 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     return results;
 }
 
+// python3 is on the PATH: `command -v` names it.
+bool havePython()
+{
+    FILE* p = popen("command -v python3", "r");
+    if (!p)
+        return false;
+    bool named = false;
+    while (std::fgetc(p) != EOF)
+        named = true;
+    return pclose(p) == 0 && named;
+}
+
 // The same walk in Python with fractions.Fraction (bench/fraction_walk.py):
 // M contributions per second, 0 when python3 or the script is missing.
 double runPythonFractions(int steps)
 {
     const std::string script = std::string(ZEM_BENCH_DIR) + "/fraction_walk.py";
-    if (access(script.c_str(), R_OK) != 0 || std::system("command -v python3 >/dev/null 2>&1") != 0)
+    if (access(script.c_str(), R_OK) != 0 || !havePython())
         return 0;
     const std::string cmd = "python3 '" + script + "' " + std::to_string(steps);
     FILE* p = popen(cmd.c_str(), "r");

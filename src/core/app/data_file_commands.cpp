@@ -17,6 +17,7 @@
 #include "core/base/probar.h"
 #include "core/config/parameter_keywords.h"
 #include "core/config/parameter_table.h"
+#include "core/datafile/data_file_writer.h"
 #include "core/base/read_input.h"
 #include "core/base/save_target.h"
 #include "core/algadd/step_engine.h"
@@ -135,13 +136,19 @@ private:
     std::string m_ofText;
 };
 
+// The Algadd page shows the tables anew, whether it is in front or not.
+void refillAlgaddPage(Workbench& wb)
+{
+    if (wb.aat.page_refresh)
+        wb.aat.page_refresh();
+}
+
 }  // namespace
 
 void ClearAllData(Workbench& wb)
 {
     wb.store.map.clear();
-    for (int t = 0; t < Algadd_TableCount; ++t)
-        wb.aat.aa_reset_table(t);
+    wb.aat.aa_reset_all();
     wb.comment.clear();
 }
 
@@ -238,9 +245,8 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     if (!wb.cpar.suppress_refresh) {
         wb.cpar.ApplyParameters();
         aa_compact_all_on_demand(wb.aat, wb.cpar);
-        // The tables were replaced (or compacted): the page shows them anew.
-        if (wb.aat.page_refresh)
-            wb.aat.page_refresh();
+        // The tables were replaced (or compacted).
+        refillAlgaddPage(wb);
         ui.setActivePage(wb.cpar.kmi(kw::F1_Initial_Active_Page));
         RefreshViews(wb);
     }
@@ -262,6 +268,20 @@ bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast)
         ok = ReadDataFile(wb, nelast);
     }
     ApplyUniformConfigFile(wb);
+    return ok;
+}
+
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full)
+{
+    return SaveWithPageRefresh(wb, name, full, AskTheUser(wb));
+}
+
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full, const SaveChecks& checks)
+{
+    bool written = false;
+    const bool ok = SaveDataFile(wb, name, full, checks, SystemSaveOutput(), written);
+    if (written)
+        refillAlgaddPage(wb);
     return ok;
 }
 

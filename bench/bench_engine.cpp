@@ -393,15 +393,14 @@ Result runSums(bool graph)
     return r;
 }
 
-// Saving and reading the area store: MB of file text per second.
-Result runFile(bool reading)
+// Saving the area store: MB of file text per second.
+Result runSave()
 {
     test::ScriptedUi ui;
     Workbench wb(ui);
     const Workload w{"W2r", true, false, 15};
     buildStart(wb, ui, w);
     DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
-    const std::uint64_t before = baseline::Digest(wb.store.map);
     const std::string name = "zem_bench_" + std::to_string(getpid()) + ".aa1";
     auto save = [&] {
         ui.answers.assign(4, MsgAnswer::Yes);
@@ -410,23 +409,74 @@ Result runFile(bool reading)
     save();
     std::ifstream f(name, std::ios::binary | std::ios::ate);
     const double bytes = double(f.tellg());
-    Result r = timed([&] {
-        const double s = seconds([&] {
-            if (reading) {
-                wb.fileName = name;
-                ReadDataFile(wb, ReadAllSteps);
-            } else {
-                save();
-            }
-        });
-        return std::make_pair(bytes, s);
-    });
+    Result r = timed([&] { return std::make_pair(bytes, seconds(save)); });
     r.points = wb.store.map.size();
     r.digest = baseline::Digest(wb.store.map);
-    if (r.digest != before)
-        std::fprintf(stderr, "F: the store read back differs from the one saved\n");
     std::remove(name.c_str());
     return r;
+}
+
+// Reading the area store back at every thread count, in one process: the
+// timed readings take turns over the counts (as the engine's runs do), so
+// that their ratios compare. B/point: the resident memory the store read
+// takes, in a process of its own for each count.
+std::vector<Result> runReads(const std::vector<int>& threadCounts)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    const Workload w{"W2r", true, false, 15};
+    buildStart(wb, ui, w);
+    DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
+    const std::uint64_t before = baseline::Digest(wb.store.map);
+    const std::string name = "zem_bench_" + std::to_string(getpid()) + ".aa1";
+    ui.answers.assign(4, MsgAnswer::Yes);
+    SaveDataFile(wb, name, true);
+    wb.fileName = name;
+    std::ifstream f(name, std::ios::binary | std::ios::ate);
+    const double bytes = double(f.tellg());
+    const std::size_t counts = threadCounts.size();
+    std::vector<Result> out(counts);
+    for (std::size_t c = 0; c < counts; ++c) {
+        out[c] = inChild([&] {
+            set_algadd_threads(threadCounts[c]);
+            Result r;
+            wb.store.map.clear();
+            const double rss0 = releasedResident();
+            ReadDataFile(wb, ReadAllSteps);
+            r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+            r.digest = baseline::Digest(wb.store.map);
+            r.points = wb.store.map.size();
+            r.ok = true;
+            return r;
+        });
+        if (out[c].digest != before)
+            std::fprintf(stderr, "F: the store read back on %d threads differs from the one saved\n", threadCounts[c]);
+    }
+    auto readOnce = [&](std::size_t c) {
+        set_algadd_threads(threadCounts[c]);
+        return bytes / seconds([&] { ReadDataFile(wb, ReadAllSteps); }) * 1e-6;
+    };
+    for (std::size_t c = 0; c < counts; ++c)
+        readOnce(c);  // warm-up
+    const int runs = std::max(1, envInt("ZEM_BENCH_RUNS", 5));
+    std::vector<std::vector<double>> rates(counts), ratios(counts);
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < counts; ++c) {
+            rates[c].push_back(readOnce(c));
+            if (c > 0)
+                ratios[c].push_back(rates[c].back() / rates[0].back());
+            if (envInt("ZEM_BENCH_VERBOSE", 0))
+                std::fprintf(stderr, "F read %d threads run %d: %.1f MB/s\n", threadCounts[c], i + 1, rates[c].back());
+        }
+    }
+    for (std::size_t c = 0; c < counts; ++c) {
+        out[c].rate = median(rates[c]);
+        if (c > 0)
+            out[c].pairRatio = median(ratios[c]);
+    }
+    set_algadd_threads(0);
+    std::remove(name.c_str());
+    return out;
 }
 
 // f's results, computed in a child process of its own.
@@ -578,8 +628,13 @@ int main()
         row("S1", "Graph1", "1", "M points/s", inChild([] { return runSums(true); }), 0);
     }
     if (selected("F")) {
-        row("F", "save", "1", "MB/s", inChild([] { return runFile(false); }), 0);
-        row("F", "read", "1", "MB/s", inChild([] { return runFile(true); }), 0);
+        row("F", "save", "1", "MB/s", inChild([] { return runSave(); }), 0);
+        const std::vector<Result> rs = inChildAll([&] { return runReads(threadCounts); }, threadCounts.size());
+        for (std::size_t c = 0; c < threadCounts.size(); ++c)
+            row("F", "read", std::to_string(threadCounts[c]), "MB/s", rs[c], 0);
+        for (std::size_t c = 1; c < threadCounts.size(); ++c)
+            std::printf("F    read %d threads / %d thread: %.2fx (median over the rounds)\n", threadCounts[c],
+                        threadCounts[0], rs[c].pairRatio);
     }
     return 0;
 }

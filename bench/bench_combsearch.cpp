@@ -1,11 +1,10 @@
 // Sign patterns tested per second by the combination search.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "core/app/comb_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,12 +19,12 @@ void BM_SearchComb(benchmark::State& state) {
     wb.cpar.setkmi_1("Combtest1_WarnMillions", 1000000);
     const int a = static_cast<int>(state.range(0));
     const int b = static_cast<int>(state.range(1));
-    const std::string path = (std::filesystem::temp_directory_path() / "zem_bench_comb.aa2").string();
+    const zem::test::TempFolder folder("zem_bench_comb_");
+    const std::string path = folder.file("zemcomb.aa2");
     double total = 0;
     zem::comb_pattern_count(a, b, total);
     for (auto _ : state) benchmark::DoNotOptimize(zem::SearchComb(wb, a, b, path));
     state.counters["patterns/s"] = benchmark::Counter(total, benchmark::Counter::kIsIterationInvariantRate);
-    std::filesystem::remove(path);
 }
 BENCHMARK(BM_SearchComb)->Args({30, 6})->Args({16, 10})->Unit(benchmark::kMillisecond);
 

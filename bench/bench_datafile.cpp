@@ -1,17 +1,21 @@
-// Saving and reading a data file of 10^6 points.
+// Saving and reading a data file of 10^6 points; the reading on one thread
+// and on all (BM_ReadDataFile/1 and /<cores>).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "support/null_ui.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/app/workbench.h"
+#include "core/algadd/step_engine.h"
 
 namespace {
 
@@ -92,6 +96,7 @@ void BM_ReadDataFile(benchmark::State& state)
         SaveDataFile(*src, name, true);
     }
     wb->fileName = name;
+    set_algadd_threads(int(state.range(0)));
     for (auto _ : state) {
         if (!ReadDataFile(*wb, ReadAllSteps) || wb->store.map.size() != std::size_t(Points))
             state.SkipWithError("read failed");
@@ -99,9 +104,18 @@ void BM_ReadDataFile(benchmark::State& state)
     const auto bytes = std::filesystem::file_size(name);
     state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
     state.counters["points"] = Points;
+    state.counters["threads"] = double(state.range(0));
+    set_algadd_threads(0);
 }
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadDataFile)
+    ->Arg(1)
+    ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The Algadd engine against the plain baseline, on the workloads of the
 // speed work, plus the sums and the data file over the area store.
 // Prints one table; every figure is the median of the timed runs after one
-// warm-up run. The baseline and each workload of the program's engine run
-// in child processes of their own; the program's thread counts take turns
-// within theirs.
+// warm-up run. The baseline and each workload and exactness mode of the
+// program's engine run in child processes of their own; the program's
+// thread counts take turns within theirs.
 //
 // Environment: ZEM_BENCH_RUNS (timed runs, default 5), ZEM_BENCH_QUICK=1
 // (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
 // (a subset of the workloads), ZEM_BENCH_THREADS=1,4 (thread counts instead
 // of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios),
-// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr).
+// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr),
+// ZEM_BENCH_EXACT=32 (the workloads that also run in the unbounded exact mode
+// run in the 32-bit mode only).
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -107,8 +109,12 @@ struct Workload {
     bool area;
     bool complexWeights;
     int steps;
-    bool bothModes = false;  // also in the unbounded exact mode, in turns with the 32-bit one
+    // Also in the unbounded exact mode, in a process of its own: after big-value
+    // runs, the 32-bit runs of the same process took 40-90 % more CPU time.
+    bool bothModes = false;
 };
+
+bool only32Bit() { return envInt("ZEM_BENCH_EXACT", 0) == 32; }
 
 void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
 {
@@ -135,7 +141,7 @@ struct Result {
     std::uint64_t digest = 0;
     std::uint64_t points = 0;
     double pairRatio = 0;  // median of this rate over the previous count's, round by round
-    double modeRatio = 0;  // unbounded mode: median of this rate over the 32-bit mode's, round by round
+    double modeRatio = 0;  // unbounded mode: this rate over the 32-bit mode's
     bool ok = false;
 };
 
@@ -200,9 +206,9 @@ Result runBaseline(const Workload& w)
 // machine falls on all of them alike and their ratios stay comparable.
 Result inChild(const std::function<Result()>& f);
 
-// Results of runEngine: for each mode (32-bit, then unbounded when the
-// workload runs both), one per thread count.
-std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts)
+// Results of runEngine: for each of the modes (false: 32-bit, true:
+// unbounded), one per thread count.
+std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts, const std::vector<bool>& modes)
 {
     test::ScriptedUi ui;
     Workbench wb(ui);
@@ -215,7 +221,6 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
         set_algadd_threads(th);
     };
-    const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
     const std::size_t counts = threadCounts.size();
 
     // The final store's memory and digest at each thread count, each in a
@@ -328,12 +333,24 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     return results;
 }
 
+// python3 is on the PATH: `command -v` names it.
+bool havePython()
+{
+    FILE* p = popen("command -v python3", "r");
+    if (!p)
+        return false;
+    bool named = false;
+    while (std::fgetc(p) != EOF)
+        named = true;
+    return pclose(p) == 0 && named;
+}
+
 // The same walk in Python with fractions.Fraction (bench/fraction_walk.py):
 // M contributions per second, 0 when python3 or the script is missing.
 double runPythonFractions(int steps)
 {
     const std::string script = std::string(ZEM_BENCH_DIR) + "/fraction_walk.py";
-    if (access(script.c_str(), R_OK) != 0 || std::system("command -v python3 >/dev/null 2>&1") != 0)
+    if (access(script.c_str(), R_OK) != 0 || !havePython())
         return 0;
     const std::string cmd = "python3 '" + script + "' " + std::to_string(steps);
     FILE* p = popen(cmd.c_str(), "r");
@@ -376,15 +393,14 @@ Result runSums(bool graph)
     return r;
 }
 
-// Saving and reading the area store: MB of file text per second.
-Result runFile(bool reading)
+// Saving the area store: MB of file text per second.
+Result runSave()
 {
     test::ScriptedUi ui;
     Workbench wb(ui);
     const Workload w{"W2r", true, false, 15};
     buildStart(wb, ui, w);
     DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
-    const std::uint64_t before = baseline::Digest(wb.store.map);
     const std::string name = "zem_bench_" + std::to_string(getpid()) + ".aa1";
     auto save = [&] {
         ui.answers.assign(4, MsgAnswer::Yes);
@@ -393,23 +409,74 @@ Result runFile(bool reading)
     save();
     std::ifstream f(name, std::ios::binary | std::ios::ate);
     const double bytes = double(f.tellg());
-    Result r = timed([&] {
-        const double s = seconds([&] {
-            if (reading) {
-                wb.fileName = name;
-                ReadDataFile(wb, ReadAllSteps);
-            } else {
-                save();
-            }
-        });
-        return std::make_pair(bytes, s);
-    });
+    Result r = timed([&] { return std::make_pair(bytes, seconds(save)); });
     r.points = wb.store.map.size();
     r.digest = baseline::Digest(wb.store.map);
-    if (r.digest != before)
-        std::fprintf(stderr, "F: the store read back differs from the one saved\n");
     std::remove(name.c_str());
     return r;
+}
+
+// Reading the area store back at every thread count, in one process: the
+// timed readings take turns over the counts (as the engine's runs do), so
+// that their ratios compare. B/point: the resident memory the store read
+// takes, in a process of its own for each count.
+std::vector<Result> runReads(const std::vector<int>& threadCounts)
+{
+    test::ScriptedUi ui;
+    Workbench wb(ui);
+    const Workload w{"W2r", true, false, 15};
+    buildStart(wb, ui, w);
+    DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
+    const std::uint64_t before = baseline::Digest(wb.store.map);
+    const std::string name = "zem_bench_" + std::to_string(getpid()) + ".aa1";
+    ui.answers.assign(4, MsgAnswer::Yes);
+    SaveDataFile(wb, name, true);
+    wb.fileName = name;
+    std::ifstream f(name, std::ios::binary | std::ios::ate);
+    const double bytes = double(f.tellg());
+    const std::size_t counts = threadCounts.size();
+    std::vector<Result> out(counts);
+    for (std::size_t c = 0; c < counts; ++c) {
+        out[c] = inChild([&] {
+            set_algadd_threads(threadCounts[c]);
+            Result r;
+            wb.store.map.clear();
+            const double rss0 = releasedResident();
+            ReadDataFile(wb, ReadAllSteps);
+            r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+            r.digest = baseline::Digest(wb.store.map);
+            r.points = wb.store.map.size();
+            r.ok = true;
+            return r;
+        });
+        if (out[c].digest != before)
+            std::fprintf(stderr, "F: the store read back on %d threads differs from the one saved\n", threadCounts[c]);
+    }
+    auto readOnce = [&](std::size_t c) {
+        set_algadd_threads(threadCounts[c]);
+        return bytes / seconds([&] { ReadDataFile(wb, ReadAllSteps); }) * 1e-6;
+    };
+    for (std::size_t c = 0; c < counts; ++c)
+        readOnce(c);  // warm-up
+    const int runs = std::max(1, envInt("ZEM_BENCH_RUNS", 5));
+    std::vector<std::vector<double>> rates(counts), ratios(counts);
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < counts; ++c) {
+            rates[c].push_back(readOnce(c));
+            if (c > 0)
+                ratios[c].push_back(rates[c].back() / rates[0].back());
+            if (envInt("ZEM_BENCH_VERBOSE", 0))
+                std::fprintf(stderr, "F read %d threads run %d: %.1f MB/s\n", threadCounts[c], i + 1, rates[c].back());
+        }
+    }
+    for (std::size_t c = 0; c < counts; ++c) {
+        out[c].rate = median(rates[c]);
+        if (c > 0)
+            out[c].pairRatio = median(ratios[c]);
+    }
+    set_algadd_threads(0);
+    std::remove(name.c_str());
+    return out;
 }
 
 // f's results, computed in a child process of its own.
@@ -502,9 +569,17 @@ int main()
         const Result base = withBaseline ? inChild([&] { return runBaseline(w); }) : Result{};
         if (withBaseline)
             row(w.name, "baseline", "1", "M contr/s", base, base.rate);
-        const std::size_t modes = w.bothModes ? 2 : 1;
-        const std::vector<Result> rs =
-            inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size() * modes);
+        const std::size_t modes = w.bothModes && !only32Bit() ? 2 : 1;
+        // Each mode in a process of its own, so no run inherits the other mode's heap.
+        std::vector<Result> rs;
+        for (std::size_t m = 0; m < modes; ++m) {
+            const std::vector<Result> got =
+                inChildAll([&] { return runEngine(w, threadCounts, {m == 1}); }, threadCounts.size());
+            rs.insert(rs.end(), got.begin(), got.end());
+        }
+        for (std::size_t c = 0; modes == 2 && c < threadCounts.size(); ++c)
+            if (rs[c].rate > 0)
+                rs[threadCounts.size() + c].modeRatio = rs[threadCounts.size() + c].rate / rs[c].rate;
         for (std::size_t m = 0; m < modes; ++m) {
             for (std::size_t c = 0; c < threadCounts.size(); ++c) {
                 const Result& r = rs[m * threadCounts.size() + c];
@@ -527,12 +602,12 @@ int main()
             for (std::size_t c = 0; c < threadCounts.size(); ++c) {
                 const Result& r32 = rs[c];
                 const Result& ru = rs[threadCounts.size() + c];
-                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (median of the rounds), digests %s\n",
+                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (medians, each mode in a process of its own), digests %s\n",
                             w.name.c_str(), threadCounts[c], ru.modeRatio,
                             ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
             }
         }
-        if (w.name == "W1r" && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
+        if (w.name == "W1r" && modes == 2 && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
             const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
             const double py = runPythonFractions(steps);
             if (py > 0) {
@@ -553,8 +628,13 @@ int main()
         row("S1", "Graph1", "1", "M points/s", inChild([] { return runSums(true); }), 0);
     }
     if (selected("F")) {
-        row("F", "save", "1", "MB/s", inChild([] { return runFile(false); }), 0);
-        row("F", "read", "1", "MB/s", inChild([] { return runFile(true); }), 0);
+        row("F", "save", "1", "MB/s", inChild([] { return runSave(); }), 0);
+        const std::vector<Result> rs = inChildAll([&] { return runReads(threadCounts); }, threadCounts.size());
+        for (std::size_t c = 0; c < threadCounts.size(); ++c)
+            row("F", "read", std::to_string(threadCounts[c]), "MB/s", rs[c], 0);
+        for (std::size_t c = 1; c < threadCounts.size(); ++c)
+            std::printf("F    read %d threads / %d thread: %.2fx (median over the rounds)\n", threadCounts[c],
+                        threadCounts[0], rs[c].pairRatio);
     }
     return 0;
 }

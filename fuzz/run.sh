@@ -16,9 +16,10 @@ tree=$2
 case "$mode" in
 build)
     cxx=${3:-clang++}
+    mkdir -p "$tree"
     cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER="$cxx" -DZEM_FUZZ=ON -DZEM_GUI=OFF -DZEM_BENCH=OFF \
-        -DZEM_FUZZ_SMOKE=OFF >/dev/null
+        -DZEM_FUZZ_SMOKE=OFF >"$tree/configure.log" || { cat "$tree/configure.log"; exit 1; }
     if ! cmake --build "$tree" --target zem_fuzzers -j "${JOBS:-$(nproc)}"; then
         echo "run.sh: the fuzz targets are built with clang ($cxx); code that only g++ accepts" >&2
         echo "        fails here (e.g. a lambda capturing a structured binding)" >&2

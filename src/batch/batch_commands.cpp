@@ -479,8 +479,7 @@ int cmdSet(Session& s, Args& a) {
     Workbench& wb = *s.wb;
     if (!a.entriesFrom.empty()) {
         const int t = a.table.empty() ? wb.aat.aanr : IntValue("--table", a.table, 0, Algadd_TableCount - 1);
-        wb.aat.aa_reset_table(t);
-        std::copy(moves.begin(), moves.end(), wb.aat.tables[t].begin());
+        wb.aat.aa_set_table(t, moves);
     }
     for (const Edit& e : a.edits) switch (e.kind) {
             case Edit::Param: s.setParameter(e.text); break;

@@ -8,16 +8,6 @@ namespace zem::render {
 
 namespace {
 
-QColor qcolor(Color c)
-{
-    return QColor(c.r, c.g, c.b);
-}
-
-QString qtext(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // Text is measured on an image, as the image canvas measures it.
 const QImage& measureDevice()
 {
@@ -114,22 +104,20 @@ void PictureCanvas::resize(int w, int h)
     m_layers.clear();
 }
 
-void PictureCanvas::moveTo(int x, int y)
+PictureCanvas::Shape& PictureCanvas::add(Shape::Kind kind, int x1, int y1, int x2, int y2)
 {
-    m_x = x;
-    m_y = y;
+    Shape& s = m_shapes.emplace_back();
+    s.kind = kind;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.x2 = x2;
+    s.y2 = y2;
+    return s;
 }
 
 void PictureCanvas::lineTo(int x, int y)
 {
-    Shape s;
-    s.kind = Shape::Line;
-    s.x1 = m_x;
-    s.y1 = m_y;
-    s.x2 = x;
-    s.y2 = y;
-    s.pen = m_pen;
-    m_shapes.push_back(std::move(s));
+    add(Shape::Line, m_x, m_y, x, y).pen = m_pen;
     m_x = x;
     m_y = y;
 }
@@ -138,29 +126,17 @@ void PictureCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     if (x2 <= x1 || y2 <= y1)
         return;
-    Shape s;
-    s.kind = Shape::Rect;
-    s.x1 = x1;
-    s.y1 = y1;
-    s.x2 = x2;
-    s.y2 = y2;
+    Shape& s = add(Shape::Rect, x1, y1, x2, y2);
     s.pen = m_pen;
     s.brush = m_brush;
-    m_shapes.push_back(std::move(s));
 }
 
 void PictureCanvas::textOut(int x, int y, const std::string& text)
 {
-    Shape s;
-    s.kind = Shape::Text;
-    s.x1 = x;
-    s.y1 = y;
-    s.x2 = x + textWidthOf(text);
-    s.y2 = y + textHeightOf();
+    Shape& s = add(Shape::Text, x, y, x + textWidthOf(text), y + textHeightOf());
     s.brush = m_brush;
     s.font = m_fontColor;
     s.text = text;
-    m_shapes.push_back(std::move(s));
 }
 
 int PictureCanvas::textWidth(const std::string& text)
@@ -181,10 +157,7 @@ void PictureCanvas::setPixel(int x, int y, Color c)
         QImage layer(m_w, m_h, QImage::Format_ARGB32);
         layer.fill(Qt::transparent);
         m_layers.push_back(std::move(layer));
-        Shape s;
-    s.kind = Shape::Pixels;
-        s.layer = int(m_layers.size()) - 1;
-        m_shapes.push_back(std::move(s));
+        add(Shape::Pixels, 0, 0, 0, 0).layer = int(m_layers.size()) - 1;
     }
     QImage& layer = m_layers[std::size_t(m_shapes.back().layer)];
     reinterpret_cast<QRgb*>(layer.scanLine(y))[x] = qRgb(c.r, c.g, c.b);

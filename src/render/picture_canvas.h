@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/graphs/canvas.h"
+#include "render/drawing_state.h"
 
 namespace zem::render {
 
-class PictureCanvas : public Canvas {
+class PictureCanvas : public DrawingState {
 public:
     explicit PictureCanvas(int w = 0, int h = 0);
 
@@ -22,12 +22,6 @@ public:
     int height() const override { return m_h; }
     void resize(int w, int h) override;
 
-    Color penColor() const override { return m_pen; }
-    void setPenColor(Color c) override { m_pen = c; }
-    void setBrushColor(Color c) override { m_brush = c; }
-    void setFontColor(Color c) override { m_fontColor = c; }
-
-    void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void textOut(int x, int y, const std::string& text) override;
@@ -64,17 +58,14 @@ private:
         int layer = -1;  // Pixels: index into m_layers
     };
 
+    // A new shape at the end of the list, its other fields at their defaults.
+    Shape& add(Shape::Kind kind, int x1, int y1, int x2, int y2);
     void paintLayer(QPainter& p, const QImage& layer, Target target) const;
 
     int m_w = 0;
     int m_h = 0;
     std::vector<Shape> m_shapes;
     std::vector<QImage> m_layers;  // single pixels, transparent elsewhere
-    Color m_pen;
-    Color m_brush = colors::white;
-    Color m_fontColor;
-    int m_x = 0;
-    int m_y = 0;
 };
 
 }  // namespace zem::render

@@ -4,20 +4,6 @@
 
 namespace zem::render {
 
-namespace {
-
-QColor qcolor(Color c)
-{
-    return QColor(c.r, c.g, c.b);
-}
-
-QString qtext(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-}  // namespace
-
 QImageCanvas::QImageCanvas(int w, int h)
 {
     m_font.setPointSize(8);
@@ -68,12 +54,6 @@ void QImageCanvas::setPenColor(Color c)
         pen.setWidth(0);
         m_painter->setPen(pen);
     }
-}
-
-void QImageCanvas::moveTo(int x, int y)
-{
-    m_x = x;
-    m_y = y;
 }
 
 void QImageCanvas::lineTo(int x, int y)

@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <memory>
 
-#include "core/graphs/canvas.h"
+#include "render/drawing_state.h"
 
 namespace zem::render {
 
-class QImageCanvas : public Canvas {
+class QImageCanvas : public DrawingState {
 public:
     explicit QImageCanvas(int w = 0, int h = 0);
     ~QImageCanvas() override;
@@ -20,12 +20,8 @@ public:
     int height() const override { return m_img.height(); }
     void resize(int w, int h) override;
 
-    Color penColor() const override { return m_pen; }
     void setPenColor(Color c) override;
-    void setBrushColor(Color c) override { m_brush = c; }
-    void setFontColor(Color c) override { m_fontColor = c; }
 
-    void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void textOut(int x, int y, const std::string& text) override;
@@ -47,11 +43,6 @@ private:
     QImage m_img;
     std::unique_ptr<QPainter> m_painter;
     QFont m_font;
-    Color m_pen;
-    Color m_brush = colors::white;
-    Color m_fontColor;
-    int m_x = 0;
-    int m_y = 0;
 };
 
 }  // namespace zem::render

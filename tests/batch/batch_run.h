@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace zem::test {
 
@@ -37,19 +40,26 @@ inline std::string shellQuote(const std::string& s)
     return q + "'";
 }
 
+// A command line that ends with exit code 0; what it writes is read and
+// dropped.
+inline bool succeeds(const std::string& line)
+{
+    FILE* p = ::popen((line + " 2>&1").c_str(), "r");
+    if (!p)
+        return false;
+    char buf[4096];
+    while (std::fread(buf, 1, sizeof buf, p) > 0) {
+    }
+    const int st = ::pclose(p);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
 class BatchFolder : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    TempFolder folder{"zem_batch_"};
+    std::filesystem::path dir = folder.path();
 
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("zem_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
@@ -62,10 +72,11 @@ protected:
 
     BatchResult run(const std::vector<std::string>& args) const
     {
-        std::string cmd = shellQuote(ZEM_BATCH_EXE);
+        // Standard input is an empty pipe.
+        std::string cmd = ": | " + shellQuote(ZEM_BATCH_EXE);
         for (const auto& a : args)
             cmd += " " + shellQuote(a);
-        cmd += " >" + shellQuote(file(".out")) + " 2>" + shellQuote(file(".err")) + " </dev/null";
+        cmd += " >" + shellQuote(file(".out")) + " 2>" + shellQuote(file(".err"));
         BatchResult r;
         r.code = shell(cmd);
         r.out = slurp(file(".out"));

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "core/base/cpu_count.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 #ifdef ZEM_BATCH_RENDER
 #include <QGuiApplication>
@@ -58,15 +60,10 @@ std::string quote(const std::string& s) {
 
 class BatchTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    zem::test::TempFolder folder{"zem_batch_"};
+    fs::path dir = folder.path();
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zem_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
@@ -90,8 +87,9 @@ protected:
 
     // A shell pipeline in the test's folder; $B is zem-batch.
     Result pipeline(const std::string& script) const {
-        const std::string cmd = "cd " + quote(dir.string()) + " && B=" + quote(ZEM_BATCH_EXE) + " && (" + script +
-                                ") >" + quote(file(".out")) + " 2>" + quote(file(".err")) + " </dev/null";
+        // Standard input is an empty pipe.
+        const std::string cmd = "cd " + quote(dir.string()) + " && B=" + quote(ZEM_BATCH_EXE) + " && : | (" + script +
+                                ") >" + quote(file(".out")) + " 2>" + quote(file(".err"));
         Result r;
         const int st = std::system(cmd.c_str());
         r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -106,6 +104,18 @@ protected:
         Result r = run({"set", name, "--table", "0", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2",
                         "dk1=1"});
         ASSERT_EQ(r.code, 0) << r.err;
+    }
+
+    // c.aa1: a walk along k1 with weights 1/2 and 1/3 run `steps` steps, its
+    // Range 1 on the last step: the source of a combination search.
+    void makeCombSource(int steps) {
+        ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
+        const std::string n = std::to_string(steps);
+        ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range",
+                       "0", "r1min.n=" + n, "r1max.n=" + n})
+                      .code,
+                  0);
+        ASSERT_EQ(run({"run", "c.aa1", "--steps", n}).code, 0);
     }
 
     // A walk in the plane that keeps every step, p = 1/4 to each neighbour
@@ -450,12 +460,7 @@ TEST_F(BatchTest, TablesOfMovesAsText) {
 
 // comb writes its result file and prints the best combination of every order.
 TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
-    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
-    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
-                   "r1min.n=4", "r1max.n=4"})
-                  .code,
-              0);
-    ASSERT_EQ(run({"run", "c.aa1", "--steps", "4"}).code, 0);
+    ASSERT_NO_FATAL_FAILURE(makeCombSource(4));
     Result r = run({"comb", "c.aa1", "--elements", "5", "--order", "3", "-o", "res.aa2"});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string res = slurp(file("res.aa2"));
@@ -476,12 +481,7 @@ TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
 // A result file that cannot be written completely fails the command; an
 // existing result stays as it was.
 TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
-    ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
-    ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range", "0",
-                   "r1min.n=6", "r1max.n=6"})
-                  .code,
-              0);
-    ASSERT_EQ(run({"run", "c.aa1", "--steps", "6"}).code, 0);
+    ASSERT_NO_FATAL_FAILURE(makeCombSource(6));
     std::ofstream(file("res.aa2")) << "old result\n";
     // A file size limit of 2 KB (with SIGXFSZ ignored the write fails with EFBIG).
     Result r = pipeline("trap '' XFSZ; ulimit -f 2; $B comb c.aa1 --elements 7 --order 4 -o res.aa2");
@@ -513,7 +513,7 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             ::close(master);
             setsid();
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int in = ::open("/dev/null", O_RDONLY);
+            const int in = zem::test::emptyInput();
             if (o < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
             dup2(in, 0);
             dup2(o, 1);
@@ -598,9 +598,8 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
 TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
     makeWalk("w.aa1");
     auto runPinned = [&](const std::string& extra) {
-        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && exec " +
-                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err")) +
-                                " </dev/null";
+        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && : | " +
+                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err"));
         const pid_t pid = fork();
         if (pid == 0) {
             cpu_set_t all, two;
@@ -637,14 +636,9 @@ TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
 TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
     const long limitKB = 100000;
     makePlaneWalk("m.aa1", limitKB);
-    const std::string cmd = "cd " + quote(dir.string()) + " && exec " + quote(ZEM_BATCH_EXE) +
-                            " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
-    const pid_t pid = fork();
+    const pid_t pid = zem::test::startChild(ZEM_BATCH_EXE, {"--yes", "run", "m.aa1", "--steps", "100000", "-o", "out.aa1"},
+                                            file(".out"), file(".err"), dir.string());
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     int st = 0;
     rusage ru{};
     ASSERT_EQ(wait4(pid, &st, 0, &ru), pid);
@@ -691,8 +685,8 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
 // An address-space limit on the child only, never on the whole machine.
 TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
     makePlaneWalk("m.aa1", 2147483647);
-    const std::string cmd = "cd " + quote(dir.string()) + " && ulimit -v 450000 && exec " + quote(ZEM_BATCH_EXE) +
-                            " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err")) + " </dev/null";
+    const std::string cmd = "cd " + quote(dir.string()) + " && ulimit -v 450000 && : | " + quote(ZEM_BATCH_EXE) +
+                            " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err"));
     const int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 3);
@@ -854,15 +848,9 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
     // before the interrupt arrives, and then the run ends on its own.
     ASSERT_EQ(run({"new", "-o", "long.aa1"}).code, 0);
     ASSERT_EQ(run({"set", "long.aa1", "--table", "0", "--entry", "0", "p=1", "dk1=1"}).code, 0);
-    const std::string cmd = std::string(ZEM_BATCH_EXE) + " --yes run " + file("long.aa1") + " --steps 100000000";
-    pid_t pid = fork();
+    const pid_t pid = zem::test::startChild(ZEM_BATCH_EXE, {"--yes", "run", "long.aa1", "--steps", "100000000"},
+                                            file(".out"), file(".err"), dir.string());
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int devnull = ::open("/dev/null", 0);
-        dup2(devnull, 0);
-        execl("/bin/sh", "sh", "-c", ("exec " + cmd + " 2>" + quote(file(".err"))).c_str(), (char*)nullptr);
-        _exit(127);
-    }
     // Interrupt only once the run has taken over Ctrl+C, however loaded the machine is.
     auto catchesSigint = [pid] {
         std::ifstream st("/proc/" + std::to_string(pid) + "/status");

@@ -62,7 +62,7 @@ std::vector<std::string> lines(const std::string& text)
 
 bool python()
 {
-    return std::system("python3 -c 'import csv' >/dev/null 2>&1") == 0;
+    return zem::test::succeeds("python3 -c 'import csv'");
 }
 
 class CsvOutput : public zem::test::BatchFolder {
@@ -206,7 +206,7 @@ namespace {
 std::string pandasPython()
 {
     for (const char* py : {"python3", "/usr/bin/python3"})
-        if (std::system((std::string(py) + " -c 'import pandas' >/dev/null 2>&1").c_str()) == 0)
+        if (zem::test::succeeds(std::string(py) + " -c 'import pandas'"))
             return py;
     return {};
 }

@@ -146,7 +146,7 @@ TEST_F(GraphOutput, AnnotatedGraph2OfAPlaneWalkInOneCommand)
     const std::string pdf = slurp(file("walk.pdf"));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     // Its words are text, not pictures of text.
-    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+    if (zem::test::succeeds("command -v pdftotext")) {
         ASSERT_EQ(shell("pdftotext walk.pdf walk.txt"), 0);
         const std::string words = slurp(file("walk.txt"));
         for (const char* w : {"x=k1", "y=k2", "cnt=49", "0.09766", "SR1:"})
@@ -243,7 +243,7 @@ TEST_F(GraphOutput, Graph2aCurveListAsLegend)
 // Python's csv module reads the numbers back as floats.
 bool python()
 {
-    return std::system("python3 -c 'import csv' >/dev/null 2>&1") == 0;
+    return zem::test::succeeds("python3 -c 'import csv'");
 }
 
 TEST_F(GraphOutput, CsvHoldsTheNumbersBehindThePicture)

@@ -11,6 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check_file() { [ -s "$prefix/$1" ] || fail "missing $1"; }
+have() { [ -n "$(command -v "$1")" ]; }
 
 cmake --install "$build" --prefix "$prefix" > "$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; fail "cmake --install"; }
 
@@ -36,28 +37,28 @@ if [ "$gui" = ON ]; then
         [ "$size" = "$want" ] || fail "$png is not ${n}x${n} ($size)"
     done
     grep -q '^Categories=Science;Math;$' "$prefix/share/applications/zem.desktop" || fail "desktop categories"
-    if command -v desktop-file-validate > /dev/null; then
+    if have desktop-file-validate; then
         out=$(desktop-file-validate "$prefix/share/applications/zem.desktop" 2>&1) || fail "desktop-file-validate: $out"
         [ -z "$out" ] || fail "desktop-file-validate says: $out"
     fi
-    if command -v appstreamcli > /dev/null; then
+    if have appstreamcli; then
         appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.zem.zem.metainfo.xml" \
             > "$prefix/as.log" 2>&1 || { cat "$prefix/as.log"; fail "appstreamcli validate"; }
     fi
     # The install step updated the MIME database of the prefix: .aa1 files
     # are known without another command.
-    if command -v update-mime-database > /dev/null; then
+    if have update-mime-database; then
         [ -s "$prefix/share/mime/mime.cache" ] || fail "the MIME cache was not made"
         grep -q 'application/x-zem-aa1:\*\.aa1' "$prefix/share/mime/globs2" || fail ".aa1 not in the MIME globs"
     fi
-    if command -v update-desktop-database > /dev/null; then
+    if have update-desktop-database; then
         grep -q 'application/x-zem-aa1=zem.desktop' "$prefix/share/applications/mimeinfo.cache" \
             || fail "the desktop database does not open .aa1 files with zem"
     fi
 fi
 
 # Manual pages without roff warnings; every command of the help in zem-batch's page.
-if command -v groff > /dev/null; then
+if have groff; then
     for page in "$prefix"/share/man/man1/*.1; do
         w=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
         [ -z "$w" ] || fail "groff warns about $page: $w"
@@ -90,7 +91,7 @@ if [ "$gui" = ON ]; then
     got=$(complete_words zem-batch graph2 --ann)
     [ "$got" = "--annotate" ] || fail "bash completion of 'graph2 --ann': '$got'"
 fi
-if command -v zsh > /dev/null; then
+if have zsh; then
     zsh -n "$prefix/share/zsh/site-functions/_zem-batch" || fail "zsh completion does not parse"
 fi
 

@@ -27,6 +27,6 @@ if echo "$help" | grep -E '^  graph[12]'; then
 fi
 echo "$help" | grep -q '^  list' || { echo "FAIL: the help lacks list"; exit 1; }
 grep -q 'graph' "$dir/src/batch/zem-batch.1" && { echo "FAIL: the manual page names graph commands"; exit 1; }
-"$exe" graph1 x.aa1 -o x.png > /dev/null 2>&1
+(cd "$dir" && "$exe" graph1 x.aa1 -o x.png > graph1.log 2>&1)
 [ $? -eq 2 ] || { echo "FAIL: graph1 is not a usage error"; exit 1; }
 echo "no-GUI build test passed"

@@ -1,5 +1,8 @@
 #include "core/algadd/algadd_tables.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/config/parameter_keywords.h"
 #include "core/config/registry.h"
 
@@ -58,6 +61,81 @@ void AlgaddTables::aa_reset_all()
 {
     for (int t = 0; t < Algadd_TableCount; ++t)
         aa_reset_table(t);
+}
+
+void AlgaddTables::aa_set_table(int t, std::span<const AlgaddEntry> entries)
+{
+    aa_reset_table(t);
+    const std::size_t n = std::min(entries.size(), std::size_t(Algadd_EntryCount));
+    std::copy(entries.begin(), entries.begin() + std::ptrdiff_t(n), tables[t].begin());
+}
+
+void AlgaddTables::aa_insert_table(int t)
+{
+    for (int u = Algadd_TableCount - 1; u > t; --u)
+        aa_copy_table(u, u - 1);
+    aa_reset_table(t);
+}
+
+void AlgaddTables::aa_remove_table(int t)
+{
+    for (int u = t + 1; u < Algadd_TableCount; ++u)
+        aa_copy_table(u - 1, u);
+    aa_reset_table(Algadd_TableCount - 1);
+}
+
+void AlgaddTables::aa_renumber_tables(bool compact_first)
+{
+    int k = 0;
+    for (int t = 0; t < Algadd_TableCount; ++t) {
+        if (compact_first)
+            aa_compact_table(t);
+        if (aa_used_entries(t) > 0)
+            aa_copy_table(k++, t);
+    }
+    for (; k < Algadd_TableCount; ++k)
+        aa_reset_table(k);
+}
+
+void AlgaddTables::aa_insert_entry(int t, int i)
+{
+    auto& tab = tables[t];
+    for (int j = Algadd_EntryCount - 1; j > i; --j)
+        tab[j] = tab[j - 1];
+    tab[i] = default_entry;
+}
+
+void AlgaddTables::aa_remove_entry(int t, int i)
+{
+    auto& tab = tables[t];
+    for (int j = i; j < Algadd_EntryCount - 1; ++j)
+        tab[j] = tab[j + 1];
+    tab[Algadd_EntryCount - 1] = default_entry;
+}
+
+int AlgaddTables::aa_multiply_weights(int t, int lo, int hi, const cotyp& c, Weights which)
+{
+    auto& tab = tables[t];
+    const int first = std::max(lo, 0);
+    const int last = std::min(hi, Algadd_EntryCount - 1);
+    std::array<cotyp, Algadd_EntryCount> product;
+    for (int i = first; i <= last; ++i) {
+        product[i] = tab[i].p;
+        if (which == Weights::NotUnit && tab[i].p.qq() == 1)
+            continue;
+        product[i] *= c;
+        if (!std::isfinite(product[i].qre()) || !std::isfinite(product[i].qim()))
+            return i;
+    }
+    for (int i = first; i <= last; ++i)
+        tab[i].p = product[i];
+    return -1;
+}
+
+void AlgaddTables::aa_set_weights(int t, int lo, int hi, const cotyp& c)
+{
+    for (int i = std::max(lo, 0); i <= std::min(hi, Algadd_EntryCount - 1); ++i)
+        tables[t][i].p = c;
 }
 
 bool aa_compacts_on_demand(const cphclass& cpar)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "core/lattice/lk.h"
 #include "core/numbers/cotyp.h"
@@ -55,6 +56,36 @@ struct AlgaddTables {
     void aa_copy_table(int dst, int src);
     // "New": every table reset; aanr, selection and statistics kept.
     void aa_reset_all();
+    // Table t holds `entries` from entry 0 on, every other entry empty
+    // (at most Algadd_EntryCount entries are taken).
+    void aa_set_table(int t, std::span<const AlgaddEntry> entries);
+
+    // The operations of the table menu. They take their arguments as given:
+    // the questions and the refresh are the caller's.
+    // Tables t..14 move up one place, table 15 is lost, table t empty.
+    void aa_insert_table(int t);
+    // Tables t+1..15 move down one place, table 15 empty.
+    void aa_remove_table(int t);
+    // The non-empty tables close up at the front in their order, the rest
+    // empty; with `compact_first` each table is compacted before it is
+    // looked at. aanr is not changed.
+    void aa_renumber_tables(bool compact_first);
+    // Entries i..254 of table t move up one place, entry 255 is lost,
+    // entry i empty.
+    void aa_insert_entry(int t, int i);
+    // Entries i+1..255 of table t move down one place, entry 255 empty.
+    void aa_remove_entry(int t, int i);
+    // (Renumbering the entries is aa_compact_table.)
+
+    // p := p * c for the entries lo..hi of table t (clamped to 0..255) that
+    // `which` chooses, all or none: an infinite weight would give infinite
+    // quantities in every later run with no floating error left to stop
+    // them. -1 when done, else the first entry whose product is not finite
+    // (then nothing changed).
+    enum class Weights { All, NotUnit };  // NotUnit: qq(p) != 1
+    int aa_multiply_weights(int t, int lo, int hi, const cotyp& c, Weights which);
+    // p := c for the entries lo..hi of table t (clamped to 0..255).
+    void aa_set_weights(int t, int lo, int hi, const cotyp& c);
 
     // Set by the Algadd page: refill its grid (called only while it is in front).
     std::function<void()> page_refresh;

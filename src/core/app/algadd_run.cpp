@@ -79,72 +79,81 @@ double merge_new_row(Lmap& store, Lmap& new_row_map)
     return added;
 }
 
-}  // namespace
+// The number of steps to make: `steps`, or when it is negative the user's
+// answer (nullopt on Cancel).
+std::optional<int> stepCountToRun(Workbench& wb, int t, const std::string& explanation, const Obarr& obarr,
+                                  std::int32_t nlast0, int steps)
+{
+    if (steps >= 0)
+        return steps;
+    int value = wb.cpar.kmi(kw::Algadd_DefaultStepCount);
+    if (!inputBoundedInt(wb.shell, "Perform Algadd " + std::to_string(t),
+                         explanation + barrier_text(obarr) + "\nFor i iterations of  Algadd " + std::to_string(t)
+                             + "  from n=" + std::to_string(nlast0) + " on",
+                         value, 0, std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return value;
+}
 
-void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, int steps, SecondsClock clock)
+// The step number after the last step made: nlast0 + steps, unless that
+// passes the 32-bit step numbers (the user is told how many are possible).
+std::int64_t endOfRun(Shell& shell, std::int32_t nlast0, int steps)
+{
+    // The last step made must still be a valid step number.
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t(nlast0) + steps,
+                                                    std::numeric_limits<std::int32_t>::max());
+    if (end - nlast0 < steps) {
+        // Step numbers are 32-bit: say why the run is shorter than asked.
+        shell.msg("Only " + std::to_string(end - nlast0) + " of " + std::to_string(steps) + " steps are possible from n="
+                  + std::to_string(nlast0) + ": the step number n cannot pass "
+                  + std::to_string(std::numeric_limits<std::int32_t>::max()) + ".");
+    }
+    return end;
+}
+
+// What every step of one run reads.
+struct RunPlan {
+    int table = 0;
+    int entryCount = 0;  // the used entries of the table
+    const Obarr& barriers;
+    std::int32_t first = 0;  // the last step of the store when the run began
+    std::int64_t end = 0;    // the step after the last one to make
+};
+
+// Where the loop of steps ended: n is the step it reads next (after a
+// failure the one it was reading); `failure` the text of the error that
+// stopped it, if one did.
+struct StepsDone {
+    std::int64_t n = 0;
+    std::optional<std::string> failure;
+};
+
+// The steps from plan.first to plan.end: each step, its barriers, the merge
+// into the store, the memory control (which may stop the run), Break and the
+// progress bar. An error ends the loop inside the step it happened in.
+StepsDone makeSteps(Workbench& wb, const RunPlan& plan, MemControl& mc, std::optional<probar>& bar)
 {
     Shell& shell = wb.shell;
     Ui& ui = wb.ui();
     Lmap& store = wb.store.map;
-
-    const Obarr obarr = make_obarr(wb.cpar);
-    std::int32_t nlast0 = 0;
-    if (!nlast(store, nlast0)) {
-        shell.msg(std::string(EmptyStoreText));
-        return;
-    }
-    if (steps < 0) {
-        int value = wb.cpar.kmi(kw::Algadd_DefaultStepCount);
-        if (!inputBoundedInt(shell, "Perform Algadd " + std::to_string(t),
-                             explanation + barrier_text(obarr) + "\nFor i iterations of  Algadd " + std::to_string(t)
-                                 + "  from n=" + std::to_string(nlast0) + " on",
-                             value, 0, std::numeric_limits<std::int32_t>::max()))
-            return;
-        steps = value;
-    }
-    if (steps <= 0)
-        return;
-
-    const std::int64_t start = clock();
-    // The last step made must still be a valid step number.
-    const std::int64_t target = std::min<std::int64_t>(std::int64_t(nlast0) + steps,
-                                                       std::numeric_limits<std::int32_t>::max());
-    if (target - nlast0 < steps) {
-        // Step numbers are 32-bit: say why the run is shorter than asked.
-        const std::int64_t possible = target - nlast0;
-        shell.msg("Only " + std::to_string(possible) + " of " + std::to_string(steps) + " steps are possible from n=" +
-                  std::to_string(nlast0) + ": the step number n cannot pass " +
-                  std::to_string(std::numeric_limits<std::int32_t>::max()) + ".");
-        if (possible == 0) {
-            wb.aat.aa_last_seconds = 0;
-            wb.aat.aa_last_steps = 0;
-            return;
-        }
-    }
-    const int count = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
-    MemControl mc = make_mem_control(wb.cpar, mode);
-    mc.bigBytes = unbounded_exact() ? big_value_bytes(store) : 0.0;
-    const int barLo = nlast0;
-    const int barHi = int(target - 1);
-    std::optional<probar> bar;
-    bar.emplace(ui, barLo, barHi, " Progress");
-    bkc::start(shell, true);
+    const int barLo = plan.first;
+    const int barHi = int(plan.end - 1);
 
     Lmap new_row_map;
-    std::int64_t n = nlast0;
+    StepsDone done;
+    done.n = plan.first;
+    std::int64_t& n = done.n;
     bool stop = false;
-    bool failed = false;
-    std::string failure;
     try {
-        while (n < target && !stop) {
+        while (n < plan.end && !stop) {
             const auto n32 = static_cast<std::int32_t>(n);
             std::feclearexcept(FE_ALL_EXCEPT);
-            algadd_step(store, wb.aat, t, count, n32, new_row_map);
-            apply_barriers(obarr, new_row_map, n32);
+            algadd_step(store, wb.aat, plan.table, plan.entryCount, n32, new_row_map);
+            apply_barriers(plan.barriers, new_row_map, n32);
             // Before the merge, so no infinite or NaN quantity reaches the store.
             check_float_flags();
             mc.bigBytes += merge_new_row(store, new_row_map);
-            stop = after_step_control(wb, mc, t, n32, [&] {
+            stop = after_step_control(wb, mc, plan.table, n32, [&] {
                 bar.reset();
                 bar.emplace(ui, barLo, barHi, " Progress");
             });
@@ -156,29 +165,62 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
             ++n;
         }
     } catch (const std::exception& e) {
-        failed = true;
-        failure = e.what();
+        done.failure = e.what();
     } catch (const FloatOverflow&) {
-        failed = true;
-        failure = "Break because of floating point overflow in Algadd\n";
+        done.failure = "Break because of floating point overflow in Algadd\n";
     } catch (const FloatMathError& e) {
-        failed = true;
-        failure = "Break because of MathError in Algadd:\n" + e.message;
+        done.failure = "Break because of MathError in Algadd:\n" + e.message;
     } catch (...) {
-        failed = true;
-        failure = "Break because of Algadd error";
+        done.failure = "Break because of Algadd error";
     }
-    if (failed) {
-        // The step may be incomplete.
-        const auto next = static_cast<std::int32_t>(n + 1);
-        new_row_map.clear();
-        erase_rows(store, next, next);
-        shell.msg(failure + "\n\nLast n=" + std::to_string(n + 1) + " deleted, because not necessarily complete.");
+    return done;
+}
+
+// After a failure: the step being made may be incomplete, so it goes.
+void dropIncompleteStep(Workbench& wb, const StepsDone& done)
+{
+    const auto next = static_cast<std::int32_t>(done.n + 1);
+    erase_rows(wb.store.map, next, next);
+    wb.shell.msg(*done.failure + "\n\nLast n=" + std::to_string(done.n + 1)
+                 + " deleted, because not necessarily complete.");
+}
+
+}  // namespace
+
+void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, int steps, SecondsClock clock)
+{
+    Lmap& store = wb.store.map;
+    const Obarr obarr = make_obarr(wb.cpar);
+    std::int32_t nlast0 = 0;
+    if (!nlast(store, nlast0)) {
+        wb.shell.msg(std::string(EmptyStoreText));
+        return;
     }
+    const std::optional<int> count = stepCountToRun(wb, t, explanation, obarr, nlast0, steps);
+    if (!count || *count <= 0)
+        return;
+
+    const std::int64_t start = clock();
+    const std::int64_t end = endOfRun(wb.shell, nlast0, *count);
+    if (end == nlast0) {
+        wb.aat.aa_last_seconds = 0;
+        wb.aat.aa_last_steps = 0;
+        return;
+    }
+    const RunPlan plan{t, aa_used_entries_on_demand(wb.aat, wb.cpar, t), obarr, nlast0, end};
+    MemControl mc = make_mem_control(wb.cpar, mode);
+    mc.bigBytes = unbounded_exact() ? big_value_bytes(store) : 0.0;
+    std::optional<probar> bar;
+    bar.emplace(wb.ui(), plan.first, int(plan.end - 1), " Progress");
+    bkc::start(wb.shell, true);
+
+    const StepsDone done = makeSteps(wb, plan, mc, bar);
+    if (done.failure)
+        dropIncompleteStep(wb, done);
     wb.aat.aa_last_seconds = clock() - start;
-    wb.aat.aa_last_steps = n - nlast0;
+    wb.aat.aa_last_steps = done.n - nlast0;
     RefreshViews(wb);
-    ui.setBreakBoxVisible(false);
+    wb.ui().setBreakBoxVisible(false);
     bar.reset();
 }
 

@@ -45,13 +45,13 @@ void SaveCfgClick(Workbench& wb)
     const std::string name = UniformConfigFileName();
     if (wb.shell.confirm(UniformConfigHintText() + "Do you want to save current configuration as\nuniform default in   " +
                          name + "?"))
-        SaveDataFile(wb, name, false);
+        SaveWithPageRefresh(wb, name, false);
     UpdateMenuHints(wb);
 }
 
 void SaveCfgQuicklyClick(Workbench& wb)
 {
-    SaveDataFile(wb, UniformConfigFileName(), false);
+    SaveWithPageRefresh(wb, UniformConfigFileName(), false);
     UpdateMenuHints(wb);
 }
 

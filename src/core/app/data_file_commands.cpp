@@ -17,8 +17,12 @@
 #include "core/base/probar.h"
 #include "core/config/parameter_keywords.h"
 #include "core/config/parameter_table.h"
+#include "core/datafile/data_file_writer.h"
 #include "core/base/read_input.h"
 #include "core/base/save_target.h"
+#include "core/algadd/step_engine.h"
+#include "core/datafile/data_file_ranges.h"
+#include "core/datafile/data_file_reader.h"
 
 namespace zem {
 
@@ -29,13 +33,122 @@ std::string dec(std::int64_t v)
     return std::to_string(v);
 }
 
+// What the reading does with each line, whichever thread read its words:
+// counts lines and points, shows the progress, and asks about a faulty line.
+class LineTaker final : public DataLineSink {
+public:
+    LineTaker(Workbench& wb, std::int32_t nelast, const std::string& name)
+        : m_wb(wb), m_ui(wb.ui()), m_nelast(nelast), m_name(name)
+    {
+        m_k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
+        if (m_k < 1)
+            m_k = 1;
+        m_nextDisplay = m_k;
+    }
+
+    bool ok = true;
+    bool isDataFile = false;
+    int status = LineOther;
+    std::optional<probar> bar;
+
+    // The loop goes on after the line before.
+    bool goesOn() const { return ok && status != LinePointBeyondLimit; }
+
+    bool line(std::string_view text) override
+    {
+        ++m_lineNumber;
+        recognise(text);
+        return after(ParseDataLine(m_wb, m_lsiz, status, m_nelast, text));
+    }
+    bool result(std::string_view text, const std::string& err, int st) override
+    {
+        ++m_lineNumber;
+        recognise(text);
+        status = st;
+        return after(err);
+    }
+    void stored(std::size_t n) override
+    {
+        m_lineNumber += std::int64_t(n);
+        status = LinePointStored;
+        const std::int64_t end = m_points + std::int64_t(n);
+        while (m_nextDisplay <= end) {
+            m_points = m_nextDisplay;
+            m_nextDisplay += m_k;
+            display();
+        }
+        m_points = end;
+    }
+    void recognised() override { isDataFile = true; }
+
+private:
+    void recognise(std::string_view text)
+    {
+        if (!isDataFile)
+            isDataFile = IsDataFileLine(m_wb.cpar, text);
+    }
+
+    void display()
+    {
+        if (m_lsiz > 0 && m_ofText.empty()) {
+            bar.emplace(m_ui, 0, m_lsiz, " Progress");
+            m_ofText = " of " + dec(m_lsiz);
+        }
+        if (bar)
+            bar->set(m_points > m_lsiz ? m_lsiz : int(m_points));
+        m_ui.setCaption("lattice point " + dec(m_points) + m_ofText + " read from " + m_name);
+    }
+
+    bool after(const std::string& err)
+    {
+        ok = err.empty();
+        if (status == LinePointStored) {
+            // The next multiple of k is counted towards, not divided out.
+            const bool show = ++m_points == m_nextDisplay;
+            if (show)
+                m_nextDisplay += m_k;
+            if (ok && show)
+                display();
+        }
+        if (!ok) {
+            if (m_wb.shell.wl() >= 1)
+                m_ui.beep();
+            if (m_wb.shell.wl() >= 2) {
+                const std::string q = "Error reading line " + dec(m_lineNumber) + " of " + m_name + ":\n" + err +
+                                      "\n(Abort of reading will cause default init.)" + "\n\nDo you want to proceed?";
+                ok = m_ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
+            } else {
+                ok = true;
+            }
+        }
+        return goesOn();
+    }
+
+    Workbench& m_wb;
+    Ui& m_ui;
+    const std::int32_t m_nelast;
+    const std::string& m_name;
+    std::int64_t m_k = 1;
+    std::int64_t m_points = 0;
+    std::int64_t m_nextDisplay = 1;
+    std::int64_t m_lineNumber = 0;
+    std::int32_t m_lsiz = 0;
+    std::string m_ofText;
+};
+
+// The Algadd page shows the tables anew, whether it is in front or not.
+void refillAlgaddPage(Workbench& wb)
+{
+    if (wb.aat.page_refresh)
+        wb.aat.page_refresh();
+}
+
 }  // namespace
 
 void ClearAllData(Workbench& wb)
 {
     wb.store.map.clear();
-    for (int t = 0; t < Algadd_TableCount; ++t)
-        wb.aat.aa_reset_table(t);
+    wb.aat.aa_reset_all();
     wb.comment.clear();
 }
 
@@ -72,72 +185,41 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     if (!configOnly)
         ClearAllData(wb);
 
-    std::int64_t k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
-    if (k < 1)
-        k = 1;
-    std::int64_t points = 0;
-    std::int64_t nextDisplay = k;
-    std::int64_t lineNumber = 0;
-    bool ok = true;
-    bool recognised = false;
-    int status = LineOther;
-    std::int32_t lsiz_of_infile = 0;
-    std::string ofText;
-    std::optional<probar> bar;
-    std::string line;
-    LineReader reader(input, fd);
+    LineTaker lines(wb, nelast, name);
     int readError = 0;
+    const std::int64_t regularSize = S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : -1;
+    const int threads = configOnly ? 1 : algadd_threads();
 
     try {
-        while (ok && status != LinePointBeyondLimit && reader.next(line)) {
-            // A file cut short while we read it: its last line is not the file's.
-            if (reader.unended() && S_ISREG(st.st_mode) && reader.bytesRead() < st.st_size)
-                break;
-            ++lineNumber;
-            if (!recognised)
-                recognised = IsDataFileLine(wb.cpar, line);
-            const std::string err = ParseDataLine(wb, lsiz_of_infile, status, nelast, line);
-            ok = err.empty();
-            if (status == LinePointStored) {
-                // The next multiple of k is counted towards, not divided out.
-                const bool display = ++points == nextDisplay;
-                if (display)
-                    nextDisplay += k;
-                if (ok && display) {
-                    if (lsiz_of_infile > 0 && ofText.empty()) {
-                        bar.emplace(ui, 0, lsiz_of_infile, " Progress");
-                        ofText = " of " + dec(lsiz_of_infile);
-                    }
-                    if (bar)
-                        bar->set(points > lsiz_of_infile ? lsiz_of_infile : int(points));
-                    ui.setCaption("lattice point " + dec(points) + ofText + " read from " + name);
-                }
+        std::int64_t bytesRead = 0;
+        if (threads > 1) {
+            const DataLinesEnd end = ReadDataLines(wb, nelast, input, fd, regularSize, threads, lines);
+            readError = end.error;
+            bytesRead = end.bytesRead;
+        } else {
+            std::string line;
+            LineReader reader(input, fd);
+            while (lines.goesOn() && reader.next(line)) {
+                // A file cut short while we read it: its last line is not the file's.
+                if (reader.unended() && regularSize >= 0 && reader.bytesRead() < regularSize)
+                    break;
+                lines.line(line);
+                line.clear();
             }
-            if (!ok) {
-                if (wb.shell.wl() >= 1)
-                    ui.beep();
-                if (wb.shell.wl() >= 2) {
-                    const std::string q = "Error reading line " + dec(lineNumber) + " of " + name + ":\n" + err +
-                                          "\n(Abort of reading will cause default init.)" +
-                                          "\n\nDo you want to proceed?";
-                    ok = ui.messageBox(q, MsgButtons::YesAbort, MsgIcon::Information) == MsgAnswer::Yes;
-                } else {
-                    ok = true;
-                }
-            }
-            line.clear();
+            readError = reader.error();
+            bytesRead = reader.bytesRead();
         }
-        readError = reader.error();
         // A file that ends before the size it had when opened was cut while
         // we read it: what came in is not the file.
-        if (readError == 0 && ok && status != LinePointBeyondLimit && S_ISREG(st.st_mode) &&
-            reader.bytesRead() < st.st_size)
+        if (readError == 0 && lines.goesOn() && regularSize >= 0 && bytesRead < regularSize)
             readError = ENODATA;
     } catch (const std::bad_alloc&) {
         // The points read so far took the memory; they are given back below.
         readError = ENOMEM;
     }
-    bar.reset();
+    lines.bar.reset();
+    bool ok = lines.ok;
+    const bool recognised = lines.isDataFile;
 
     if (readError != 0) {
         InitPrgPar(wb.cpar, ui.windowGeometry());
@@ -163,9 +245,8 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     if (!wb.cpar.suppress_refresh) {
         wb.cpar.ApplyParameters();
         aa_compact_all_on_demand(wb.aat, wb.cpar);
-        // The tables were replaced (or compacted): the page shows them anew.
-        if (wb.aat.page_refresh)
-            wb.aat.page_refresh();
+        // The tables were replaced (or compacted).
+        refillAlgaddPage(wb);
         ui.setActivePage(wb.cpar.kmi(kw::F1_Initial_Active_Page));
         RefreshViews(wb);
     }
@@ -187,6 +268,20 @@ bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast)
         ok = ReadDataFile(wb, nelast);
     }
     ApplyUniformConfigFile(wb);
+    return ok;
+}
+
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full)
+{
+    return SaveWithPageRefresh(wb, name, full, AskTheUser(wb));
+}
+
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full, const SaveChecks& checks)
+{
+    bool written = false;
+    const bool ok = SaveDataFile(wb, name, full, checks, SystemSaveOutput(), written);
+    if (written)
+        refillAlgaddPage(wb);
     return ok;
 }
 

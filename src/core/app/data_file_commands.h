@@ -1,12 +1,15 @@
 #pragma once
 // Reading the current data file into the Workbench: the page switch, the
 // question after a faulty line, the reset on abort, and the parameters
-// applied and the views refreshed at the end.
+// applied and the views refreshed at the end. Saving it with the refresh
+// that follows.
 
 #include <cstdint>
+#include <string>
 
 #include "core/datafile/data_file_reader.h"
 #include "core/base/read_input.h"
+#include "core/base/save_target.h"
 
 namespace zem {
 
@@ -27,5 +30,11 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input);
 // ReadDataFile, then the uniform configuration file when it exists (the
 // display is refreshed only once).
 bool ReadWithUniformConfig(Workbench& wb, std::int32_t nelast);
+
+// The saves of the program's commands: SaveDataFile (questions to the
+// user), then the Algadd page refilled once the contents were made, since
+// the writer's compaction on demand may have changed the tables it shows.
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full);
+bool SaveWithPageRefresh(Workbench& wb, const std::string& name, bool full, const SaveChecks& checks);
 
 }  // namespace zem

@@ -105,7 +105,7 @@ void ReadNewCfgClick(Workbench& wb)
 void Save1Click(Workbench& wb)
 {
     if (wb.file_was_read)
-        SaveDataFile(wb, wb.fileName, true);
+        SaveWithPageRefresh(wb, wb.fileName, true);
     else
         SaveAs1Click(wb);
 }
@@ -126,7 +126,7 @@ void SaveAs1Click(Workbench& wb)
     // The dialog has asked about replacing the file already.
     SaveChecks checks = AskTheUser(wb);
     checks.chosenName = true;
-    SaveDataFile(wb, wb.fileName, true, checks);
+    SaveWithPageRefresh(wb, wb.fileName, true, checks);
 }
 
 bool ReadStartFile(Workbench& wb, const std::string& fileName)

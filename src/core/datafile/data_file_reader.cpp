@@ -92,55 +92,11 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
         return {};
     }
     Lk key;
-    const char* p = rest.data();
-    const char* const e = p + rest.size();
-    int count = 0;
-    for (int j = 0; j < MaxDimCount; ++j) {
-        while (p != e && isWhite(*p))
-            ++p;
-        std::int32_t v;
-        if (p == e || !intWord(p, e, v)) {
-            if (p == e && count == 0)
-                count = -1;  // nothing at all to read
-            break;
-        }
-        key.coo[sl_icoo(j)] = v;
-        ++count;
-    }
-    std::string_view word;
-    if (count == MaxDimCount) {
-        std::size_t pos = std::size_t(p - rest.data());
-        word = nextWord(rest, pos);
-        if (!word.empty())
-            ++count;
-    }
-    if (count != MaxDimCount + 1)
-        return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
-    if (word.size() > MaxQuantityChars)
-        return "entry_lattice: quantity text longer than " + dec(MaxQuantityChars) + " characters";
-
     cotyp q;
-    if (!q.from_text(word))
-        return "entry_lattice: Error in cotyp quantity";
-    if (q.is_zero())
-        return "entry_lattice: NullQuantity input is redundant";
-
-    Lmap& map = wb.store.map;
-    // Files hold their points in key order: a key beyond the last one is new
-    // and belongs at the end, so only other keys need a search.
-    const bool atEnd = map.empty() || Lk1LessLk2(map.last_key(), key);
-    if (!atEnd && map.find(key) != map.end())
-        return "entry_lattice: coordinate already occupied";
-    if (key.coo[LkIndexN] > nelast) {
-        status = LinePointBeyondLimit;
-        return {};
-    }
-    if (atEnd)
-        map.append_point(key, std::move(q));
-    else
-        map.set_point(key, q);
-    status = LinePointStored;
-    return {};
+    std::string err = ReadPointWords(rest, key, q);
+    if (!err.empty())
+        return err;
+    return StoreReadPoint(wb, status, nelast, key, std::move(q));
 }
 
 std::string entry_algadd(const DataFileContext& wb, std::string& rest)
@@ -335,6 +291,76 @@ std::string entry_range(const DataFileContext& wb, const std::string& keyword, s
 
 }  // namespace
 
+std::string_view StripDataLine(std::string_view v)
+{
+    while (!v.empty() && isStrippedChar(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && isStrippedChar(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+bool IsPointLine(const cparclass& c, std::string_view v)
+{
+    const std::string_view tagL(c.tag_l);
+    return v.substr(0, tagL.size()) == tagL && (v.size() == tagL.size() || v[tagL.size()] == ' ');
+}
+
+std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
+{
+    const char* p = rest.data();
+    const char* const e = p + rest.size();
+    int count = 0;
+    for (int j = 0; j < MaxDimCount; ++j) {
+        while (p != e && isWhite(*p))
+            ++p;
+        std::int32_t v;
+        if (p == e || !intWord(p, e, v)) {
+            if (p == e && count == 0)
+                count = -1;  // nothing at all to read
+            break;
+        }
+        key.coo[sl_icoo(j)] = v;
+        ++count;
+    }
+    std::string_view word;
+    if (count == MaxDimCount) {
+        std::size_t pos = std::size_t(p - rest.data());
+        word = nextWord(rest, pos);
+        if (!word.empty())
+            ++count;
+    }
+    if (count != MaxDimCount + 1)
+        return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
+    if (word.size() > MaxQuantityChars)
+        return "entry_lattice: quantity text longer than " + dec(MaxQuantityChars) + " characters";
+    if (!q.from_text(word))
+        return "entry_lattice: Error in cotyp quantity";
+    if (q.is_zero())
+        return "entry_lattice: NullQuantity input is redundant";
+    return {};
+}
+
+std::string StoreReadPoint(const DataFileContext& wb, int& status, std::int32_t nelast, const Lk& key, cotyp&& q)
+{
+    Lmap& map = wb.store.map;
+    // Files hold their points in key order: a key beyond the last one is new
+    // and belongs at the end, so only other keys need a search.
+    const bool atEnd = map.empty() || Lk1LessLk2(map.last_key(), key);
+    if (!atEnd && map.find(key) != map.end())
+        return "entry_lattice: coordinate already occupied";
+    if (key.coo[LkIndexN] > nelast) {
+        status = LinePointBeyondLimit;
+        return {};
+    }
+    if (atEnd)
+        map.append_point(key, std::move(q));
+    else
+        map.set_point(key, q);
+    status = LinePointStored;
+    return {};
+}
+
 // A line this program writes or reads with meaning: a tag or parameter
 // line, or one of the writer's comment lines. A file without any such line
 // is no data file (a text, another encoding, random bytes).
@@ -401,11 +427,7 @@ std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infil
                           std::string_view line)
 {
     status = LineOther;
-    std::string_view v(line);
-    while (!v.empty() && isStrippedChar(v.front()))
-        v.remove_prefix(1);
-    while (!v.empty() && isStrippedChar(v.back()))
-        v.remove_suffix(1);
+    const std::string_view v = StripDataLine(line);
     if (v.empty())
         return {};
     const cparclass& c = wb.cpar;
@@ -419,9 +441,8 @@ std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infil
         return {};
     }
     // Point lines make up nearly all of a file: no copies for them.
-    const std::string_view tagL(c.tag_l);
-    if (v.substr(0, tagL.size()) == tagL && (v.size() == tagL.size() || v[tagL.size()] == ' '))
-        return entry_lattice(wb, status, nelast, v.substr(tagL.size()));
+    if (IsPointLine(c, v))
+        return entry_lattice(wb, status, nelast, v.substr(c.tag_l.size()));
 
     std::string rest(v);
     const std::string keyword = NextToken(rest);

@@ -14,6 +14,7 @@ namespace zem {
 
 struct DataFileContext;
 class cparclass;
+class cotyp;
 
 // Read limits: everything, or only the parameter lines.
 inline constexpr std::int32_t ReadAllSteps = std::numeric_limits<std::int32_t>::max();
@@ -29,6 +30,20 @@ inline constexpr int LinePointBeyondLimit = 2;  // the reading ends here
 // followed by a line break; the reading drops the last break at the end.
 std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string_view line);
+
+// The parts of ParseDataLine that the reading on several threads uses apart.
+// A line without the blanks and control characters at either end.
+std::string_view StripDataLine(std::string_view line);
+// A stripped line is a point line: the tag, then a blank or nothing.
+bool IsPointLine(const cparclass& c, std::string_view stripped);
+// The words of a point line after its tag: the key and a non-zero quantity,
+// or the error text of the line. Depends on nothing but the words (and the
+// exact mode), so any thread may read them.
+std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q);
+// What follows for a point line read: the checks against the points stored
+// before it, then the point stored (status LinePointStored), or the end of
+// the reading at a step beyond nelast (LinePointBeyondLimit).
+std::string StoreReadPoint(const DataFileContext& wb, int& status, std::int32_t nelast, const Lk& key, cotyp&& q);
 
 // A line this program writes or reads with meaning: a tag or parameter
 // line, or one of the writer's comment lines. A file without any such line

@@ -253,9 +253,6 @@ void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::stri
     writeComment(out, wb.comment);
     wb.cpar.WriteParameterLines(out);
     writeAlgadd(wb, out);
-    // A compaction may have changed the tables the page shows.
-    if (wb.aat.page_refresh)
-        wb.aat.page_refresh();
 
     WriteLkLine(out, c.tag_lkoffset, wb.store.view.offset.coo);
     out << '\n';
@@ -286,6 +283,14 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
 bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
                   SaveOutput& output)
 {
+    bool written = false;
+    return SaveDataFile(wb, name, full, checks, output, written);
+}
+
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+                  SaveOutput& output, bool& written)
+{
+    written = false;
     StoreWindowGeometry(wb.cpar, wb.windowGeometry());
 
     if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
@@ -311,7 +316,12 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
     std::string failure;
     try {
         const SaveResult r = SaveFile(
-            name, [&](std::ostream& out) { WriteDataFile(wb, out, name, full, date); }, checks, output);
+            name,
+            [&](std::ostream& out) {
+                written = true;
+                WriteDataFile(wb, out, name, full, date);
+            },
+            checks, output);
         if (!r.ok)
             failure = r.refused ? r.reason : failureText(name, r);
     } catch (const std::bad_alloc&) {

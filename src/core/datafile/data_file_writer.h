@@ -32,6 +32,11 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
                   SaveOutput& output = SystemSaveOutput());
 bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
                   SaveOutput& output = SystemSaveOutput());
+// As above; `written` tells whether the contents were made (the writer ran,
+// so the Algadd tables went through their compaction on demand), also when
+// the save failed after that.
+bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+                  SaveOutput& output, bool& written);
 
 // The checks of a save from the window: questions go to the user.
 SaveChecks AskTheUser(const DataFileContext& wb);

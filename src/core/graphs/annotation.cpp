@@ -109,11 +109,11 @@ void drawSide(Canvas& c, const Metrics& m, const GraphAnnotation& a, int x, int 
 
 }  // namespace
 
-GraphAnnotation Graph1Annotation(const GraphContext& wb, const G1Par& g)
+GraphAnnotation Graph1Annotation(const GraphContext& cx, const G1Par& g)
 {
     GraphAnnotation a;
     const G1Labels& L = g.labels;
-    const bool bw = wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
+    const bool bw = cx.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
     const std::string heading[2] = {L.sr1, L.sr2};
     const std::string cnt[2] = {L.cnt1, L.cnt2};
     const std::string x[2] = {L.x1, L.x2};
@@ -156,10 +156,10 @@ GraphAnnotation Graph1Annotation(const GraphContext& wb, const G1Par& g)
     return a;
 }
 
-GraphAnnotation Graph2Annotation(const GraphContext& wb, const G2Labels& L, const Grid& list)
+GraphAnnotation Graph2Annotation(const GraphContext& cx, const G2Labels& L, const Grid& list)
 {
     GraphAnnotation a;
-    const int rb = wb.graphs.g2_rb;
+    const int rb = cx.graphs.g2_rb;
     AnnotationLine line;
     line.heading = rb >= 5 ? L.sr2 : L.sr1;
     if (rb >= 0 && rb <= 9)
@@ -172,7 +172,7 @@ GraphAnnotation Graph2Annotation(const GraphContext& wb, const G2Labels& L, cons
         // The curves along x; their y values are in the list.
         a.listHeading = list.cell(1, 0);
         for (int row = 1; row < list.rowCount(); ++row) {
-            const int state = row - 1 < nyabs_max ? wb.g2at.states[std::size_t(row - 1)] : 0;
+            const int state = row - 1 < nyabs_max ? cx.g2at.states[std::size_t(row - 1)] : 0;
             AnnotationKey k{list.cell(0, row) + "  " + list.cell(1, row), state == 1 ? colors::blue : colors::red,
                             state != 0};
             a.list.push_back(std::move(k));

@@ -46,9 +46,9 @@ struct GraphAnnotation {
 };
 
 // From the last drawing of Graph1 (labels, ticks, colours as drawn).
-GraphAnnotation Graph1Annotation(const GraphContext& wb, const G1Par& g);
+GraphAnnotation Graph1Annotation(const GraphContext& cx, const G1Par& g);
 // From the last drawing of Graph2 or Graph2a: its labels and its list.
-GraphAnnotation Graph2Annotation(const GraphContext& wb, const G2Labels& labels, const Grid& list);
+GraphAnnotation Graph2Annotation(const GraphContext& cx, const G2Labels& labels, const Grid& list);
 
 // Where the parts of an annotated picture go; all in picture pixels.
 struct AnnotationLayout {

@@ -27,18 +27,18 @@ double littlegr(double q)
     return q == 0 ? e : q + std::fabs(q) * e;
 }
 
-int level(int wb, int ws, double s)
+int level(int cx, int ws, double s)
 {
-    return std::clamp(int(ws * s) + wb, 0, 255);
+    return std::clamp(int(ws * s) + cx, 0, 255);
 }
 
 }  // namespace
 
-void ColourScale::setFromParameters(const GraphContext& wb)
+void ColourScale::setFromParameters(const GraphContext& cx)
 {
-    white_base = wb.cpar.kmi(kw::Graph2_color_white_offset) * 255 / 100;
+    white_base = cx.cpar.kmi(kw::Graph2_color_white_offset) * 255 / 100;
     white_span = 255 - white_base;
-    color_mode = wb.cpar.kmi(kw::Graph2_color_mode);
+    color_mode = cx.cpar.kmi(kw::Graph2_color_mode);
 }
 
 void set_linear_fclimit(ColourScale& cs, double vmin, double vmax)
@@ -85,9 +85,9 @@ void Set_equally_distributed_fclimit(Report& shell, ColourScale& cs, const doubl
 
 Color clg2_from_01(Report& shell, const ColourScale& cs, double t)
 {
-    const int wb = cs.white_base;
+    const int cx = cs.white_base;
     const int ws = cs.white_span;
-    auto v = [&](double s) { return level(wb, ws, s); };
+    auto v = [&](double s) { return level(cx, ws, s); };
     switch (cs.color_mode) {
     case 0: {
         const int g = v(t);
@@ -114,8 +114,8 @@ Color clg2_from_01(Report& shell, const ColourScale& cs, double t)
     default:
         shell.msg("clg2_from_01: invalid g2_colormode " + std::to_string(cs.color_mode));
         shell.msg("clg2_from_01: invalid color");
-        // The colour value wb: red wb, green and blue 0.
-        return rgb(std::clamp(wb, 0, 255), 0, 0);
+        // The colour value cx: red cx, green and blue 0.
+        return rgb(std::clamp(cx, 0, 255), 0, 0);
     }
 }
 
@@ -153,15 +153,15 @@ Color color_from_fcl_table(Report& shell, const ColourScale& cs, double q)
     return clg2_from_01(shell, cs, fcl_position(shell, cs, q));
 }
 
-void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors& gc,
+void DrawColourLegend(const GraphContext& cx, ColourScale& cs, const GridColors& gc,
                       std::array<G2LegendLabel, g2_legend_count>& legend, Canvas& cld)
 {
-    const int p = wb.cpar.kmi(kw::Graph_num_precision);
+    const int p = cx.cpar.kmi(kw::Graph_num_precision);
     cs.legend_counter = 0;
     for (G2LegendLabel& label : legend) {
         const int k = cs.legend_counter;
         const double t = 0.05 * k;
-        label.background = clg2_from_01(wb.shell, cs, t);
+        label.background = clg2_from_01(cx.shell, cs, t);
         label.font = t < 0.5 ? gc.axis : gc.grid;
         label.text = num_text(cs.fclimit[48 * k], p);
         ++cs.legend_counter;
@@ -173,7 +173,7 @@ void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors&
         return;
     const Color saved = cld.penColor();
     for (int i = 0; i < h; ++i) {
-        cld.setPenColor(clg2_from_01(wb.shell, cs, h > 1 ? double(i) / (h - 1) : 0.0));
+        cld.setPenColor(clg2_from_01(cx.shell, cs, h > 1 ? double(i) / (h - 1) : 0.0));
         cld.moveTo(0, h - 1 - i);
         cld.lineTo(w - 1, h - 1 - i);
     }

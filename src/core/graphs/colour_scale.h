@@ -24,7 +24,7 @@ struct ColourScale {
     int color_mode = 0;
 
     // White base, white span and colour mode from their parameters.
-    void setFromParameters(const GraphContext& wb);
+    void setFromParameters(const GraphContext& cx);
 };
 
 // fclimit[i] = vmin + i * (vmax - vmin) / 960.
@@ -45,7 +45,7 @@ struct G2LegendLabel {
 inline constexpr int g2_legend_count = 21;
 
 // The 21 legend labels (index 0 at the bottom) and the distribution image.
-void DrawColourLegend(const GraphContext& wb, ColourScale& cs, const GridColors& gc,
+void DrawColourLegend(const GraphContext& cx, ColourScale& cs, const GridColors& gc,
                       std::array<G2LegendLabel, g2_legend_count>& legend, Canvas& cld);
 
 }  // namespace zem

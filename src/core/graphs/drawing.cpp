@@ -57,14 +57,14 @@ double round_down_nice(double value, double span)
     return value;
 }
 
-std::pair<double, double> y_scale_with_border(const GraphContext& wb, double lo, double hi)
+std::pair<double, double> y_scale_with_border(const GraphContext& cx, double lo, double hi)
 {
     if (!(lo < hi))
         return {lo, hi};
-    const double b = 0.01 * wb.cpar.kmi(kw::Graph_y_border_percent) * (hi - lo);
+    const double b = 0.01 * cx.cpar.kmi(kw::Graph_y_border_percent) * (hi - lo);
     double top = hi + b;
     double bottom = lo - b;
-    if (wb.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
+    if (cx.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
         top = round_up_nice(top, hi - lo);
         bottom = round_down_nice(bottom, hi - lo);
     }
@@ -91,10 +91,10 @@ std::string grid_value_text(double v, int precision)
     return num_text(v, precision);
 }
 
-void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
+void DrawGrid(const GraphContext& cx, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
               double xmax, double ymin, double ymax)
 {
-    const cparclass& par = wb.cpar;
+    const cparclass& par = cx.cpar;
     if (!graph2) {
         colors.grid = par.kmi(kw::Graph1_OnlyBlackWhite) != 0 ? colors::black : colors::silver;
         colors.axis = colors::black;
@@ -115,7 +115,7 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
             image.setFontColor(colors.axis);
             break;
         default:
-            wb.shell.msg("DrawGrid: invalid colormode");
+            cx.shell.msg("DrawGrid: invalid colormode");
             break;
         }
     }
@@ -195,11 +195,11 @@ void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool gr
     }
 }
 
-void warn_too_less_pixel(const GraphContext& wb, const std::string& axis, bool overlap)
+void warn_too_less_pixel(const GraphContext& cx, const std::string& axis, bool overlap)
 {
-    if (wb.cpar.kmi(kw::Graph_BeepMsgIfTooLessPixel) == 0)
+    if (cx.cpar.kmi(kw::Graph_BeepMsgIfTooLessPixel) == 0)
         return;
-    wb.shell.msgl(3, "Warning:\n too less pixel along " + axis
+    cx.shell.msgl(3, "Warning:\n too less pixel along " + axis
                          + (overlap ? "\nOverlapping summation per pixel is possible.\n"
                                     : "\nNot all, only one sum per pixel can be displayed.\n"));
 }

@@ -30,7 +30,7 @@ double round_down_nice(double value, double span);
 
 // (bottom, top) of a y window with the border of Graph_y_border_percent,
 // rounded when Graph_Gridlines_Auto; (lo, hi) unchanged unless lo < hi.
-std::pair<double, double> y_scale_with_border(const GraphContext& wb, double lo, double hi);
+std::pair<double, double> y_scale_with_border(const GraphContext& cx, double lo, double hi);
 
 // The whole surface in black (dark) or white; the pen colour is kept, the
 // brush stays at the fill colour.
@@ -40,11 +40,11 @@ void resize_image(Canvas& image, int W, int H);
 // Grid lines, their lettering and the axes over a W x H window. graph2 picks
 // the Graph2 colours (by Graph2_color_mode) instead of Graph1's. A window
 // without width or height (or not finite) draws nothing.
-void DrawGrid(const GraphContext& wb, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
+void DrawGrid(const GraphContext& cx, GridColors& colors, Canvas& image, bool graph2, int W, int H, double xmin,
               double xmax, double ymin, double ymax);
 
 // The too-few-pixels warning (level 3), only with Graph_BeepMsgIfTooLessPixel.
-void warn_too_less_pixel(const GraphContext& wb, const std::string& axis, bool overlap);
+void warn_too_less_pixel(const GraphContext& cx, const std::string& axis, bool overlap);
 
 // Text of a scale value: general format, Graph_num_precision digits, ".".
 std::string grid_value_text(double v, int precision);

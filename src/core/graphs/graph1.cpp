@@ -83,17 +83,17 @@ void forPointsInRanges(const Lmap& map, const RangeTable& table, int rfirst, int
 
 // The image size, the labels of a fresh computation and the emptied curves;
 // false when there is nothing to compute (the status says why).
-bool startCalc(const GraphContext& wb, G1Par& g, int width, int height, int divmode)
+bool startCalc(const GraphContext& cx, G1Par& g, int width, int height, int divmode)
 {
     g.labels.behind.clear();
-    if (wb.store.map.empty()) {
+    if (cx.store.map.empty()) {
         g.labels.behind = EmptyStoreText;
         return false;
     }
     g.hpixcount = width;
     g.vpixcount = height;
     if (g.hpixcount > G1Chainsize) {
-        wb.shell.msgl(3, "Calc_gc_from_lgl: hpixcount=" + std::to_string(width) + " set to G1Chainsize="
+        cx.shell.msgl(3, "Calc_gc_from_lgl: hpixcount=" + std::to_string(width) + " set to G1Chainsize="
                              + std::to_string(G1Chainsize));
         g.hpixcount = G1Chainsize;
     }
@@ -126,15 +126,15 @@ bool startCalc(const GraphContext& wb, G1Par& g, int width, int height, int divm
 
 // The ranges to compute into g.rfirst..g.rlast: both when their x scale is
 // common, else those with a ticked box; false when none is ticked.
-bool chooseRanges(const GraphContext& wb, G1Par& g)
+bool chooseRanges(const GraphContext& cx, G1Par& g)
 {
-    const GraphControls& boxes = wb.graphs;
+    const GraphControls& boxes = cx.graphs;
     auto ticked = [&](int r) {
         return std::any_of(boxes.g1_checked[r].begin(), boxes.g1_checked[r].end(), [](bool b) { return b; });
     };
     int rfirst = 0;
     int rlast = 1;
-    if (wb.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0) {
+    if (cx.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0) {
         rfirst = ticked(0) ? 0 : 1;
         rlast = ticked(1) ? 1 : 0;
         if (!ticked(0) && !ticked(1)) {
@@ -263,22 +263,22 @@ void fillGaps(G1Par& g, int fill, const StepParityGaps& noValueAt, int span, dou
 
 // The computation proper, phase by phase; returns normally also when it
 // stops with a status.
-void calc(const GraphContext& wb, G1Par& g, int width, int height)
+void calc(const GraphContext& cx, G1Par& g, int width, int height)
 {
-    const cparclass& par = wb.cpar;
-    const Lmap& map = wb.store.map;
+    const cparclass& par = cx.cpar;
+    const Lmap& map = cx.store.map;
     const int divmode = par.kmi(kw::Graph1_divmode);
-    if (!startCalc(wb, g, width, height, divmode) || !chooseRanges(wb, g))
+    if (!startCalc(cx, g, width, height, divmode) || !chooseRanges(cx, g))
         return;
 
     // The x extent of the points in the ranges, widened by one step each side.
-    const RangeTable& table = wb.s1.current();
+    const RangeTable& table = cx.s1.current();
     const std::size_t pointCount = map.size();
-    probar pb(wb.ui(), 0, clamp_int(pointCount), " Progress");
+    probar pb(cx.ui(), 0, clamp_int(pointCount), " Progress");
     const int every = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
     const std::string ofN = " of " + std::to_string(pointCount);
     const bool found = G1FindXExtent(map, table, g.rfirst, g.rlast, every, [&](int i) {
-        wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
+        cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
         pb.set(i);
     }, g.xmin, g.xmax);
     const std::int64_t lo = std::int64_t(g.xmin) - 1;
@@ -293,11 +293,11 @@ void calc(const GraphContext& wb, G1Par& g, int width, int height)
     const double ppi = double(g.hpixcount) / span;
     g.pix_per_icoo = ppi;
     if (ppi < 1)
-        warn_too_less_pixel(wb, "x in Graph 1\n (pix_per_icoo = " + num_text(ppi, 7) + " < 1)\n", false);
+        warn_too_less_pixel(cx, "x in Graph 1\n (pix_per_icoo = " + num_text(ppi, 7) + " < 1)\n", false);
 
     // The sums per pixel column.
     G1SumColumns(map, table, g.rfirst, g.rlast, every, [&](int i) {
-        wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
+        cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
         pb.set(i);
     }, g.xmin, ppi, g.hpixcount, g.range);
 
@@ -363,12 +363,12 @@ G1Par::G1Par()
             range[r].curves[k].color = curve_colors[r][k];
 }
 
-void Calc_gc_from_lgl(const GraphContext& wb, G1Par& g, int width, int height)
+void Calc_gc_from_lgl(const GraphContext& cx, G1Par& g, int width, int height)
 {
     g.valid = false;
     fp_clear();
     try {
-        calc(wb, g, width, height);
+        calc(cx, g, width, height);
         const std::string fe = fp_error_text();
         if (!fe.empty()) {
             g.valid = false;
@@ -378,12 +378,12 @@ void Calc_gc_from_lgl(const GraphContext& wb, G1Par& g, int width, int height)
         g.valid = false;
         g.labels.behind = "Error when calculating G1Par";
     }
-    wb.restoreCaption();
+    cx.restoreCaption();
 }
 
-void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image)
+void DrawGraph1(const GraphContext& cx, G1Par& g, Canvas& image)
 {
-    const RangeTable& table = wb.s1.current();
+    const RangeTable& table = cx.s1.current();
     G1Labels& L = g.labels;
     L.cnt1 = "cnt=" + std::to_string(g.range[0].cnt);
     L.cnt2 = "cnt=" + std::to_string(g.range[1].cnt);
@@ -408,21 +408,21 @@ void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image)
         return;
     L.imageVisible = true;
 
-    const auto [bottom, top] = y_scale_with_border(wb, lo, hi);
+    const auto [bottom, top] = y_scale_with_border(cx, lo, hi);
     if (k == 2) {
         L.oplotVisible = true;
-        if (wb.graphs.g1_oplot) {
+        if (cx.graphs.g1_oplot) {
             L.oplot = "o";
-            DrawGraph1Oplot(wb, g, image, bottom, top);
+            DrawGraph1Oplot(cx, g, image, bottom, top);
             return;
         }
         L.oplot = "T";
     }
 
     clear_image(image, false);
-    DrawGrid(wb, g.gc, image, false, g.hpixcount, g.vpixcount, g.xmin, g.xmax, bottom, top);
-    const bool bw = wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
-    const bool edges = wb.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
+    DrawGrid(cx, g.gc, image, false, g.hpixcount, g.vpixcount, g.xmin, g.xmax, bottom, top);
+    const bool bw = cx.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0;
+    const bool edges = cx.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
     for (const G1Range& rg : g.range)
         for (const G1CurveData& c : rg.curves) {
             if (!c.checked)
@@ -442,7 +442,7 @@ void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image)
         }
 }
 
-void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bottom, double top)
+void DrawGraph1Oplot(const GraphContext& cx, G1Par& g, Canvas& image, double bottom, double top)
 {
     std::vector<const G1CurveData*> cs;
     for (const G1Range& rg : g.range)
@@ -450,7 +450,7 @@ void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bot
             if (c.checked)
                 cs.push_back(&c);
     if (cs.size() != 2) {
-        wb.shell.msg("oplot: not 2 but " + std::to_string(cs.size()) + " valid curves");
+        cx.shell.msg("oplot: not 2 but " + std::to_string(cs.size()) + " valid curves");
         return;
     }
     const G1CurveData& A = *cs[0];
@@ -459,9 +459,9 @@ void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bot
     const double m = (bottom + top) / 2;
     const double h = g.hpixcount * (top - bottom) / g.vpixcount / 2;
     clear_image(image, false);
-    DrawGrid(wb, g.gc, image, false, g.hpixcount, g.vpixcount, m - h, m + h, bottom, top);
-    image.setPenColor(wb.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0 ? colors::black : colors::red);
-    const int skip = wb.cpar.kmi(kw::Graph1_oplot_skip_zeros);
+    DrawGrid(cx, g.gc, image, false, g.hpixcount, g.vpixcount, m - h, m + h, bottom, top);
+    image.setPenColor(cx.cpar.kmi(kw::Graph1_OnlyBlackWhite) != 0 ? colors::black : colors::red);
+    const int skip = cx.cpar.kmi(kw::Graph1_oplot_skip_zeros);
     double x = 0;
     double y = 0;
     bool first = true;
@@ -489,30 +489,30 @@ void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bot
     }
 }
 
-void Graph1Refresh(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height, bool recalculate)
+void Graph1Refresh(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height, bool recalculate)
 {
     // The boxes keep the user's ticks; ApplyParameters sets them from the
     // parameters (so a click is not undone when state saving is off).
     resize_image(image, std::max(0, width), std::max(0, height));
     for (int r = 0; r < 2; ++r)
         for (int k = 0; k < G1CurveCount; ++k)
-            g.range[r].curves[k].checked = wb.graphs.g1_checked[r][k];
+            g.range[r].curves[k].checked = cx.graphs.g1_checked[r][k];
     if (recalculate)
-        Calc_gc_from_lgl(wb, g, image.width(), image.height());
-    DrawGraph1(wb, g, image);
+        Calc_gc_from_lgl(cx, g, image.width(), image.height());
+    DrawGraph1(cx, g, image);
 }
 
-void Graph1CheckBoxClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
+void Graph1CheckBoxClick(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height)
 {
-    SaveGraph1CheckBoxes(wb.cpar, wb.graphs);
-    Graph1Refresh(wb, g, image, width, height, wb.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0);
+    SaveGraph1CheckBoxes(cx.cpar, cx.graphs);
+    Graph1Refresh(cx, g, image, width, height, cx.cpar.kmi(kw::Graph1_quick_xscale_r12_common) == 0);
 }
 
-void Graph1OplotClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height)
+void Graph1OplotClick(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height)
 {
-    wb.graphs.g1_oplot = !wb.graphs.g1_oplot;
-    wb.cpar.setkmi_1(kw::Graph1_oplot_if_2_curves, wb.graphs.g1_oplot ? 1 : 0);
-    Graph1Refresh(wb, g, image, width, height, false);
+    cx.graphs.g1_oplot = !cx.graphs.g1_oplot;
+    cx.cpar.setkmi_1(kw::Graph1_oplot_if_2_curves, cx.graphs.g1_oplot ? 1 : 0);
+    Graph1Refresh(cx, g, image, width, height, false);
 }
 
 }  // namespace zem

@@ -68,7 +68,7 @@ extern const std::array<const char*, G1CurveCount> g1_curve_caption;
 Color g1_curve_color(int r, int curve);
 
 // Fills G1Par from the store for an image of width x height pixels.
-void Calc_gc_from_lgl(const GraphContext& wb, G1Par& g, int width, int height);
+void Calc_gc_from_lgl(const GraphContext& cx, G1Par& g, int width, int height);
 // The two passes of Calc_gc_from_lgl over the store. Both visit the points
 // inside the ranges rfirst..rlast of table in key order and call
 // progress(i) after every e-th point of the store (e >= 1).
@@ -83,15 +83,15 @@ void G1SumColumns(const Lmap& map, const RangeTable& table, int rfirst, int rlas
                   const std::function<void(int)>& progress, std::int32_t xmin, double ppi, int h,
                   std::array<G1Range, 2>& range);
 // Draws the last computation with the current ticks; sets the labels.
-void DrawGraph1(const GraphContext& wb, G1Par& g, Canvas& image);
+void DrawGraph1(const GraphContext& cx, G1Par& g, Canvas& image);
 // One curve against the other; exactly two curves must be ticked.
-void DrawGraph1Oplot(const GraphContext& wb, G1Par& g, Canvas& image, double bottom, double top);
+void DrawGraph1Oplot(const GraphContext& cx, G1Par& g, Canvas& image, double bottom, double top);
 
 // The page's refresh: size the image, copy the ticks, compute when asked, draw.
-void Graph1Refresh(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height, bool recalculate);
-// A check box changed (its state is already in wb.graphs).
-void Graph1CheckBoxClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height);
+void Graph1Refresh(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height, bool recalculate);
+// A check box changed (its state is already in cx.graphs).
+void Graph1CheckBoxClick(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height);
 // Label_g1_oplot clicked: toggle the second-curve plot.
-void Graph1OplotClick(const GraphContext& wb, G1Par& g, Canvas& image, int width, int height);
+void Graph1OplotClick(const GraphContext& cx, G1Par& g, Canvas& image, int width, int height);
 
 }  // namespace zem

@@ -39,19 +39,19 @@ const std::string rb_keyword = kw::Graph2_RB_re_im_qa_qq_cntAt_12;
 
 // The image size and the labels of a fresh computation; false when there
 // is nothing to compute (the status says why).
-bool startCalc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
+bool startCalc(const GraphContext& cx, G2Par& g, G2Labels& L, int width, int height)
 {
     g.cnt = 0;
     g.hpixcount = width;
     g.vpixcount = height;
     L.status.clear();
     if (g.hpixcount > max_hpixcount) {
-        wb.shell.msgl(3, "Calc_v_from_lgl: hpixcount=" + std::to_string(width) + " set to max_hpixcount="
+        cx.shell.msgl(3, "Calc_v_from_lgl: hpixcount=" + std::to_string(width) + " set to max_hpixcount="
                              + std::to_string(max_hpixcount));
         g.hpixcount = max_hpixcount;
     }
     if (g.vpixcount > max_vpixcount) {
-        wb.shell.msgl(3, "Calc_v_from_lgl: vpixcount=" + std::to_string(height) + " set to max_vpixcount="
+        cx.shell.msgl(3, "Calc_v_from_lgl: vpixcount=" + std::to_string(height) + " set to max_vpixcount="
                              + std::to_string(max_vpixcount));
         g.vpixcount = max_vpixcount;
     }
@@ -59,7 +59,7 @@ bool startCalc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int hei
         L.status = "No pixel";
         return false;
     }
-    if (wb.store.map.empty()) {
+    if (cx.store.map.empty()) {
         L.status = EmptyStoreText;
         return false;
     }
@@ -273,7 +273,7 @@ void doubleBoxWidths(G2Par& g, const std::vector<Band>& rows)
 }
 
 // The too-few-pixels warning for the axes with less than a pixel per step.
-void warnFewPixels(const GraphContext& wb, const G2Par& g, bool overlap)
+void warnFewPixels(const GraphContext& cx, const G2Par& g, bool overlap)
 {
     const double xpp = g.xpix_per_icoo;
     const double ypp = g.ypix_per_icoo;
@@ -288,31 +288,31 @@ void warnFewPixels(const GraphContext& wb, const G2Par& g, bool overlap)
         axis = "x in Graph 2\n (xpix_per_icoo = " + xs + " < 1)\n";
     else
         axis = "y in Graph 2\n (ypix_per_icoo = " + ys + " < 1)";
-    warn_too_less_pixel(wb, axis, overlap);
+    warn_too_less_pixel(cx, axis, overlap);
 }
 
 // The computation proper, phase by phase; returns normally also when it
 // stops with a status.
-void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
+void calc(const GraphContext& cx, G2Par& g, G2Labels& L, int width, int height)
 {
-    const cparclass& par = wb.cpar;
-    const Lmap& map = wb.store.map;
-    if (!startCalc(wb, g, L, width, height))
+    const cparclass& par = cx.cpar;
+    const Lmap& map = cx.store.map;
+    if (!startCalc(cx, g, L, width, height))
         return;
     const bool divide = par.kmi(kw::Graph2_divide_y_by_count) != 0;
     L.sr1 = divide ? "SR1/cnt:" : "SR1:";
     L.sr2 = divide ? "SR2/cnt:" : "SR2:";
-    Graph2SetValueAndRange(wb, g);
+    Graph2SetValueAndRange(cx, g);
 
-    const RangeTable& table = wb.s1.current();
+    const RangeTable& table = cx.s1.current();
     const PlotAxes axes{g.r == 0 ? table.ix1g : table.ix2g, g.r == 0 ? table.iy1g2 : table.iy2g2};
     const std::size_t pointCount = map.size();
-    probar pb(wb.ui(), 0, clamp_int(pointCount), " Progress");
+    probar pb(cx.ui(), 0, clamp_int(pointCount), " Progress");
     const int every = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
     const std::string ofN = " of " + std::to_string(pointCount);
     auto progress = [&](const char* what) {
-        return [&wb, &pb, &ofN, what](int i) {
-            wb.ui().setCaption("lattice point " + std::to_string(i) + ofN + what);
+        return [&cx, &pb, &ofN, what](int i) {
+            cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + what);
             pb.set(i);
         };
     };
@@ -337,7 +337,7 @@ void calc(const GraphContext& wb, G2Par& g, G2Labels& L, int width, int height)
         L.sep = " d ";
         doubleBoxWidths(g, boxes.rows);
     }
-    warnFewPixels(wb, g, overlap);
+    warnFewPixels(cx, g, overlap);
     g.valid = true;
 }
 }  // namespace
@@ -357,9 +357,9 @@ std::unique_ptr<G2Par> G2Par::create()
     return g;
 }
 
-void Graph2SetValueAndRange(const GraphContext& wb, G2Par& g)
+void Graph2SetValueAndRange(const GraphContext& cx, G2Par& g)
 {
-    const int rb = wb.graphs.g2_rb;
+    const int rb = cx.graphs.g2_rb;
     g.r = rb >= 5 ? 1 : 0;
     g.kind = rb < 0 ? rb : rb % 5;
     g.vmin = B;
@@ -370,20 +370,20 @@ void Graph2SetValueAndRange(const GraphContext& wb, G2Par& g)
     const int H = std::clamp(int(g.vpixcount), 0, max_vpixcount);
     for (int ix = 0; ix < W; ++ix)
         std::fill_n(&g.val(ix, 0), H, 0.0);
-    g.cs.setFromParameters(wb);
+    g.cs.setFromParameters(cx);
 }
 
-void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int width, int height)
+void Calc_v_from_lgl(const GraphContext& cx, G2Par& g, G2Labels& labels, int width, int height)
 {
     g.valid = false;
     fp_clear();
     try {
-        calc(wb, g, labels, width, height);
+        calc(cx, g, labels, width, height);
         std::string fe = fp_error_text();
         // The linear colour scale spreads vmax - vmin over its levels; with
         // values near the double limits that overflows and every pixel would
         // take one colour.
-        const bool linear = wb.cpar.kmi("Graph2_color_distribution") != 0 && wb.cpar.kmi("Graph2a_ny") == 0;
+        const bool linear = cx.cpar.kmi(kw::Graph2_color_distribution) != 0 && cx.cpar.kmi(kw::Graph2a_ny) == 0;
         if (fe.empty() && g.valid && linear && !std::isfinite(double(fclimit_count - 1) * (g.vmax - g.vmin)))
             fe = "Floating point overflow";
         if (!fe.empty()) {
@@ -394,12 +394,12 @@ void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int wid
         g.valid = false;
         labels.status = "Error when calculating G1Par";
     }
-    wb.restoreCaption();
+    cx.restoreCaption();
 }
 
-void SetColourLimits(const GraphContext& wb, G2Par& g)
+void SetColourLimits(const GraphContext& cx, G2Par& g)
 {
-    if (wb.cpar.kmi(kw::Graph2_color_distribution) != 0) {
+    if (cx.cpar.kmi(kw::Graph2_color_distribution) != 0) {
         set_linear_fclimit(g.cs, g.vmin, g.vmax);
         return;
     }
@@ -412,16 +412,16 @@ void SetColourLimits(const GraphContext& wb, G2Par& g)
             if (used.empty() || used.back() != v)
                 used.push_back(v);
         }
-    Set_equally_distributed_fclimit(wb.shell, g.cs, used.data(), used.size());
+    Set_equally_distributed_fclimit(cx.shell, g.cs, used.data(), used.size());
 }
 
-void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld, Grid& list)
+void DrawGraph2(const GraphContext& cx, G2Par& g, G2Labels& L, Canvas& image, Canvas& cld, Grid& list)
 {
-    const RangeTable& table = wb.s1.current();
+    const RangeTable& table = cx.s1.current();
     L.cnt = "cnt=" + std::to_string(g.cnt);
     L.x = "x=" + LkCooName(g.r == 0 ? table.ix1g : table.ix2g);
     L.y = "y=" + LkCooName(g.r == 0 ? table.iy1g2 : table.iy2g2);
-    const int ny = wb.cpar.kmi(kw::Graph2a_ny);
+    const int ny = cx.cpar.kmi(kw::Graph2a_ny);
     L.ny_button = "set ny:" + std::to_string(ny);
     L.legendVisible = false;
     L.listVisible = false;
@@ -430,73 +430,73 @@ void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& L, Canvas& image, Ca
 
     clear_image(image, true);
     if (ny != 0) {
-        PlotMultiple1DGraphsOnGimage2(wb, g, L, image, list);
+        PlotMultiple1DGraphsOnGimage2(cx, g, L, image, list);
         return;
     }
     const int W = g.hpixcount;
     const int H = g.vpixcount;
     {
-        probar pb(wb.ui(), 0, H, " Progress");
-        SetColourLimits(wb, g);
-        const int lines = std::max(1, int(wb.cpar.kmi(kw::Graph2_LineCountPerDisplay)));
+        probar pb(cx.ui(), 0, H, " Progress");
+        SetColourLimits(cx, g);
+        const int lines = std::max(1, int(cx.cpar.kmi(kw::Graph2_LineCountPerDisplay)));
         const std::string ofH = " of " + std::to_string(H);
         for (int iy = 0; iy < H; ++iy) {
             if (iy % lines == 0) {
-                wb.ui().setCaption("Plotting line " + std::to_string(iy) + ofH);
+                cx.ui().setCaption("Plotting line " + std::to_string(iy) + ofH);
                 pb.set(iy);
             }
             const int row = H - 1 - iy;
             double cur = g.val(0, iy);
-            Color c = color_from_fcl_table(wb.shell, g.cs, cur);
+            Color c = color_from_fcl_table(cx.shell, g.cs, cur);
             for (int ix = 1; ix < W; ++ix) {
                 image.setPixel(ix - 1, row, c);
                 const double v = g.val(ix, iy);
                 if (v != cur) {
                     cur = v;
-                    c = color_from_fcl_table(wb.shell, g.cs, cur);
+                    c = color_from_fcl_table(cx.shell, g.cs, cur);
                 }
             }
             image.setPixel(W - 1, row, c);
         }
-        DrawGrid(wb, L.gc, image, true, W, H, g.xmin, g.xmax, g.ymin, g.ymax);
-        DrawColourLegend(wb, g.cs, L.gc, L.legend, cld);
+        DrawGrid(cx, L.gc, image, true, W, H, g.xmin, g.xmax, g.ymin, g.ymax);
+        DrawColourLegend(cx, g.cs, L.gc, L.legend, cld);
         L.distribution = "^c         q->";
         L.legendVisible = true;
-        wb.restoreCaption();
+        cx.restoreCaption();
     }
 }
 
-void Graph2Refresh(const GraphContext& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
+void Graph2Refresh(const GraphContext& cx, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
                    int height, bool fromRadioButton, const std::function<void(const G2Par&)>& afterDraw)
 {
     if (fromRadioButton) {
-        SaveGraph2RadioButton(wb.cpar, wb.graphs);
+        SaveGraph2RadioButton(cx.cpar, cx.graphs);
     } else {
-        const int index = wb.cpar.kmi(rb_keyword);
+        const int index = cx.cpar.kmi(rb_keyword);
         if (index < 0 || index > 9) {
             const std::string tail = "Invalid default index: \nkmi(\"Graph2_RB_re_im_qa_qq_cntAt_12\")="
                                      + std::to_string(index);
-            wb.shell.msg("Graph2_deviating_RB_state: " + tail);
+            cx.shell.msg("Graph2_deviating_RB_state: " + tail);
             // The ticking routine refuses the same index; nothing is ticked.
-            wb.shell.msg("InitPrgPar: " + tail);
+            cx.shell.msg("InitPrgPar: " + tail);
             return;
         }
-        if (wb.graphs.g2_rb != index) {
+        if (cx.graphs.g2_rb != index) {
             // Ticking the button runs its click handler, which refreshes.
-            wb.graphs.g2_rb = index;
-            Graph2Refresh(wb, labels, image, cld, list, width, height, true, afterDraw);
+            cx.graphs.g2_rb = index;
+            Graph2Refresh(cx, labels, image, cld, list, width, height, true, afterDraw);
             return;
         }
     }
 
     std::unique_ptr<G2Par> g = G2Par::create();
     if (!g) {
-        wb.shell.msg("Allocation of " + std::string("48") + " MB not possible,\nnot enough free memory");
+        cx.shell.msg("Allocation of " + std::string("48") + " MB not possible,\nnot enough free memory");
         return;
     }
     resize_image(image, std::max(0, width), std::max(0, height));
-    Calc_v_from_lgl(wb, *g, labels, image.width(), image.height());
-    DrawGraph2(wb, *g, labels, image, cld, list);
+    Calc_v_from_lgl(cx, *g, labels, image.width(), image.height());
+    DrawGraph2(cx, *g, labels, image, cld, list);
     if (afterDraw)
         afterDraw(*g);
 }

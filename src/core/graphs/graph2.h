@@ -70,23 +70,23 @@ struct G2Labels {
 extern const std::array<const char*, 10> g2_radio_caption;
 
 // Range and value kind from the ticked radio button, reset of the block.
-void Graph2SetValueAndRange(const GraphContext& wb, G2Par& g);
-void Calc_v_from_lgl(const GraphContext& wb, G2Par& g, G2Labels& labels, int width, int height);
+void Graph2SetValueAndRange(const GraphContext& cx, G2Par& g);
+void Calc_v_from_lgl(const GraphContext& cx, G2Par& g, G2Labels& labels, int width, int height);
 // Linear or distributed limits over the used pixels.
-void SetColourLimits(const GraphContext& wb, G2Par& g);
-void DrawGraph2(const GraphContext& wb, G2Par& g, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list);
+void SetColourLimits(const GraphContext& cx, G2Par& g);
+void DrawGraph2(const GraphContext& cx, G2Par& g, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list);
 
 // The whole refresh: radio state, block, size, computation, drawing.
 // afterDraw, when given, sees the block before it is freed.
-void Graph2Refresh(const GraphContext& wb, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
+void Graph2Refresh(const GraphContext& cx, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
                    int height, bool fromRadioButton,
                    const std::function<void(const G2Par&)>& afterDraw = {});
 
 // Graph2a: the stack of 1-D curves over x, one per chosen y.
-void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Labels& labels, Canvas& image, Grid& list);
+void PlotMultiple1DGraphsOnGimage2(const GraphContext& cx, const G2Par& g, G2Labels& labels, Canvas& image, Grid& list);
 // The y values of the curves, curve 1 first.
 std::vector<std::int32_t> g2a_curve_y_values(int ny, std::int32_t ymin, std::int32_t ymax);
 // Pixel offset between successive curves.
-int g2a_dypix(const GraphContext& wb, int nyabs, int vpixcount);
+int g2a_dypix(const GraphContext& cx, int nyabs, int vpixcount);
 
 }  // namespace zem

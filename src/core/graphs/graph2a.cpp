@@ -29,23 +29,23 @@ std::vector<std::int32_t> g2a_curve_y_values(int ny, std::int32_t ymin, std::int
     return yv;
 }
 
-int g2a_dypix(const GraphContext& wb, int nyabs, int vpixcount)
+int g2a_dypix(const GraphContext& cx, int nyabs, int vpixcount)
 {
     if (nyabs < 2)
         return 0;
-    const int dyp = (wb.cpar.kmi(kw::Graph2a_max_dypix_percent) * vpixcount / 100) / (nyabs - 1);
-    return std::min(dyp, int(wb.cpar.kmi(kw::Graph2a_max_dypix_per_plot)));
+    const int dyp = (cx.cpar.kmi(kw::Graph2a_max_dypix_percent) * vpixcount / 100) / (nyabs - 1);
+    return std::min(dyp, int(cx.cpar.kmi(kw::Graph2a_max_dypix_per_plot)));
 }
 
-void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
+void PlotMultiple1DGraphsOnGimage2(const GraphContext& cx, const G2Par& g, G2Labels& L, Canvas& image, Grid& list)
 {
-    const int ny = wb.cpar.kmi(kw::Graph2a_ny);
+    const int ny = cx.cpar.kmi(kw::Graph2a_ny);
     if (ny == 0) {
-        wb.shell.msg("PlotMultiple1DGraphsOnGimage2: ny==0");
+        cx.shell.msg("PlotMultiple1DGraphsOnGimage2: ny==0");
         return;
     }
     if (std::abs(ny) > nyabs_max) {
-        wb.shell.msg("PlotMultiple1DGraphsOnGimage2: nyabs>nyabs_max");
+        cx.shell.msg("PlotMultiple1DGraphsOnGimage2: nyabs>nyabs_max");
         return;
     }
     L.legendVisible = false;
@@ -53,12 +53,12 @@ void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Lab
 
     const std::vector<std::int32_t> yv = g2a_curve_y_values(ny, g.ymin, g.ymax);
     const int nyabs = int(yv.size());
-    const RangeTable& table = wb.s1.current();
+    const RangeTable& table = cx.s1.current();
     list.setSize(2, nyabs + 1);
     list.setCell(0, 0, "");
     list.setCell(1, 0, "y = " + LkCooName(g.r == 0 ? table.iy1g2 : table.iy2g2));
     for (int i = 1; i <= nyabs; ++i) {
-        const int state = wb.g2at.states[i - 1];
+        const int state = cx.g2at.states[i - 1];
         const std::string prefix = state == 0 ? "" : state == 1 ? "b" : "r";
         list.setCell(0, i, std::to_string(i));
         list.setCell(1, i, prefix + std::to_string(yv[i - 1]));
@@ -73,23 +73,23 @@ void PlotMultiple1DGraphsOnGimage2(const GraphContext& wb, const G2Par& g, G2Lab
     const int H = g.vpixcount;
     const int W = g.hpixcount;
     const double s = g.vmax - g.vmin;
-    const double b = 0.01 * wb.cpar.kmi(kw::Graph_y_border_percent) * s;
+    const double b = 0.01 * cx.cpar.kmi(kw::Graph_y_border_percent) * s;
     double top = g.vmax + b;
     double bottom = g.vmin - b;
-    const int dyp = g2a_dypix(wb, nyabs, H);
+    const int dyp = g2a_dypix(cx, nyabs, H);
     if (nyabs >= 2)
         top += (top - bottom) * (double(H) / (H - (nyabs - 1) * dyp) - 1);
-    if (wb.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
+    if (cx.cpar.kmi(kw::Graph_Gridlines_Auto) != 0) {
         top = round_up_nice(top, s);
         bottom = round_down_nice(bottom, s);
     }
 
     clear_image(image, false);
-    DrawGrid(wb, L.gc, image, false, W, H, g.xmin, g.xmax, bottom, top);
-    const bool edges = wb.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
+    DrawGrid(cx, L.gc, image, false, W, H, g.xmin, g.xmax, bottom, top);
+    const bool edges = cx.cpar.kmi(kw::Graph_BarsEdgesVertical) != 0;
     // Back to front: curve 1 (index 0) is drawn last.
     for (int i = nyabs - 1; i >= 0; --i) {
-        const int state = wb.g2at.states[i];
+        const int state = cx.g2at.states[i];
         if (state == 0)
             continue;
         const int iy = std::clamp(int((double(yv[i]) - g.ymin) * g.ypix_per_icoo), 0, H - 1);

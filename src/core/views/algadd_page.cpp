@@ -1,9 +1,7 @@
 #include "core/views/algadd_page.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cmath>
 #include <cstring>
 
 #include "core/app/algadd_commands.h"
@@ -22,28 +20,17 @@ std::string str(long long v) { return std::to_string(v); }
 // Row r >= 3 shows coo[sl_icoo(r - 3)].
 int cooOfRow(int row) { return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo); }
 
-// p := p * c for the entries lo..hi that `take` accepts, all or none: an
-// infinite weight would give infinite quantities in every later run with no
-// floating error left to stop them. False (and a message) when it overflowed.
-template <class Take>
-bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, const cotyp& c, Take take)
+// Multiplies the weights of the current table; the message when a product
+// is not finite. False (nothing changed) then.
+bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, const cotyp& c,
+                     AlgaddTables::Weights which)
 {
-    auto& tab = wb.aat.tables[wb.aat.aanr];
-    std::array<cotyp, Algadd_EntryCount> product;
-    for (int i = std::max(lo, 0); i <= std::min(hi, Algadd_EntryCount - 1); ++i) {
-        product[i] = tab[i].p;
-        if (!take(tab[i]))
-            continue;
-        product[i] *= c;
-        if (!std::isfinite(product[i].qre()) || !std::isfinite(product[i].qim())) {
-            wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(i)
-                         + " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
-            return false;
-        }
-    }
-    for (int i = std::max(lo, 0); i <= std::min(hi, Algadd_EntryCount - 1); ++i)
-        tab[i].p = product[i];
-    return true;
+    const int bad = wb.aat.aa_multiply_weights(wb.aat.aanr, lo, hi, c, which);
+    if (bad < 0)
+        return true;
+    wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(bad)
+                 + " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
+    return false;
 }
 
 }  // namespace
@@ -281,9 +268,7 @@ void AlgaddPagePresenter::insertTable()
         refresh();
         return;
     }
-    for (int t = last; t > aat.aanr; --t)
-        aat.aa_copy_table(t, t - 1);
-    aat.aa_reset_table(aat.aanr);
+    aat.aa_insert_table(aat.aanr);
     refresh();
 }
 
@@ -295,23 +280,13 @@ void AlgaddPagePresenter::eraseTable()
 
 void AlgaddPagePresenter::removeTable()
 {
-    AlgaddTables& aat = m_wb.aat;
-    for (int t = aat.aanr + 1; t < Algadd_TableCount; ++t)
-        aat.aa_copy_table(t - 1, t);
-    aat.aa_reset_table(Algadd_TableCount - 1);
+    m_wb.aat.aa_remove_table(m_wb.aat.aanr);
     refresh();
 }
 
 void AlgaddPagePresenter::renumberTables()
 {
-    AlgaddTables& aat = m_wb.aat;
-    int k = 0;
-    for (int t = 0; t < Algadd_TableCount; ++t) {
-        if (aa_used_entries_on_demand(aat, m_wb.cpar, t) > 0)
-            aat.aa_copy_table(k++, t);
-    }
-    for (; k < Algadd_TableCount; ++k)
-        aat.aa_reset_table(k);
+    m_wb.aat.aa_renumber_tables(aa_compacts_on_demand(m_wb.cpar));
     refresh();
 }
 
@@ -328,8 +303,7 @@ void AlgaddPagePresenter::multiplyAllNotUnit()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p with |p|!=1\n of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c,
-                         [](const AlgaddEntry& e) { return !(e.p.qq() == 1); }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c, AlgaddTables::Weights::NotUnit))
         return;
     refresh();
 }
@@ -341,7 +315,7 @@ void AlgaddPagePresenter::multiplyAll()
     if (!inputQuantity(m_wb.shell, "Multiply all p",
                        "To multiply all p of Algadd " + str(aat.aanr) + "\n by a number c", c, ""))
         return;
-    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply all p", 0, Algadd_EntryCount - 1, c, AlgaddTables::Weights::All))
         return;
     refresh();
 }
@@ -370,10 +344,7 @@ void AlgaddPagePresenter::insertEntry()
         refresh();
         return;
     }
-    const int e = currentEntryIndex();
-    for (int i = last; i > e; --i)
-        tab[i] = tab[i - 1];
-    tab[e] = aat.default_entry;
+    aat.aa_insert_entry(aat.aanr, currentEntryIndex());
     refresh();
 }
 
@@ -385,11 +356,7 @@ void AlgaddPagePresenter::eraseEntry()
 
 void AlgaddPagePresenter::removeEntry()
 {
-    AlgaddTables& aat = m_wb.aat;
-    auto& tab = aat.tables[aat.aanr];
-    for (int i = currentEntryIndex(); i < Algadd_EntryCount - 1; ++i)
-        tab[i] = tab[i + 1];
-    tab[Algadd_EntryCount - 1] = aat.default_entry;
+    m_wb.aat.aa_remove_entry(m_wb.aat.aanr, currentEntryIndex());
     refresh();
 }
 
@@ -426,7 +393,7 @@ void AlgaddPagePresenter::multiplySelected()
                            + "\n by a number c",
                        c, ""))
         return;
-    if (!multiplyWeights(m_wb, "Multiply selected p", sel.min, sel.max, c, [](const AlgaddEntry&) { return true; }))
+    if (!multiplyWeights(m_wb, "Multiply selected p", sel.min, sel.max, c, AlgaddTables::Weights::All))
         return;
     refresh();
 }
@@ -442,8 +409,7 @@ void AlgaddPagePresenter::setSelected()
                            + "\n to a number c",
                        c, ""))
         return;
-    for (int i = std::max(sel.min, 0); i <= std::min(sel.max, Algadd_EntryCount - 1); ++i)
-        aat.tables[aat.aanr][i].p = c;
+    aat.aa_set_weights(aat.aanr, sel.min, sel.max, c);
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "core/app/app_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zem {
 namespace {
@@ -19,17 +20,14 @@ protected:
     void SetUp() override
     {
         m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("zem_start_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path();
         fs::create_directories(m_dir / "Data");
         fs::current_path(m_dir);
     }
     void TearDown() override
     {
         fs::current_path(m_old);
-        fs::remove_all(m_dir);
     }
 
     struct Calls {
@@ -50,6 +48,7 @@ protected:
     }
 
     fs::path m_old;
+    test::TempFolder m_folder{"zem_start_"};
     fs::path m_dir;
 };
 

@@ -8,6 +8,7 @@
 #include "core/app/menu_hints.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/datafile/datafile_fixture.h"
 #include "core/app/file_commands.h"
 #include "core/app/app_commands.h"
 #include "core/app/workbench.h"
@@ -23,25 +24,10 @@ const std::string Hint =
     "current directory,\nconfiguration entries marked by \"u\"\nwill be read automatically\nfrom it after after "
     "every input of another file\nas uniform default.\n\n";
 
-class ConfigFiles : public ::testing::Test {
+class ConfigFiles : public InTempDir {
 protected:
     ScriptedUi ui;
     Workbench wb{ui};
-
-    void SetUp() override
-    {
-        m_old = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zem_cfg_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-        std::filesystem::current_path(m_dir);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_old);
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
 
     // A uniform file with Graph2_color_mode (individual) 3 and Sums_lt_precision (uniform) 9,
     // and a data file with 1 and 5 for them.
@@ -63,9 +49,6 @@ protected:
     {
         return {wb.cpar.kmi("Graph2_color_mode"), wb.cpar.kmi("Sums_lt_precision")};
     }
-
-private:
-    std::filesystem::path m_old, m_dir;
 };
 
 TEST_F(ConfigFiles, WithoutUniformFile)

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
+#include "core/app/config_files.h"
 #include "core/app/file_commands.h"
 #include "core/datafile/datafile_fixture.h"
 
@@ -115,6 +119,77 @@ TEST_F(Commands, CancelledDialogsChangeNothing)
     EXPECT_EQ(wb.store.map.size(), 1u);
     EXPECT_EQ(wb.fileName, "a.aa1");
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The writer compacts the tables on demand; every save of the program's
+// commands then refills the Algadd page, once, after the compaction. A save
+// refused before anything was written leaves the page alone.
+TEST_F(Commands, SavesRefillTheAlgaddPageOnceTheContentsAreMade)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        int refills;
+        bool written;  // the file exists afterwards
+        const char* file;
+    };
+    std::filesystem::create_directory("folder.aa1");
+    const std::vector<Case> cases = {
+        {"Save",
+         [&] {
+             wb.fileName = "s.aa1";
+             wb.file_was_read = true;
+             Save1Click(wb);
+         },
+         1, true, "s.aa1"},
+        {"Save as",
+         [&] {
+             ui.files = {(dir() / "as.aa1").string()};
+             SaveAs1Click(wb);
+         },
+         1, true, "as.aa1"},
+        {"Save configuration quickly", [&] { SaveCfgQuicklyClick(wb); }, 1, true, "zemcfg.aa1"},
+        {"Save configuration",
+         [&] {
+             std::filesystem::remove("zemcfg.aa1");
+             ui.answers = {MsgAnswer::Yes};
+             SaveCfgClick(wb);
+         },
+         1, true, "zemcfg.aa1"},
+        {"Save onto a folder",
+         [&] {
+             wb.fileName = "folder.aa1";
+             wb.file_was_read = true;
+             Save1Click(wb);
+         },
+         0, false, nullptr},
+    };
+    addPoint(1);
+    wb.cpar.setkmi_1("Algadd_del_p0_entries", 1);
+    for (const Case& c : cases) {
+        AlgaddTables& aat = wb.aat;
+        aat.aa_reset_table(2);
+        aat.tables[2][0].ldest = 3;  // zero weight, not empty
+        aat.tables[2][1].p = cotyp(5);
+        int refills = 0;
+        aat.page_refresh = [&] {
+            ++refills;
+            EXPECT_EQ(aat.tables[2][0].p, cotyp(5)) << c.what << ": refilled before the compaction";
+        };
+        ui.messages.clear();
+        c.save();
+        aat.page_refresh = nullptr;
+        EXPECT_EQ(refills, c.refills) << c.what;
+        const std::string told = ui.messages.empty() ? std::string() : ui.lastMessage();
+        if (c.written) {
+            EXPECT_THAT(told, ::testing::Not(HasSubstr("not saved"))) << c.what;
+            EXPECT_EQ(aat.aa_used_entries(2), 1) << c.what;
+            EXPECT_THAT(readFile(c.file), HasSubstr("\ne_aa 2 0 5 0 ")) << c.what;
+        } else {
+            EXPECT_THAT(told, HasSubstr("folder.aa1")) << c.what << ": the refusal is told";
+            EXPECT_EQ(aat.aa_used_entries(2), 2) << c.what << ": nothing was written, nothing compacted";
+        }
+    }
 }
 
 }  // namespace

@@ -2,20 +2,13 @@
 
 #include "core/app/init_commands.h"
 #include "core/app/workbench.h"
+#include "support/lattice_keys.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
 namespace {
 
-Lk at(int n, int k1, int k2 = 0, int l = 0)
-{
-    Lk k;
-    k.coo[0] = n;
-    k.coo[1] = k1;
-    k.coo[2] = k2;
-    k.coo[31] = l;
-    return k;
-}
+using test::at;
 
 // A store and a view that the initialisations must throw away.
 void scribble(Workbench& wb)

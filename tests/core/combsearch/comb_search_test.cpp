@@ -10,6 +10,7 @@
 #include "core/app/comb_commands.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zem {
 namespace {
@@ -26,16 +27,11 @@ class CombSearchTest : public ::testing::Test {
 protected:
     test::ScriptedUi ui;
     Workbench wb{ui};
-    fs::path dir;
-    std::string path;
+    test::TempFolder folder{"zem_comb_"};
+    fs::path dir = folder.path();
+    std::string path = folder.file("zemcomb.aa2");
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zem_comb_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        path = (dir / "zemcomb.aa2").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     void addPoints(std::initializer_list<const char*> res) {
         int k1 = 0;

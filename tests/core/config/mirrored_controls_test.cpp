@@ -12,6 +12,7 @@
 #include "core/config/mirrored_controls.h"
 #include "core/app/workbench.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace zem {
 namespace {
@@ -141,19 +142,16 @@ TEST_F(Fixture, WindowGeometryRoundTrip)
 
 // Runs the test body in a fresh empty current directory.
 struct InTempDir : Fixture {
+    test::TempFolder folder{"zem_cfg_test_"};
     std::filesystem::path old, dir;
     void SetUp() override
     {
+        ASSERT_FALSE(folder.path().empty());
         old = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / ("zem_cfg_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = folder.path();
         std::filesystem::current_path(dir);
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::current_path(old); }
 };
 
 TEST_F(InTempDir, ApplyParametersPushesEverythingThroughTheVirtual)

@@ -215,10 +215,7 @@ TEST_F(Writer, AlgaddSectionsAndCompaction)
     EXPECT_THAT(t, HasSubstr("Algadd[7]"));
 
     wb.cpar.setkmi_1("Algadd_del_p0_entries", 1);
-    int pageRefreshes = 0;
-    wb.aat.page_refresh = [&] { ++pageRefreshes; };
     t = text(true);
-    EXPECT_EQ(pageRefreshes, 1);
     EXPECT_THAT(t, HasSubstr(";the following 1 lines contain all nonempty entries of Algadd[2]\n"
                              ";in the order  e_aa 2 i_entry p ldest l ...\n"
                              "e_aa 2 0 5 0 0 1 "));

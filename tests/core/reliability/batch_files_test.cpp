@@ -7,82 +7,47 @@
 
 #ifdef ZEM_BATCH_EXE
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/datafile/datafile_fixture.h"
+#include "support/child_process.h"
 
 namespace zem::test {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using Clock = std::chrono::steady_clock;
 
 struct Outcome {
     int code = -1;  // exit code, or -signal
     std::string err;
 };
 
-// zem-batch in the current folder, stdin empty, stderr kept.
-pid_t startBatch(const std::vector<std::string>& args, const std::string& errFile)
+// zem-batch in the current folder, stdin empty, stdout and stderr kept in
+// `name`.out and `name`.err.
+pid_t startBatch(const std::vector<std::string>& args, const std::string& name)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ZEM_BATCH_EXE));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(ZEM_BATCH_EXE, argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return startChild(ZEM_BATCH_EXE, args, name + ".out", name + ".err");
 }
 
 // Runs to the end, or is killed after `limit` (then code is -SIGKILL).
 Outcome batch(const std::vector<std::string>& args, std::chrono::seconds limit = std::chrono::seconds(120))
 {
-    const std::string errFile = ".err." + std::to_string(::getpid());
-    const pid_t pid = startBatch(args, errFile);
+    const std::string name = "." + std::to_string(::getpid());
     Outcome o;
-    const auto end = Clock::now() + limit;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    o.err = readFile(errFile);
-    fs::remove(errFile);
+    o.code = waitChild(startBatch(args, name), limit);
+    o.err = readFile(name + ".err");
+    fs::remove(name + ".out");
+    fs::remove(name + ".err");
     return o;
 }
 
@@ -176,10 +141,10 @@ TEST_F(BatchFiles, TwoProcessesChangingOneFileLoseNoChange)
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const std::string p1 = "1/" + std::to_string(round + 3), p2 = "1/" + std::to_string(round + 50);
-        const pid_t a = startBatch({"set", "shared.aa1", "--table", "2", "--entry", "5", "p=" + p1}, ".err.a");
-        const pid_t b = startBatch({"set", "shared.aa1", "--table", "3", "--entry", "6", "p=" + p2}, ".err.b");
-        EXPECT_EQ(waitFor(a), 0) << readFile(".err.a");
-        EXPECT_EQ(waitFor(b), 0) << readFile(".err.b");
+        const pid_t a = startBatch({"set", "shared.aa1", "--table", "2", "--entry", "5", "p=" + p1}, ".a");
+        const pid_t b = startBatch({"set", "shared.aa1", "--table", "3", "--entry", "6", "p=" + p2}, ".b");
+        EXPECT_EQ(waitChild(a), 0) << readFile(".a.err");
+        EXPECT_EQ(waitChild(b), 0) << readFile(".b.err");
         const std::string now = readFile("shared.aa1");
         const bool both = now.find("\ne_aa 2 5 " + p1 + " ") != std::string::npos &&
                           now.find("\ne_aa 3 6 " + p2 + " ") != std::string::npos;

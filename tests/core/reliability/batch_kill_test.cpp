@@ -7,11 +7,9 @@
 #ifdef ZEM_BATCH_EXE
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -20,42 +18,23 @@
 #include <vector>
 
 #include "core/datafile/datafile_fixture.h"
+#include "support/child_process.h"
 
 namespace zem::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs zem-batch in the current directory with its output thrown away;
-// returns the child's pid.
+// Runs zem-batch in the current directory, its output kept in .out (a file
+// of the test's own folder that no assertion reads); returns the child's pid.
 pid_t start(const std::vector<std::string>& args)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ZEM_BATCH_EXE));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execv(ZEM_BATCH_EXE, argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int finish(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return startChild(ZEM_BATCH_EXE, args, ".out", ".out");
 }
 
 int runBatch(const std::vector<std::string>& args)
 {
-    return finish(start(args));
+    return waitChild(start(args));
 }
 
 // The file without its first line, which holds the date of the save.
@@ -67,28 +46,32 @@ std::string withoutDate(const std::string& text)
 
 class BatchKill : public InTempDir {
 protected:
-    // The child has a file of this folder open other than the source and
-    // the target (which it holds locked): the save's temporary file (it may
-    // have no name, which shows as "#...").
+    // The child has a file of this folder open other than its output, the
+    // source and the target (which it holds locked): the save's temporary
+    // file (it may have no name, which shows as "#...").
     bool saving(pid_t pid) const
     {
         std::error_code ec;
         const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
         for (const auto& f : std::filesystem::directory_iterator(fds, ec)) {
             const std::filesystem::path to = std::filesystem::read_symlink(f.path(), ec);
-            if (!ec && to.parent_path() == dir() && to.filename() != "src.aa1" && to.filename() != "target.aa1")
+            if (!ec && to.parent_path() == dir() && !known(to.filename()))
                 return true;
         }
         return false;
     }
-    // Everything in the folder but the two files of the test.
+    // Everything in the folder but the files of the test.
     std::vector<std::string> strayFiles() const
     {
         std::vector<std::string> out;
         for (const auto& f : std::filesystem::directory_iterator(dir()))
-            if (f.path().filename() != "src.aa1" && f.path().filename() != "target.aa1")
+            if (!known(f.path().filename()))
                 out.push_back(f.path().filename().string());
         return out;
+    }
+    static bool known(const std::filesystem::path& name)
+    {
+        return name == "src.aa1" || name == "target.aa1" || name == ".out";
     }
 };
 
@@ -134,7 +117,7 @@ TEST_F(BatchKill, TargetIsAlwaysTheWholeOldOrTheWholeNewFile)
         std::this_thread::sleep_for(std::chrono::microseconds(us));
         duringSave += saving(pid);
         ::kill(pid, SIGKILL);
-        finish(pid);
+        waitChild(pid);
         const std::string now = readFile("target.aa1");
         SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(us) + " us");
         // Not even a killed save leaves its temporary file behind.

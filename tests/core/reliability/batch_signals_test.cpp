@@ -7,9 +7,7 @@
 
 #ifdef ZEM_BATCH_EXE
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "core/datafile/datafile_fixture.h"
+#include "support/child_process.h"
 
 namespace zem::test {
 namespace {
@@ -31,46 +30,22 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Clock = std::chrono::steady_clock;
 
-pid_t startBatch(const std::vector<std::string>& args, const std::string& errFile)
+// zem-batch in the current folder: stdin empty, stdout to .out and stderr
+// to .err, files of the test's own folder.
+pid_t startBatch(const std::vector<std::string>& args)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ZEM_BATCH_EXE));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(ZEM_BATCH_EXE, argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    return startChild(ZEM_BATCH_EXE, args, ".out", ".err");
 }
 
 // Exit code, or -signal; a child that does not end in time is killed.
 int finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120))
 {
-    const auto end = Clock::now() + limit;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -SIGKILL;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return waitChild(pid, limit);
 }
 
 int runBatch(const std::vector<std::string>& args)
 {
-    return finish(startBatch(args, ".err"));  // in the test's own folder, never a device path
+    return finish(startBatch(args));
 }
 
 // The child has a handler for `sig` (it has taken over that signal).
@@ -115,6 +90,15 @@ void expectWholeDataFile(const std::string& name)
 
 class BatchSignals : public InTempDir {
 protected:
+    // src.aa1: a walk along k1 and k2 with complex weights, whose store and
+    // file grow fast with the steps.
+    void makePlaneWalk()
+    {
+        ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
+        ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
+                            "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
+                  0);
+    }
     // Everything in the folder but the files of the test.
     std::vector<std::string> strayFiles(const std::vector<std::string>& known) const
     {
@@ -147,7 +131,7 @@ TEST_F(BatchSignals, InterruptTerminateAndHangUpStopTheRunAndSaveIt)
     ASSERT_EQ(runBatch({"set", "walk.aa1", "--table", "0", "--entry", "0", "p=1", "dk1=1"}), 0);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
-        const pid_t pid = startBatch({"run", "walk.aa1", "--steps", "100000000", "-o", "out.aa1"}, ".err");
+        const pid_t pid = startBatch({"run", "walk.aa1", "--steps", "100000000", "-o", "out.aa1"});
         ASSERT_TRUE(waitUntil([&] { return catches(pid, sig); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::kill(pid, sig);
@@ -155,7 +139,7 @@ TEST_F(BatchSignals, InterruptTerminateAndHangUpStopTheRunAndSaveIt)
         EXPECT_EQ(finish(pid), 3) << readFile(".err");
         EXPECT_THAT(readFile(".err"), HasSubstr("run stopped by the user"));
         expectWholeDataFile("out.aa1");
-        EXPECT_EQ(strayFiles({"walk.aa1", "out.aa1", ".err"}), std::vector<std::string>{});
+        EXPECT_EQ(strayFiles({"walk.aa1", "out.aa1", ".err", ".out"}), std::vector<std::string>{});
         fs::remove("out.aa1");
     }
 }
@@ -164,15 +148,12 @@ TEST_F(BatchSignals, ASecondSignalLetsTheSaveFinishAThirdEndsAtOnce)
 {
     // A run of 120 steps of a two-dimensional walk: 600000 points, whose
     // save takes a while.
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     const std::vector<std::string> run = {"run", "src.aa1", "--steps", "120", "-o", "target.aa1"};
     ASSERT_EQ(runBatch(run), 0);
     const std::string fresh = readFile("target.aa1");
     const std::string old = "e_dt old = T.M.J h:m:s\n;the previous contents\n";
-    const std::vector<std::string> known = {"src.aa1", "target.aa1", ".err"};
+    const std::vector<std::string> known = {"src.aa1", "target.aa1", ".err", ".out"};
 
     struct Case {
         int signals;  // sent while the save writes
@@ -181,7 +162,7 @@ TEST_F(BatchSignals, ASecondSignalLetsTheSaveFinishAThirdEndsAtOnce)
     for (const Case& c : {Case{2, 0}, Case{3, -SIGTERM}}) {
         SCOPED_TRACE(std::to_string(c.signals) + " signals");
         writeFile("target.aa1", old);
-        const pid_t pid = startBatch(run, ".err");
+        const pid_t pid = startBatch(run);
         ASSERT_TRUE(waitUntil([&] { return saving(pid, known); })) << "the save was not seen";
         // One at a time: signals sent together arrive as one.
         const char* const told[] = {"stopping after this step", "the save goes on"};
@@ -207,15 +188,12 @@ TEST_F(BatchSignals, ASignalDuringTheSaveOfAnotherCommandEndsItOnlyAfterTheSave)
 {
     // A set whose save takes a while, terminated while it writes: the file
     // is the whole new one, and the process ends by the signal after it.
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     ASSERT_EQ(runBatch({"run", "src.aa1", "--steps", "120", "-o", "big.aa1"}), 0);
-    const std::vector<std::string> known = {"src.aa1", "big.aa1", ".err"};
+    const std::vector<std::string> known = {"src.aa1", "big.aa1", ".err", ".out"};
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
-        const pid_t pid = startBatch({"set", "big.aa1", "Sums_lt_precision=" + std::to_string(3 + sig % 5)}, ".err");
+        const pid_t pid = startBatch({"set", "big.aa1", "Sums_lt_precision=" + std::to_string(3 + sig % 5)});
         ASSERT_TRUE(waitUntil([&] { return saving(pid, known); })) << "the save was not seen";
         ::kill(pid, sig);
         EXPECT_EQ(finish(pid), -sig) << readFile(".err");
@@ -227,19 +205,16 @@ TEST_F(BatchSignals, ASignalDuringTheSaveOfAnotherCommandEndsItOnlyAfterTheSave)
 
 TEST_F(BatchSignals, TheCombSearchStopsAtABreakAndReplacesItsResultOnlyThen)
 {
-    ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
-              0);
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
     ASSERT_EQ(runBatch({"run", "src.aa1", "--steps", "60"}), 0);
     ASSERT_EQ(runBatch({"set", "src.aa1", "--range", "0", "r1min.n=60", "r1max.n=60"}), 0);
     const std::string old = "an earlier result\n";
-    const std::vector<std::string> known = {"src.aa1", "zemcomb.aa2", ".err"};
+    const std::vector<std::string> known = {"src.aa1", "zemcomb.aa2", ".err", ".out"};
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
         writeFile("zemcomb.aa2", old);
         // Far too many combinations to end on its own.
-        const pid_t pid = startBatch({"--yes", "comb", "src.aa1", "--elements", "60", "--order", "12"}, ".err");
+        const pid_t pid = startBatch({"--yes", "comb", "src.aa1", "--elements", "60", "--order", "12"});
         ASSERT_TRUE(waitUntil([&] { return catches(pid, sig) && saving(pid, known); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(readFile("zemcomb.aa2"), old) << "the result file was cut before there was a result";

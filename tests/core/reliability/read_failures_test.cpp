@@ -21,6 +21,8 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
 #include "core/base/read_input.h"
+#include "support/lattice_keys.h"
+#include "support/temp_folder.h"
 
 namespace zem::test {
 namespace {
@@ -52,22 +54,13 @@ public:
     }
 };
 
-Lk key(std::int32_t l, std::int32_t n, std::int32_t k1)
-{
-    Lk k;
-    k.coo[LkIndexL] = l;
-    k.coo[LkIndexN] = n;
-    k.coo[1] = k1;
-    return k;
-}
-
 // A data file of 231 points, a comment and a changed parameter.
 std::string sampleFile(const std::string& name)
 {
     ScriptedUi ui;
     Workbench wb(ui);
     for (int i = 0; i < 231; ++i)
-        wb.store.map.set_point(key(0, i / 20, i), cotyp(ratyp(i + 1, 3)));
+        wb.store.map.set_point(at(i / 20, i), cotyp(ratyp(i + 1, 3)));
     wb.comment = "kept";
     wb.cpar.setkmi_1("Sums_lt_precision", 9);
     EXPECT_TRUE(SaveDataFile(wb, name, true));
@@ -109,7 +102,7 @@ TEST_F(ReadFailures, FailedReadingIsAnErrorAndLeavesTheFileAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reason) + " at byte " + std::to_string(c.at));
         ui.messages.clear();
-        wb.store.map.set_point(key(0, 0, 0), cotyp(5));
+        wb.store.map.set_point(at(0, 0), cotyp(5));
         FaultyInput in;
         in.failAt = c.at;
         in.error = c.error;
@@ -144,7 +137,7 @@ TEST_F(ReadFailures, AUserWhoAgreesOrChoosesTheNameMaySaveOverAFailedFile)
         FaultyInput in;
         in.failAt = 500;
         ASSERT_FALSE(ReadDataFile(wb, ReadAllSteps, in));
-        wb.store.map.set_point(key(0, 0, 1), cotyp(7));
+        wb.store.map.set_point(at(0, 1), cotyp(7));
         ui.messages.clear();
         if (viaDialog) {
             SaveChecks checks = AskTheUser(wb);
@@ -187,11 +180,10 @@ constexpr std::size_t MB = 1000 * 1000;
 TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this body again; it takes the parent's file by its name.
-    const char* given = std::getenv("ZEM_LONG_LINE_FILE");
-    const std::string name =
-        given ? given : ::testing::TempDir() + "zem_long_comment_" + std::to_string(::getpid()) + ".aa1";
-    ::setenv("ZEM_LONG_LINE_FILE", name.c_str(), 1);
+    // The child runs this body again; it takes the parent's folder by its name.
+    const TempFolder folder("zem_long_line_", "ZEM_LONG_LINE_FOLDER");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = folder.file("long_comment.aa1");
     const std::string head = "e_dt 1.1.2026 0:00:00 = T.M.J h:m:s\n"
                              "e_l 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1/2\n\"";
     const std::uintmax_t size = head.size() + 150 * MB + 1;
@@ -207,8 +199,6 @@ TEST(ReadFailuresDeathTest, ALineLargerThanTheMemoryIsAReadError)
     ASSERT_EQ(std::filesystem::file_size(name), size);
     EXPECT_EXIT(readUnderLimit(name), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(std::filesystem::file_size(name), size);
-    ::unsetenv("ZEM_LONG_LINE_FILE");
-    std::remove(name.c_str());
 }
 #endif
 
@@ -292,7 +282,7 @@ TEST_F(ReadFailures, DataFilesInEveryFormTheWriterAndUsersMakeAreSavedWithoutAQu
 TEST_F(ReadFailures, OnlyRegularFilesAreOpened)
 {
     ASSERT_EQ(::mkfifo("fifo.aa1", 0600), 0);
-    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // like /dev/zero
+    ASSERT_EQ(::mknod("zero.aa1", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // the endless zero device
     std::filesystem::create_symlink("zero.aa1", "link.aa1");
     for (const std::string n : {"fifo.aa1", "zero.aa1", "link.aa1"}) {
         SCOPED_TRACE(n);

@@ -13,6 +13,7 @@
 #include "allocation_meter.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/datafile_fixture.h"
+#include "support/temp_folder.h"
 
 namespace zem::test {
 namespace {
@@ -126,10 +127,12 @@ TEST_F(ResourceBounds, VeryLongLinesCostMemoryInProportionToTheirLength)
 TEST(ResourceBoundsDeathTest, AnnouncedCountReadsWithinAnAddressSpaceLimit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string name = ::testing::TempDir() + "zem_announced.aa1";
+    // The child runs this body again; it takes the parent's folder by its name.
+    const TempFolder folder("zem_announced_", "ZEM_ANNOUNCED_FOLDER");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = folder.file("announced.aa1");
     writeFile(name, "e_lpd 2147483647 176 32\n" + pointLine(1, "1/2") + pointLine(2, "5"));
     EXPECT_EXIT(readUnderLimit(name), ::testing::ExitedWithCode(0), "");
-    std::remove(name.c_str());
 }
 #endif
 

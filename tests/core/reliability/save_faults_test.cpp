@@ -18,6 +18,7 @@
 #include "core/base/save_output.h"
 #include "core/datafile/datafile_fixture.h"
 #include "allocation_meter.h"
+#include "support/lattice_keys.h"
 
 namespace zem::test {
 namespace {
@@ -80,15 +81,6 @@ private:
     }
 };
 
-Lk key(std::int32_t l, std::int32_t n, std::int32_t k1)
-{
-    Lk k;
-    k.coo[LkIndexL] = l;
-    k.coo[LkIndexN] = n;
-    k.coo[1] = k1;
-    return k;
-}
-
 class SaveFaults : public InTempDir {
 protected:
     ScriptedUi ui;
@@ -100,7 +92,7 @@ protected:
     {
         InTempDir::SetUp();
         for (int i = 0; i < 1500; ++i)
-            wb.store.map.set_point(key(i % 3, i / 3000, i), cotyp(ratyp(i + 1, 7), ratyp(-i)));
+            wb.store.map.set_point(at(i / 3000, i, 0, i % 3), cotyp(ratyp(i + 1, 7), ratyp(-i)));
         wb.comment = "first line\nsecond line";
         wb.cpar.setkmi_1("File_Save_WarnKB", kNoMax);
         previous = "e_dt old = T.M.J h:m:s\n;the previous contents\ne_l 0 0 1\n";

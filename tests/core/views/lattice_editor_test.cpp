@@ -6,20 +6,13 @@
 #include "core/app/workbench.h"
 #include "core/views/lattice_editor.h"
 #include "support/fake_grid.h"
+#include "support/lattice_keys.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
 namespace {
 
-Lk at(int n, int k1, int k2 = 0, int l = 0)
-{
-    Lk k;
-    k.coo[0] = n;
-    k.coo[1] = k1;
-    k.coo[2] = k2;
-    k.coo[31] = l;
-    return k;
-}
+using test::at;
 
 class LatticeEditorTest : public ::testing::Test {
 protected:

@@ -5,8 +5,10 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/numbers/big_rat.h"
@@ -14,13 +16,20 @@
 
 namespace zem {
 
+// One block per value: the fmpq, the two integers its parts point to when
+// they are not inline, and their limbs. FLINT only ever reads it (results
+// are computed elsewhere and copied in), so its parts need none of FLINT's
+// own allocations, and reading a value touches one block instead of five.
 struct BigRat {
-    fmpq_t v;
-    BigRat() { fmpq_init(v); }
-    ~BigRat() { fmpq_clear(v); }
-    BigRat(const BigRat&) = delete;
-    BigRat& operator=(const BigRat&) = delete;
+    fmpq v[1];
+    __mpz_struct num, den;  // _mp_alloc: the limbs each has in the block
+    mp_limb_t* limbs() { return reinterpret_cast<mp_limb_t*>(this + 1); }
+    static std::size_t bytes(mp_size_t numLimbs, mp_size_t denLimbs)
+    {
+        return sizeof(BigRat) + sizeof(mp_limb_t) * std::size_t(numLimbs + denLimbs);
+    }
 };
+static_assert(alignof(BigRat) >= alignof(mp_limb_t) && sizeof(BigRat) % alignof(mp_limb_t) == 0);
 
 namespace {
 
@@ -31,12 +40,11 @@ void loadSmall(fmpq_t out, std::int64_t nu, std::int64_t de)
     fmpz_set_si(fmpq_denref(out), slong(de));
 }
 
+// FLINT keeps every integer below 2^62 inline, so one beyond the inline
+// form is beyond the bounds too.
 bool fitsBounds(const fmpz_t z)
 {
-    if (!fmpz_fits_si(z))
-        return false;
-    const slong v = fmpz_get_si(z);
-    return v >= nu_min_int && v <= nu_max_int;
+    return !COEFF_IS_MPZ(*z) && *z >= nu_min_int && *z <= nu_max_int;
 }
 
 // An exact value's fraction: a big one's own, a small one's in tmp.
@@ -94,6 +102,292 @@ double roundedQuotient(const fmpz_t num, const fmpz_t den)
     return sign < 0 ? -x : x;
 }
 
+// A signed integer as limbs, no leading zero limb (zero: no limbs).
+struct Part {
+    const mp_limb_t* d;
+    mp_size_t n;
+    bool neg;
+};
+
+// The magnitude and sign of an fmpz as limbs; an inline value lends its
+// own word.
+struct Mag : Part {
+    mp_limb_t word;
+    explicit Mag(const fmpz_t z)
+    {
+        if (COEFF_IS_MPZ(*z)) {
+            const __mpz_struct* m = COEFF_TO_PTR(*z);
+            neg = m->_mp_size < 0;
+            n = neg ? -mp_size_t(m->_mp_size) : mp_size_t(m->_mp_size);
+            d = m->_mp_d;
+        } else {
+            const slong v = *z;
+            neg = v < 0;
+            word = neg ? mp_limb_t(0) - mp_limb_t(v) : mp_limb_t(v);
+            n = v != 0;
+            d = &word;
+        }
+    }
+    bool isOne() const { return n == 1 && d[0] == 1; }
+    Mag(const Mag&) = delete;
+    Mag& operator=(const Mag&) = delete;
+};
+
+// FLINT holds the integer inline (below 2^62): no limbs in the block.
+bool isInline(const Part& p) { return p.n == 0 || (p.n == 1 && p.d[0] <= mp_limb_t(COEFF_MAX)); }
+
+bool partInBounds(const Part& p, bool denominator)
+{
+    if (p.n == 0)
+        return !denominator;
+    return p.n == 1 && (denominator ? !p.neg && p.d[0] <= mp_limb_t(nu_max_int)
+                                    : p.d[0] <= (p.neg ? mp_limb_t(-std::int64_t(nu_min_int)) : mp_limb_t(nu_max_int)));
+}
+
+// A block's part: inline in f, or the limbs of p copied to z's limbs.
+void writePart(fmpz& f, __mpz_struct& z, const Part& p)
+{
+    if (isInline(p)) {
+        f = p.n == 0 ? 0 : p.neg ? -slong(p.d[0]) : slong(p.d[0]);
+        return;
+    }
+    std::memmove(z._mp_d, p.d, sizeof(mp_limb_t) * std::size_t(p.n));
+    z._mp_size = int(p.neg ? -p.n : p.n);
+    f = fmpz(PTR_TO_COEFF(&z));
+}
+
+BigRat* newBlock(mp_size_t numLimbs, mp_size_t denLimbs)
+{
+    void* m = std::malloc(BigRat::bytes(numLimbs, denLimbs));
+    if (!m)
+        throw std::bad_alloc();
+    auto* b = static_cast<BigRat*>(m);
+    b->num._mp_alloc = int(numLimbs);
+    b->num._mp_size = 0;
+    b->num._mp_d = b->limbs();
+    b->den._mp_alloc = int(denLimbs);
+    b->den._mp_size = 0;
+    b->den._mp_d = b->limbs() + numLimbs;
+    *fmpq_numref(b->v) = 0;
+    *fmpq_denref(b->v) = 1;
+    return b;
+}
+
+// Dyadic fractions (the denominator a power of two: the walks' weights and
+// everything they sum to) are added and multiplied by shifts: the gcd of a
+// dyadic sum or product with its denominator is its lowest set bit, so no
+// general gcd or exact division is needed. The limbs are worked in scratch
+// on the stack.
+namespace dyadic {
+
+constexpr mp_size_t StackLimbs = 48;
+
+// Limbs on the stack, on the heap beyond StackLimbs.
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch()
+    {
+        if (m_p != m_stack)
+            delete[] m_p;
+    }
+    mp_limb_t* reserve(mp_size_t n)
+    {
+        if (n > StackLimbs)
+            m_p = new mp_limb_t[std::size_t(n)];
+        return m_p;
+    }
+    mp_limb_t* get() { return m_p; }
+
+private:
+    mp_limb_t m_stack[StackLimbs];
+    mp_limb_t* m_p = m_stack;
+};
+
+// k with d = 2^k, for a positive d.
+inline bool exponentOf(const fmpz_t d, ulong& k)
+{
+    if (!COEFF_IS_MPZ(*d)) {
+        const ulong v = ulong(*d);
+        if (v == 0 || (v & (v - 1)))
+            return false;
+        k = ulong(__builtin_ctzll(v));
+        return true;
+    }
+    const __mpz_struct* m = COEFF_TO_PTR(*d);
+    const mp_size_t n = m->_mp_size;
+    const mp_limb_t* p = m->_mp_d;
+    const mp_limb_t top = p[n - 1];
+    if (top & (top - 1))
+        return false;
+    mp_limb_t low = 0;
+    for (mp_size_t i = 0; i + 1 < n; ++i)
+        low |= p[i];
+    if (low != 0)
+        return false;
+    k = ulong(n - 1) * GMP_NUMB_BITS + ulong(__builtin_ctzll(top));
+    return true;
+}
+
+inline mp_size_t normalized(const mp_limb_t* d, mp_size_t n)
+{
+    while (n > 0 && d[n - 1] == 0)
+        --n;
+    return n;
+}
+
+// out = u * 2^s (n limbs, n >= 1); out has room for n + s / 64 + 1 limbs.
+// Returns the size of out.
+inline mp_size_t shiftedLeft(mp_limb_t* out, const mp_limb_t* u, mp_size_t n, ulong s)
+{
+    const mp_size_t z = mp_size_t(s / GMP_NUMB_BITS);
+    const unsigned bits = unsigned(s % GMP_NUMB_BITS);
+    std::fill(out, out + z, mp_limb_t(0));
+    if (bits == 0) {
+        std::copy(u, u + n, out + z);
+        return z + n;
+    }
+    const mp_limb_t carry = mpn_lshift(out + z, u, n, bits);
+    out[z + n] = carry;
+    return z + n + (carry != 0);
+}
+
+// A reduced dyadic result num / 2^k; num may lie in the scratch or in an
+// operand's limbs.
+struct Sum {
+    Part num{nullptr, 0, false};
+    ulong k = 0;
+    Scratch pbuf, ubuf, sbuf;
+};
+
+// out = x + y * z (x - y * z with subtract), reduced, when the three
+// denominators are powers of two; false when one is not.
+bool addmul(Sum& out, const fmpq* x, const fmpq* y, const fmpq* z, bool subtract)
+{
+    ulong kx = 0, ky = 0, kz = 0;
+    if (!exponentOf(fmpq_denref(x), kx) || !exponentOf(fmpq_denref(y), ky) || !exponentOf(fmpq_denref(z), kz))
+        return false;
+    const Mag mx(fmpq_numref(x)), my(fmpq_numref(y)), mz(fmpq_numref(z));
+    if (my.n == 0 || mz.n == 0) {
+        // x itself; its limbs are copied to the sum's scratch, since x may
+        // be the value the sum is stored into.
+        mp_limb_t* w = out.sbuf.reserve(mx.n);
+        std::copy(mx.d, mx.d + mx.n, w);
+        out.num = Part{w, mx.n, mx.neg};
+        out.k = mx.n == 0 ? 0 : kx;
+        return true;
+    }
+    const ulong kp = ky + kz;
+    const ulong gap = kx > kp ? kx - kp : kp - kx;
+    const mp_size_t room = std::max(mx.n, my.n + mz.n) + mp_size_t(gap / GMP_NUMB_BITS) + 2;
+
+    // The product's numerator p, over 2^kp; a unit factor (the weights'
+    // numerators often are) lends the other one's limbs.
+    const mp_limb_t* p;
+    mp_size_t pn;
+    if (my.isOne() || mz.isOne()) {
+        p = my.isOne() ? mz.d : my.d;
+        pn = my.isOne() ? mz.n : my.n;
+    } else {
+        mp_limb_t* q = out.pbuf.reserve(my.n + mz.n);
+        if (my.n >= mz.n)
+            mpn_mul(q, my.d, my.n, mz.d, mz.n);
+        else
+            mpn_mul(q, mz.d, mz.n, my.d, my.n);
+        p = q;
+        pn = normalized(q, my.n + mz.n);
+    }
+    const bool pneg = (my.neg != mz.neg) != subtract;
+
+    // The sum's numerator s, over 2^k: the term of the smaller exponent is
+    // shifted onto the larger one.
+    mp_limb_t* t = out.sbuf.reserve(room);
+    const mp_limb_t* s = p;
+    mp_size_t sn = pn;
+    bool sneg = pneg;
+    ulong k = kp;
+    if (mx.n != 0) {
+        const mp_limb_t* a;  // the term not shifted
+        mp_size_t an;
+        bool aneg;
+        mp_limb_t* b = out.ubuf.reserve(room);  // the shifted one
+        mp_size_t bn;
+        bool bneg;
+        if (kx >= kp) {
+            k = kx;
+            a = mx.d;
+            an = mx.n;
+            aneg = mx.neg;
+            bn = shiftedLeft(b, p, pn, gap);
+            bneg = pneg;
+        } else {
+            a = p;
+            an = pn;
+            aneg = pneg;
+            bn = shiftedLeft(b, mx.d, mx.n, gap);
+            bneg = mx.neg;
+        }
+        const mp_limb_t* hi = a;
+        const mp_limb_t* lo = b;
+        mp_size_t hiN = an, loN = bn;
+        bool hiNeg = aneg, loNeg = bneg;
+        if (an < bn) {
+            std::swap(hi, lo);
+            std::swap(hiN, loN);
+            std::swap(hiNeg, loNeg);
+        }
+        if (hiNeg == loNeg) {
+            const mp_limb_t c = mpn_add(t, hi, hiN, lo, loN);
+            t[hiN] = c;
+            sn = hiN + (c != 0);
+            sneg = hiNeg;
+        } else {
+            const int cmp = hiN != loN ? 1 : mpn_cmp(hi, lo, hiN);
+            if (cmp == 0) {
+                out.num = Part{t, 0, false};
+                out.k = 0;
+                return true;
+            }
+            if (cmp > 0) {
+                mpn_sub(t, hi, hiN, lo, loN);
+                sneg = hiNeg;
+            } else {
+                mpn_sub_n(t, lo, hi, hiN);
+                sneg = loNeg;
+            }
+            sn = normalized(t, hiN);
+        }
+        s = t;
+    }
+
+    // The lowest set bit of s is the power of two it shares with 2^k. The
+    // result goes to the scratch t (s itself, or room enough for p).
+    const ulong cut = std::min(ulong(mpn_scan1(s, 0)), k);
+    const mp_size_t zl = mp_size_t(cut / GMP_NUMB_BITS);
+    const unsigned bits = unsigned(cut % GMP_NUMB_BITS);
+    if (bits != 0) {
+        mpn_rshift(t, s + zl, sn - zl, bits);
+        sn = normalized(t, sn - zl);
+    } else {
+        std::memmove(t, s + zl, sizeof(mp_limb_t) * std::size_t(sn - zl));
+        sn -= zl;
+    }
+    out.num = Part{t, sn, sneg};
+    out.k = k - cut;
+    return true;
+}
+
+}  // namespace dyadic
+
+// 1/1, inline (FLINT's small integers need no allocation, so it is shared read-only).
+const fmpq* one()
+{
+    static const fmpq q = {WORD(1), WORD(1)};
+    return &q;
+}
+
 std::string fmpzText(const fmpz_t z)
 {
     char* c = fmpz_get_str(nullptr, 10, z);
@@ -124,68 +418,119 @@ bool parseInteger(std::string_view s, fmpz_t z)
 
 BigRat* ratyp::cloneBig(const BigRat* b)
 {
-    auto* c = new BigRat;
-    fmpq_set(c->v, b->v);
+    const Mag nu(fmpq_numref(b->v)), de(fmpq_denref(b->v));
+    BigRat* c = newBlock(isInline(nu) ? 0 : nu.n, isInline(de) ? 0 : de.n);
+    writePart(*fmpq_numref(c->v), c->num, nu);
+    writePart(*fmpq_denref(c->v), c->den, de);
     return c;
 }
 
-void ratyp::freeBig(BigRat* b) noexcept { delete b; }
+void ratyp::freeBig(BigRat* b) noexcept { std::free(b); }
 
 double ratyp::bigToDouble(const BigRat* b) { return roundedQuotient(fmpq_numref(b->v), fmpq_denref(b->v)); }
 
-std::size_t ratyp::bigBytes(const BigRat* b)
-{
-    std::size_t n = sizeof(BigRat);
-    for (const fmpz* z : {fmpq_numref(b->v), fmpq_denref(b->v)}) {
-        if (COEFF_IS_MPZ(*z)) {
-            const __mpz_struct* m = COEFF_TO_PTR(*z);
-            n += sizeof(__mpz_struct) + std::size_t(m->_mp_alloc) * sizeof(mp_limb_t);
-        }
-    }
-    return n;
-}
+std::size_t ratyp::bigBytes(const BigRat* b) { return BigRat::bytes(b->num._mp_alloc, b->den._mp_alloc); }
 
-// Stores the canonical q (reduced, positive denominator): Small when both
-// parts fit the bounds, else Big. q is left unspecified.
+// Stores a canonical fraction (reduced, positive denominator): Small when
+// both parts fit the bounds, else Big, in the value's own block when its
+// limbs suffice. The parts may lie in that block.
 struct BigStore {
-    static void put(ratyp& r, fmpq_t q)
+    static void put(ratyp& r, const Part& nu, const Part& de)
     {
-        if (fitsBounds(fmpq_numref(q)) && fitsBounds(fmpq_denref(q))) {
-            const auto nu = std::int32_t(fmpz_get_si(fmpq_numref(q)));
-            const auto de = std::int32_t(fmpz_get_si(fmpq_denref(q)));
+        if (partInBounds(nu, false) && partInBounds(de, true)) {
+            const auto n = std::int32_t(nu.n == 0 ? 0 : nu.neg ? -std::int64_t(nu.d[0]) : std::int64_t(nu.d[0]));
             if (r.m_form == ratyp::Big)
                 ratyp::freeBig(r.m_u.big);
-            r.m_u.q.nu = nu;
-            r.m_u.q.de = nu == 0 ? 1 : de;
+            r.m_u.q.nu = n;
+            r.m_u.q.de = n == 0 ? 1 : std::int32_t(de.d[0]);
             r.m_form = ratyp::Small;
             return;
         }
-        if (r.m_form != ratyp::Big) {
-            r.m_u.big = new BigRat;
-            r.m_form = ratyp::Big;
+        const mp_size_t nn = isInline(nu) ? 0 : nu.n, dn = isInline(de) ? 0 : de.n;
+        BigRat* b = r.m_form == ratyp::Big ? r.m_u.big : nullptr;
+        BigRat* old = nullptr;
+        if (!b || b->num._mp_alloc < nn || b->den._mp_alloc < dn) {
+            old = b;
+            b = newBlock(nn, dn);
         }
-        fmpq_swap(r.m_u.big->v, q);
+        writePart(*fmpq_numref(b->v), b->num, nu);
+        writePart(*fmpq_denref(b->v), b->den, de);
+        if (old)
+            ratyp::freeBig(old);
+        r.m_u.big = b;
+        r.m_form = ratyp::Big;
+    }
+    // A fraction FLINT computed.
+    static void put(ratyp& r, const fmpq_t q)
+    {
+        const Mag nu(fmpq_numref(q)), de(fmpq_denref(q));
+        put(r, nu, de);
+    }
+    static void put(ratyp& r, const dyadic::Sum& s)
+    {
+        if (s.k < SMALL_FMPZ_BITCOUNT_MAX) {
+            const mp_limb_t w = mp_limb_t(1) << s.k;
+            put(r, s.num, Part{&w, 1, false});
+            return;
+        }
+        // 2^k in the block's own limbs, written there directly.
+        const mp_size_t dn = mp_size_t(s.k / GMP_NUMB_BITS) + 1;
+        const Part nu = s.num;
+        BigRat* b = r.m_form == ratyp::Big ? r.m_u.big : nullptr;
+        BigRat* old = nullptr;
+        const mp_size_t nn = isInline(nu) ? 0 : nu.n;
+        if (!b || b->num._mp_alloc < nn || b->den._mp_alloc < dn) {
+            old = b;
+            b = newBlock(nn, dn);
+        }
+        writePart(*fmpq_numref(b->v), b->num, nu);
+        mp_limb_t* w = b->den._mp_d;
+        std::fill(w, w + dn - 1, mp_limb_t(0));
+        w[dn - 1] = mp_limb_t(1) << (s.k % GMP_NUMB_BITS);
+        b->den._mp_size = int(dn);
+        *fmpq_denref(b->v) = fmpz(PTR_TO_COEFF(&b->den));
+        if (old)
+            ratyp::freeBig(old);
+        r.m_u.big = b;
+        r.m_form = ratyp::Big;
     }
 };
 
 ratyp& ratyp::bigOp(Op op, const ratyp& r)
 {
-    fmpq_t ta, tb, res;
+    fmpq_t ta, tb;
     fmpq_init(ta);
     fmpq_init(tb);
-    fmpq_init(res);
     const fmpq* a = fracOf(*this, ta, m_form == Big ? m_u.big : nullptr);
     const fmpq* b = fracOf(r, tb, r.m_form == Big ? r.m_u.big : nullptr);
+    dyadic::Sum sum;
+    bool dy = false;
     switch (op) {
-    case Op::Add: fmpq_add(res, a, b); break;
-    case Op::Sub: fmpq_sub(res, a, b); break;
-    case Op::Mul: fmpq_mul(res, a, b); break;
-    case Op::Div: fmpq_div(res, a, b); break;
+    case Op::Add: dy = dyadic::addmul(sum, a, one(), b, false); break;
+    case Op::Sub: dy = dyadic::addmul(sum, a, one(), b, true); break;
+    case Op::Mul: {
+        const fmpq zero = {WORD(0), WORD(1)};
+        dy = dyadic::addmul(sum, &zero, a, b, false);
+        break;
     }
-    BigStore::put(*this, res);
+    case Op::Div: break;
+    }
+    if (dy) {
+        BigStore::put(*this, sum);
+    } else {
+        fmpq_t res;
+        fmpq_init(res);
+        switch (op) {
+        case Op::Add: fmpq_add(res, a, b); break;
+        case Op::Sub: fmpq_sub(res, a, b); break;
+        case Op::Mul: fmpq_mul(res, a, b); break;
+        case Op::Div: fmpq_div(res, a, b); break;
+        }
+        BigStore::put(*this, res);
+        fmpq_clear(res);
+    }
     fmpq_clear(ta);
     fmpq_clear(tb);
-    fmpq_clear(res);
     return *this;
 }
 
@@ -225,28 +570,21 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
 {
     if (a.is_exact_zero() || b.is_exact_zero())
         return;
-    fmpq_t ta, tb;
+    fmpq_t ta, tb, tx;
     fmpq_init(ta);
     fmpq_init(tb);
+    fmpq_init(tx);
     const fmpq* pa = fracOf(a, ta, a.m_form == Big ? a.m_u.big : nullptr);
     const fmpq* pb = fracOf(b, tb, b.m_form == Big ? b.m_u.big : nullptr);
-    if (m_form == Big) {
-        // In place: the sum keeps the storage of this value.
-        if (subtract)
-            fmpq_submul(m_u.big->v, pa, pb);
-        else
-            fmpq_addmul(m_u.big->v, pa, pb);
-        if (fitsBounds(fmpq_numref(m_u.big->v)) && fitsBounds(fmpq_denref(m_u.big->v))) {
-            fmpq_t r;
-            fmpq_init(r);
-            fmpq_swap(r, m_u.big->v);
-            BigStore::put(*this, r);
-            fmpq_clear(r);
-        }
+    const fmpq* px = fracOf(*this, tx, m_form == Big ? m_u.big : nullptr);
+    dyadic::Sum sum;
+    if (dyadic::addmul(sum, px, pa, pb, subtract)) {
+        // In place: the sum keeps this value's block when it has room.
+        BigStore::put(*this, sum);
     } else {
         fmpq_t r;
         fmpq_init(r);
-        loadSmall(r, m_u.q.nu, m_u.q.de);
+        fmpq_set(r, px);
         if (subtract)
             fmpq_submul(r, pa, pb);
         else
@@ -256,6 +594,7 @@ void ratyp::add_product_exact(const ratyp& a, const ratyp& b, bool subtract)
     }
     fmpq_clear(ta);
     fmpq_clear(tb);
+    fmpq_clear(tx);
 }
 
 int BigAccess::compare(const ratyp& x, const ratyp& y)

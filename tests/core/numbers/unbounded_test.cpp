@@ -120,6 +120,86 @@ TEST(Unbounded, LongChainsStayExactAgainstGmp)
     EXPECT_GT(backToSmall, 5);  // a big value that shrinks goes back to 32 bits
 }
 
+// A dyadic value m / 2^k with m of up to 400 bits, a sign and, as often, a
+// run of low zero bits; k as often at the edges of a limb or of FLINT's
+// inline integers as anywhere.
+std::pair<ratyp, mpq_class> dyadic(Draw& g)
+{
+    static const int edges[] = {0, 1, 2, 31, 32, 61, 62, 63, 64, 65, 127, 128, 129, 192, 320};
+    const int k = g.range(0, 1) ? edges[g.range(0, int(std::size(edges)) - 1)] : g.range(0, 400);
+    mpz_class m = 0;
+    const int bits = g.range(0, 400);
+    for (int b = 0; b < bits; b += 31)
+        m = m * 2147483648u + g.range(0, 2147483647);
+    m >>= g.range(0, 30);
+    if (g.range(0, 2) == 0)
+        m <<= g.range(1, 130);
+    if (g.range(0, 1))
+        m = -m;
+    mpq_class q(m, mpz_class(1) << k);
+    q.canonicalize();
+    ratyp x;
+    EXPECT_TRUE(x.from_text(q.get_str())) << q.get_str();
+    return {x, q};
+}
+
+// Dyadic sums and products (the walks') take shifts instead of gcds: every
+// operation against GMP, with the results that cancel to zero or fall back
+// into 32 bits, and operands with other denominators among them.
+TEST(Unbounded, DyadicSumsAndProductsAgainstGmp)
+{
+    ExactModeScope mode(true);
+    Draw g(4096);
+    int zeros = 0, smalls = 0, bigs = 0;
+    for (int chain = 0; chain < 300; ++chain) {
+        auto [x, qx] = dyadic(g);
+        for (int step = 0; step < 40; ++step) {
+            auto [y, qy] = dyadic(g);
+            auto [z, qz] = dyadic(g);
+            if (g.range(0, 9) == 0) {
+                // Not dyadic: the general steps.
+                y *= ratyp(1, 3);
+                qy /= 3;
+            }
+            switch (g.range(0, 6)) {
+            case 0: x += y; qx += qy; break;
+            case 1: x -= y; qx -= qy; break;
+            case 2: x *= y; qx *= qy; break;
+            case 3: x.add_product_exact(y, z, false); qx += qy * qz; break;
+            case 4: x.add_product_exact(y, z, true); qx -= qy * qz; break;
+            case 5: {
+                // x - (x - small): back to 32 bits, or to 0/1.
+                const auto [s, qs] = g.range(0, 3) ? g.small() : std::pair<ratyp, mpq_class>(ratyp(0), 0);
+                ratyp d = x;
+                d -= s;
+                x -= d;
+                qx = qs;
+                break;
+            }
+            default: {
+                // x + x * (-1) in place: exactly 0/1.
+                ratyp w = x;
+                w.add_product_exact(x, ratyp(-1), false);
+                qx = 0;
+                x = w;
+                break;
+            }
+            }
+            ASSERT_NO_FATAL_FAILURE(expectCanonical(x, qx));
+            zeros += x.is_exact_zero();
+            smalls += x.is_small() && !x.is_exact_zero();
+            bigs += x.is_big();
+            if (x.to_text().size() > 2500) {
+                x = y;
+                qx = qy;
+            }
+        }
+    }
+    EXPECT_GT(zeros, 100);
+    EXPECT_GT(smalls, 200);
+    EXPECT_GT(bigs, 3000);
+}
+
 TEST(Unbounded, BigOperandsCompareExactly)
 {
     ExactModeScope mode(true);

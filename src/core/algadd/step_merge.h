@@ -121,7 +121,8 @@ struct Fold {
         unpack(cur, lay, key);
         out.put(key, std::move(acc));
     }
-    void add(const PKey<W>& key, cotyp&& c)
+    // Moves on to destination key, emitting the one before.
+    void to(const PKey<W>& key)
     {
         if (!have || !(key == cur)) {
             if (have && present)
@@ -130,12 +131,52 @@ struct Fold {
             have = true;
             present = false;
         }
+    }
+    void add(const PKey<W>& key, cotyp&& c)
+    {
+        to(key);
         if (present) {
             acc += c;
             if (acc.is_zero())
                 present = false;
         } else if (!c.is_zero()) {
             acc = std::move(c);
+            present = true;
+        }
+    }
+    // add(key, p * the value of q) for a q of two floating parts: every
+    // step of the product and the sum is a double operation, the same ones
+    // on doubles directly.
+    void addFloatProduct(const PKey<W>& key, const Move& m, const cotyp::View& q)
+    {
+        const double c = q.re.fl(), d = q.im.fl();
+        const double bd = m.pim * d;
+        const double re = m.pre * c + -1.0 * bd;
+        const double im = m.pim * c + m.pre * d;
+        to(key);
+        if (present) {
+            if (acc.add_float(re, im))
+                present = false;
+        } else if (re != 0.0 || im != 0.0) {
+            acc.set_float(re, im);
+            present = true;
+        }
+    }
+    // add(key, re + im i) for a contribution of two Small parts: the sums
+    // of Small parts directly, else the general sum.
+    void addSmall(const PKey<W>& key, ratyp::Frac re, ratyp::Frac im)
+    {
+        to(key);
+        if (present) {
+            bool zero = false;
+            if (!acc.add_small(re, im, zero)) {
+                acc += cotyp::from_small(re, im);
+                zero = acc.is_zero();
+            }
+            if (zero)
+                present = false;
+        } else if (re.nu != 0 || im.nu != 0) {
+            acc.set_small(re, im);
             present = true;
         }
     }
@@ -188,10 +229,16 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
+        const cotyp::View& q = st.at(h.pos).q;
         if constexpr (Fused)
-            fold.addProduct(h.key, st.move->p, st.at(h.pos).q);
+            fold.addProduct(h.key, st.move->p, q);
+        else if (q.re.is_float() && q.im.is_float())
+            fold.addFloatProduct(h.key, *st.move, q);
+        else if (ratyp::Frac re, im; st.move->small && q.re.is_small() && q.im.is_small()
+                 && cotyp::mul_small(st.move->fre, st.move->fim, q.re.frac(), q.im.frac(), re, im))
+            fold.addSmall(h.key, re, im);
         else
-            fold.add(h.key, mul_view(st.move->p, st.at(h.pos).q));
+            fold.add(h.key, mul_view(st.move->p, q));
         if (++h.pos == h.end)
             return false;
         const Item<W>& it = st.at(h.pos);

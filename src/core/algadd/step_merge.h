@@ -58,6 +58,7 @@ template <int W>
 struct Head {
     PKey<W> key;
     std::uint64_t tie;  // source position, then entry index
+    const Item<W>* item;  // the stream's item at pos
     std::uint32_t stream;
     std::uint32_t pos;
     std::uint32_t end;
@@ -86,13 +87,15 @@ inline bool before(const Head<W>& a, const Head<W>& b)
 // The new points of one key range, in chunks of the map's size.
 struct Out {
     std::vector<Lmap::Run> runs;
-    void put(const Lk& key, cotyp&& q)
+    // The point of packed key k: made in place from the layout's template.
+    template <int W>
+    void put(const PKey<W>& k, const Layout& lay, cotyp&& q)
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
             runs.emplace_back();
             runs.back().reserve(Lmap::ChunkMax);
         }
-        runs.back().emplace_back(key, std::move(q));
+        unpackLive(k, lay, runs.back().emplace_back(lay.base, std::move(q)).first);
     }
     // The last run keeps only the memory it needs: it may end up in the store as it is.
     void finish()
@@ -114,13 +117,7 @@ struct Fold {
     const Layout& lay;
 
     Fold(Out& o, const Layout& l) : out(o), lay(l) {}
-    void emit()
-    {
-        // Built aside and written once: the run's memory is fresh.
-        Lk key;
-        unpack(cur, lay, key);
-        out.put(key, std::move(acc));
-    }
+    void emit() { out.put(cur, lay, std::move(acc)); }
     // Moves on to destination key, emitting the one before.
     void to(const PKey<W>& key)
     {
@@ -217,7 +214,8 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         total += to[s] - from[s];
         Head<W> h;
         h.key = streams[s].key(from[s]);
-        h.tie = tieOf(streams[s].at(from[s]).pos, streams[s].move->entry);
+        h.item = &streams[s].at(from[s]);
+        h.tie = tieOf(h.item->pos, streams[s].move->entry);
         h.stream = std::uint32_t(s);
         h.pos = std::uint32_t(from[s]);
         h.end = std::uint32_t(to[s]);
@@ -229,7 +227,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
-        const cotyp::View& q = st.at(h.pos).q;
+        const cotyp::View& q = h.item->q;
         if constexpr (Fused)
             fold.addProduct(h.key, st.move->p, q);
         else if (q.re.is_float() && q.im.is_float())
@@ -241,9 +239,10 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
             fold.add(h.key, mul_view(st.move->p, q));
         if (++h.pos == h.end)
             return false;
-        const Item<W>& it = st.at(h.pos);
-        h.key = laneAdd(it.key, st.off);
-        h.tie = tieOf(it.pos, st.move->entry);
+        // Without an order of its own a stream's items follow each other.
+        h.item = st.ownOrder ? &st.at(h.pos) : h.item + 1;
+        h.key = laneAdd(h.item->key, st.off);
+        h.tie = tieOf(h.item->pos, st.move->entry);
         return true;
     };
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/base/helper_signals.h"
 #include "core/numbers/ratyp.h"
 
 namespace zem {
@@ -143,6 +144,7 @@ void WorkerPool::grow(std::size_t helpers)
         auto h = std::make_unique<Helper>();
         Helper& ref = *h;
         try {
+            const HelperSignals quiet;
             h->thread = std::thread([this, &ref] { loop(ref); });
         } catch (const std::system_error&) {
             return;  // fewer helpers; the caller takes their share

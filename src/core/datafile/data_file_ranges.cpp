@@ -1,7 +1,5 @@
 #include "core/datafile/data_file_ranges.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/helper_signals.h"
 #include "core/base/read_input.h"
 #include "core/config/registry.h"
 #include "core/datafile/data_file_context.h"
@@ -374,18 +373,13 @@ private:
         if (m_started)
             return;
         m_started = true;
-        sigset_t block, old;
-        sigfillset(&block);
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
-            sigdelset(&block, sig);
-        ::pthread_sigmask(SIG_BLOCK, &block, &old);
+        const HelperSignals quiet;
         try {
             while (m_threads.size() < m_wanted)
                 m_threads.emplace_back([this] { loop(); });
         } catch (const std::system_error&) {
             // Fewer helpers; the caller takes their share.
         }
-        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 
     void work(const std::function<void(std::size_t)>& task, std::vector<std::exception_ptr>& errors)

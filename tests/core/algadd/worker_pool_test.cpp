@@ -1,6 +1,7 @@
 // The kept worker threads of the Algadd step.
 
 #include <gmpxx.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,39 @@ TEST(WorkerPool, HelpersOfTheUnboundedModeLeaveNoIntegersBehindWhenThePoolStops)
         EXPECT_EQ(powers[i].nu_text(), "1") << i;
         EXPECT_EQ(powers[i].de_text(), d.get_str()) << i;
     }
+}
+
+// A signal for the process never lands on a helper: a save holds signals back
+// only in its own thread, and a helper taking one would end the process mid-save.
+TEST(WorkerPool, HelpersTakeNoSignalOfTheProcess)
+{
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &before);
+    ASSERT_FALSE(sigismember(&before, SIGTERM));
+    WorkerPool pool;
+    const auto caller = std::this_thread::get_id();
+    std::mutex m;
+    int helperTasks = 0;
+    std::vector<std::string> open;
+    pool.run(16, 4, [&](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // every helper takes a share
+        if (std::this_thread::get_id() == caller)
+            return;
+        sigset_t now;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &now);
+        std::lock_guard<std::mutex> lk(m);
+        ++helperTasks;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
+            if (!sigismember(&now, sig))
+                open.push_back(std::to_string(sig));
+        if (sigismember(&now, SIGSEGV))
+            open.push_back("SIGSEGV blocked");
+    });
+    EXPECT_GT(helperTasks, 0);
+    EXPECT_TRUE(open.empty()) << open.front();
+    sigset_t after;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
+    EXPECT_FALSE(sigismember(&after, SIGTERM)) << "the caller's mask is its own";
 }
 
 }  // namespace

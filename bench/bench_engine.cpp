@@ -1,15 +1,17 @@
 // The Algadd engine against the plain baseline, on the workloads of the
 // speed work, plus the sums and the data file over the area store.
 // Prints one table; every figure is the median of the timed runs after one
-// warm-up run. The baseline and each workload of the program's engine run
-// in child processes of their own; the program's thread counts take turns
-// within theirs.
+// warm-up run. The baseline and each workload and exactness mode of the
+// program's engine run in child processes of their own; the program's
+// thread counts take turns within theirs.
 //
 // Environment: ZEM_BENCH_RUNS (timed runs, default 5), ZEM_BENCH_QUICK=1
 // (smaller workloads, for trying the harness), ZEM_BENCH_ONLY=W1r,W2c,...
 // (a subset of the workloads), ZEM_BENCH_THREADS=1,4 (thread counts instead
 // of 1, 2 and all cores), ZEM_BENCH_BASELINE=0 (no baseline rows, no ratios),
-// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr).
+// ZEM_BENCH_VERBOSE=1 (every timed run of the program's engine on stderr),
+// ZEM_BENCH_EXACT=32 (the workloads that also run in the unbounded exact mode
+// run in the 32-bit mode only).
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -107,8 +109,12 @@ struct Workload {
     bool area;
     bool complexWeights;
     int steps;
-    bool bothModes = false;  // also in the unbounded exact mode, in turns with the 32-bit one
+    // Also in the unbounded exact mode, in a process of its own: after big-value
+    // runs, the 32-bit runs of the same process took 40-90 % more CPU time.
+    bool bothModes = false;
 };
+
+bool only32Bit() { return envInt("ZEM_BENCH_EXACT", 0) == 32; }
 
 void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
 {
@@ -135,7 +141,7 @@ struct Result {
     std::uint64_t digest = 0;
     std::uint64_t points = 0;
     double pairRatio = 0;  // median of this rate over the previous count's, round by round
-    double modeRatio = 0;  // unbounded mode: median of this rate over the 32-bit mode's, round by round
+    double modeRatio = 0;  // unbounded mode: this rate over the 32-bit mode's
     bool ok = false;
 };
 
@@ -200,9 +206,9 @@ Result runBaseline(const Workload& w)
 // machine falls on all of them alike and their ratios stay comparable.
 Result inChild(const std::function<Result()>& f);
 
-// Results of runEngine: for each mode (32-bit, then unbounded when the
-// workload runs both), one per thread count.
-std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts)
+// Results of runEngine: for each of the modes (false: 32-bit, true:
+// unbounded), one per thread count.
+std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadCounts, const std::vector<bool>& modes)
 {
     test::ScriptedUi ui;
     Workbench wb(ui);
@@ -215,7 +221,6 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
         set_algadd_threads(th);
     };
-    const std::vector<bool> modes = w.bothModes ? std::vector<bool>{false, true} : std::vector<bool>{false};
     const std::size_t counts = threadCounts.size();
 
     // The final store's memory and digest at each thread count, each in a
@@ -564,9 +569,17 @@ int main()
         const Result base = withBaseline ? inChild([&] { return runBaseline(w); }) : Result{};
         if (withBaseline)
             row(w.name, "baseline", "1", "M contr/s", base, base.rate);
-        const std::size_t modes = w.bothModes ? 2 : 1;
-        const std::vector<Result> rs =
-            inChildAll([&] { return runEngine(w, threadCounts); }, threadCounts.size() * modes);
+        const std::size_t modes = w.bothModes && !only32Bit() ? 2 : 1;
+        // Each mode in a process of its own, so no run inherits the other mode's heap.
+        std::vector<Result> rs;
+        for (std::size_t m = 0; m < modes; ++m) {
+            const std::vector<Result> got =
+                inChildAll([&] { return runEngine(w, threadCounts, {m == 1}); }, threadCounts.size());
+            rs.insert(rs.end(), got.begin(), got.end());
+        }
+        for (std::size_t c = 0; modes == 2 && c < threadCounts.size(); ++c)
+            if (rs[c].rate > 0)
+                rs[threadCounts.size() + c].modeRatio = rs[threadCounts.size() + c].rate / rs[c].rate;
         for (std::size_t m = 0; m < modes; ++m) {
             for (std::size_t c = 0; c < threadCounts.size(); ++c) {
                 const Result& r = rs[m * threadCounts.size() + c];
@@ -589,12 +602,12 @@ int main()
             for (std::size_t c = 0; c < threadCounts.size(); ++c) {
                 const Result& r32 = rs[c];
                 const Result& ru = rs[threadCounts.size() + c];
-                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (median of the rounds), digests %s\n",
+                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (medians, each mode in a process of its own), digests %s\n",
                             w.name.c_str(), threadCounts[c], ru.modeRatio,
                             ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
             }
         }
-        if (w.name == "W1r" && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
+        if (w.name == "W1r" && modes == 2 && envInt("ZEM_BENCH_PYTHON", 1) != 0) {
             const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
             const double py = runPythonFractions(steps);
             if (py > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the step engine keeps for the whole process, in one object: the
-// thread count and the cache of its large temporary arrays. The programs
+// thread count, the cache of its large temporary arrays and the worker
+// threads (stopped when the runtime goes). The programs
 // make it at start-up (install), where ZEM_THREADS is read, once, and the
 // heap settings of the store's short chunks are made; a process that
 // installs none (tests, benchmarks) gets one from the environment at its
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "core/algadd/scratch_cache.h"
+#include "core/algadd/worker_pool.h"
 
 namespace zem {
 
@@ -37,11 +39,13 @@ public:
     void setThreads(int n) { m_override.store(n > 0 ? n : 0); }
 
     ScratchCache& scratch() { return m_scratch; }
+    WorkerPool& pool() { return m_pool; }
 
 private:
     const int m_settingsThreads;
     std::atomic<int> m_override{0};
     ScratchCache m_scratch;
+    WorkerPool m_pool;  // last, so its threads stop first
 };
 
 }  // namespace zem

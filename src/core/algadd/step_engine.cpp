@@ -45,11 +45,14 @@ int threadsFor(std::size_t work, int threads)
 // become free, so one slow thread does not hold up the whole step.
 constexpr int RangesPerThread = 16;
 constexpr std::size_t PiecesPerThread = 8;
+// Samples of each stream per key range, for the split keys: enough to
+// balance the ranges, which are handed out as threads become free anyway.
+constexpr std::size_t SamplesPerRange = 2;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -61,7 +64,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             items[gi].data = allocateArray<Item<W>>(groups[gi].count);
             items[gi].size = groups[gi].count;
         }
-        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+        pool.run(pieces.size(), scanThreads, [&](std::size_t pi) {
             const Piece& piece = pieces[pi];
             std::vector<Item<W>*> cursor(groups.size());
             for (std::size_t gi = 0; gi < groups.size(); ++gi)
@@ -110,16 +113,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     if (automatic)
         threads = threadsFor(contributions, threads);
 
-    // Split keys from evenly spaced samples of every stream.
+    // Split keys from evenly spaced samples of every stream. Each stream's
+    // samples come in key order, so merging them sorts them all; this runs
+    // on the calling thread while the others wait, so it is kept small.
     std::vector<PKey<W>> splits;
     if (threads > 1) {
-        std::vector<PKey<W>> samples;
         const int cuts = threads * RangesPerThread;
-        const std::size_t per = std::size_t(cuts) * 8;
-        for (const Stream<W>& s : streams)
+        const std::size_t per = std::size_t(cuts) * SamplesPerRange;
+        std::vector<PKey<W>> samples;
+        samples.reserve(streams.size() * (per - 1));
+        for (const Stream<W>& st : streams)
             for (std::size_t k = 1; k < per; ++k)
-                samples.push_back(s.key(k * s.size() / per));
-        std::sort(samples.begin(), samples.end());
+                samples.push_back(st.key(k * st.size() / per));
+        for (std::size_t s = 1; s < streams.size(); ++s)
+            std::inplace_merge(samples.begin(), samples.begin() + std::ptrdiff_t(s * (per - 1)),
+                               samples.begin() + std::ptrdiff_t((s + 1) * (per - 1)));
         for (int r = 1; r < cuts; ++r) {
             const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(cuts)];
             if (splits.empty() || splits.back() < k)
@@ -128,24 +136,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     }
     const std::size_t ranges = splits.size() + 1;
 
-    // Stream positions of each range's bounds.
-    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(streams.size()));
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        bounds[0][s] = 0;
-        bounds[ranges][s] = streams[s].size();
-        for (std::size_t r = 1; r < ranges; ++r)
-            bounds[r][s] = streams[s].lowerBound(splits[r - 1]);
-    }
-
     std::vector<Out> outs(ranges);
-    run_parallel(ranges, threads,
-                 [&](std::size_t r) {
-                     // With big fractions the exact contributions are summed in place.
-                     if (fused)
-                         mergeRange<W, true>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-                     else
-                         mergeRange<W>(streams, lay, bounds[r], bounds[r + 1], outs[r]);
-                 });
+    pool.run(ranges, threads, [&](std::size_t r) {
+        // The range's bounds in every stream, found by the task itself: the
+        // searches touch scattered memory and would otherwise run serially.
+        std::vector<std::size_t> from(streams.size()), to(streams.size());
+        for (std::size_t s = 0; s < streams.size(); ++s) {
+            from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+            to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
+        }
+        // With big fractions the exact contributions are summed in place.
+        if (fused)
+            mergeRange<W, true>(streams, lay, from, to, outs[r]);
+        else
+            mergeRange<W>(streams, lay, from, to, outs[r]);
+    });
 
     for (Out& o : outs) {
         for (auto& run : o.runs)
@@ -171,9 +176,11 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
     // The new points are appended run by run.
     if (!new_row_map.empty())
         throw std::invalid_argument("algadd_step: the new step map must start empty");
+    EngineRuntime& runtime = EngineRuntime::current();
+    WorkerPool& pool = runtime.pool();
     const bool automatic = threads <= 0;
     if (automatic)
-        threads = algadd_threads();
+        threads = runtime.threads();
 
     std::vector<Move> moves;
     std::vector<Group> groups;
@@ -206,7 +213,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         // First pass: how many sources each group has, in which coordinates
         // they differ and the bounds of the moved ones.
-        run_parallel(pieces.size(), scanThreads, [&](std::size_t pi) {
+        pool.run(pieces.size(), scanThreads, [&](std::size_t pi) {
             scanPiece<W>(groups, segs, pieces[pi], guess ? &*guess : nullptr, packed.data.get());
         });
         bool fused = false;
@@ -230,13 +237,14 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
 
         const Layout lay = makeLayout(groups, moves);
         if (guess && groups[0].count == sources && lay.live == guess->live) {
-            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused);
+            runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused,
+                       pool);
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map, fused);
+                                        new_row_map, fused, pool);
         });
     });
 }

@@ -95,10 +95,10 @@ PKey<W> packMove(const Move& m, const Layout& lay)
     return p;
 }
 
+// The coordinates of p into d, which holds the layout's base already.
 template <int W>
-inline void unpack(const PKey<W>& p, const Layout& lay, Lk& d)
+inline void unpackLive(const PKey<W>& p, const Layout& lay, Lk& d)
 {
-    d = lay.base;
     for (std::size_t i = 0; i < lay.live.size(); ++i)
         d.coo[std::size_t(lay.live[i])] = std::int32_t(lane(p, i) ^ Bias);
 }

@@ -58,6 +58,7 @@ template <int W>
 struct Head {
     PKey<W> key;
     std::uint64_t tie;  // source position, then entry index
+    const Item<W>* item;  // the stream's item at pos
     std::uint32_t stream;
     std::uint32_t pos;
     std::uint32_t end;
@@ -86,13 +87,15 @@ inline bool before(const Head<W>& a, const Head<W>& b)
 // The new points of one key range, in chunks of the map's size.
 struct Out {
     std::vector<Lmap::Run> runs;
-    void put(const Lk& key, cotyp&& q)
+    // The point of packed key k: made in place from the layout's template.
+    template <int W>
+    void put(const PKey<W>& k, const Layout& lay, cotyp&& q)
     {
         if (runs.empty() || runs.back().size() == Lmap::ChunkMax) {
             runs.emplace_back();
             runs.back().reserve(Lmap::ChunkMax);
         }
-        runs.back().emplace_back(key, std::move(q));
+        unpackLive(k, lay, runs.back().emplace_back(lay.base, std::move(q)).first);
     }
     // The last run keeps only the memory it needs: it may end up in the store as it is.
     void finish()
@@ -114,14 +117,9 @@ struct Fold {
     const Layout& lay;
 
     Fold(Out& o, const Layout& l) : out(o), lay(l) {}
-    void emit()
-    {
-        // Built aside and written once: the run's memory is fresh.
-        Lk key;
-        unpack(cur, lay, key);
-        out.put(key, std::move(acc));
-    }
-    void add(const PKey<W>& key, cotyp&& c)
+    void emit() { out.put(cur, lay, std::move(acc)); }
+    // Moves on to destination key, emitting the one before.
+    void to(const PKey<W>& key)
     {
         if (!have || !(key == cur)) {
             if (have && present)
@@ -130,12 +128,52 @@ struct Fold {
             have = true;
             present = false;
         }
+    }
+    void add(const PKey<W>& key, cotyp&& c)
+    {
+        to(key);
         if (present) {
             acc += c;
             if (acc.is_zero())
                 present = false;
         } else if (!c.is_zero()) {
             acc = std::move(c);
+            present = true;
+        }
+    }
+    // add(key, p * the value of q) for a q of two floating parts: every
+    // step of the product and the sum is a double operation, the same ones
+    // on doubles directly.
+    void addFloatProduct(const PKey<W>& key, const Move& m, const cotyp::View& q)
+    {
+        const double c = q.re.fl(), d = q.im.fl();
+        const double bd = m.pim * d;
+        const double re = m.pre * c + -1.0 * bd;
+        const double im = m.pim * c + m.pre * d;
+        to(key);
+        if (present) {
+            if (acc.add_float(re, im))
+                present = false;
+        } else if (re != 0.0 || im != 0.0) {
+            acc.set_float(re, im);
+            present = true;
+        }
+    }
+    // add(key, re + im i) for a contribution of two Small parts: the sums
+    // of Small parts directly, else the general sum.
+    void addSmall(const PKey<W>& key, ratyp::Frac re, ratyp::Frac im)
+    {
+        to(key);
+        if (present) {
+            bool zero = false;
+            if (!acc.add_small(re, im, zero)) {
+                acc += cotyp::from_small(re, im);
+                zero = acc.is_zero();
+            }
+            if (zero)
+                present = false;
+        } else if (re.nu != 0 || im.nu != 0) {
+            acc.set_small(re, im);
             present = true;
         }
     }
@@ -176,7 +214,8 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         total += to[s] - from[s];
         Head<W> h;
         h.key = streams[s].key(from[s]);
-        h.tie = tieOf(streams[s].at(from[s]).pos, streams[s].move->entry);
+        h.item = &streams[s].at(from[s]);
+        h.tie = tieOf(h.item->pos, streams[s].move->entry);
         h.stream = std::uint32_t(s);
         h.pos = std::uint32_t(from[s]);
         h.end = std::uint32_t(to[s]);
@@ -188,15 +227,22 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Advances head h; false when its stream slice is done.
     auto advance = [&](Head<W>& h) {
         const Stream<W>& st = streams[h.stream];
+        const cotyp::View& q = h.item->q;
         if constexpr (Fused)
-            fold.addProduct(h.key, st.move->p, st.at(h.pos).q);
+            fold.addProduct(h.key, st.move->p, q);
+        else if (q.re.is_float() && q.im.is_float())
+            fold.addFloatProduct(h.key, *st.move, q);
+        else if (ratyp::Frac re, im; st.move->small && q.re.is_small() && q.im.is_small()
+                 && cotyp::mul_small(st.move->fre, st.move->fim, q.re.frac(), q.im.frac(), re, im))
+            fold.addSmall(h.key, re, im);
         else
-            fold.add(h.key, mul_view(st.move->p, st.at(h.pos).q));
+            fold.add(h.key, mul_view(st.move->p, q));
         if (++h.pos == h.end)
             return false;
-        const Item<W>& it = st.at(h.pos);
-        h.key = laneAdd(it.key, st.off);
-        h.tie = tieOf(it.pos, st.move->entry);
+        // Without an order of its own a stream's items follow each other.
+        h.item = st.ownOrder ? &st.at(h.pos) : h.item + 1;
+        h.key = laneAdd(h.item->key, st.off);
+        h.tie = tieOf(h.item->pos, st.move->entry);
         return true;
     };
 

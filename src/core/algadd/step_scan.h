@@ -2,6 +2,9 @@
 // Inside the step engine: the first pass over the sources, which finds the
 // bounds of every group and, where it can, packs the sources on the way.
 
+#include <array>
+#include <cstdint>
+
 #include "core/algadd/step_arrays.h"
 #include "core/algadd/step_keys.h"
 #include "core/algadd/step_sources.h"
@@ -18,12 +21,17 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
                const Layout* guess, Item<W>* packed)
 {
     Scan cur;
+    // The differing bits apart from cur: the compiler then knows that they
+    // are not the source's coordinates and does the 32 lanes in vectors.
+    std::array<std::uint32_t, MaxDimCount> diff{};
     int curGroup = -1;
     const std::vector<int>* moved = nullptr;
     auto flush = [&] {
+        cur.diff = diff;
         if (curGroup >= 0)
             combine(piece.scans[std::size_t(curGroup)], cur, *moved);
         cur = Scan{};
+        diff = {};
     };
     bool zero = false;
     bool big = false;
@@ -58,7 +66,7 @@ void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& seg
             cur.hi[std::size_t(j)] = std::max(cur.hi[std::size_t(j)], k.coo[std::size_t(j)]);
         }
         for (int j = 0; j < MaxDimCount; ++j)
-            cur.diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
+            diff[std::size_t(j)] |= std::uint32_t(k.coo[std::size_t(j)] ^ cur.first.coo[std::size_t(j)]);
     });
     flush();
     piece.zero = zero;

@@ -23,6 +23,9 @@ struct Move {
     std::int32_t ldest;
     std::array<std::int32_t, Coords> offset;
     cotyp p;
+    double pre, pim;  // p's parts as doubles: its products with floating quantities
+    bool small;       // both parts of p Small: fre, fim hold them
+    ratyp::Frac fre, fim;
 };
 
 // The sources of one lattice and the entries that apply to it.
@@ -129,6 +132,11 @@ void groupEntries(const AlgaddTables& aat, int t, int count, std::vector<Move>& 
         for (int j = 0; j < Coords; ++j)
             m.offset[j] = e.coo[j];
         m.p = e.p;
+        m.pre = e.p.re().to_double();
+        m.pim = e.p.im().to_double();
+        m.small = e.p.re().is_small() && e.p.im().is_small();
+        m.fre = ratyp::Frac{e.p.re().nu(), e.p.re().de()};
+        m.fim = ratyp::Frac{e.p.im().nu(), e.p.im().de()};
         moves.push_back(m);
         const std::int32_t l = e.coo[LkIndexL];
         auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });

@@ -1,16 +1,11 @@
 #include "core/algadd/worker_pool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cfenv>
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
-#include <mutex>
+#include <chrono>
+#include <limits>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace zem {
 
@@ -46,132 +41,143 @@ bool spinFor(F&& ready)
     }
 }
 
-class Pool {
-public:
-    void run(std::size_t count, int workers, const std::function<void(std::size_t)>& task)
-    {
-        std::lock_guard<std::mutex> serial(m_runLock);
-        if (count == 0)
-            return;
-        const std::size_t helpers = std::min<std::size_t>(count, std::size_t(workers > 1 ? workers : 1)) - 1;
-        grow(helpers);
-        std::vector<std::exception_ptr> errors(count);
-        {
-            std::lock_guard<std::mutex> lk(m_lock);
-            m_task = &task;
-            m_errors = &errors;
-            m_count = count;
-            m_next.store(0);
-            m_wanted = std::min(helpers, m_threads.size());
-            m_joined = 0;
-            m_left.store(m_wanted);
-            m_flags = 0;
-            m_generation.fetch_add(1);
-        }
-        m_wake.notify_all();
-        // The caller's own tasks raise their flags where they are.
-        work(errors, task, false);
-        int flags = 0;
-        spinFor([&] { return m_left.load() == 0; });
-        {
-            std::unique_lock<std::mutex> lk(m_lock);
-            m_done.wait(lk, [&] { return m_left.load() == 0; });
-            flags = m_flags;
-            m_task = nullptr;
-            m_errors = nullptr;
-        }
-        if (flags)
-            std::feraiseexcept(flags);
-        for (auto& e : errors)
-            if (e)
-                std::rethrow_exception(e);
-    }
-
-private:
-    // Takes tasks until none is left; returns the flags they raised when own is set.
-    int work(std::vector<std::exception_ptr>& errors, const std::function<void(std::size_t)>& task, bool own)
-    {
-        int flags = 0;
-        for (;;) {
-            const std::size_t i = m_next.fetch_add(1);
-            if (i >= m_count)
-                break;
-            if (own)
-                std::feclearexcept(FE_ALL_EXCEPT);
-            try {
-                task(i);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-            if (own)
-                flags |= std::fetestexcept(FE_ALL_EXCEPT);
-        }
-        return flags;
-    }
-
-    void grow(std::size_t helpers)
-    {
-        while (m_threads.size() < helpers) {
-            try {
-                m_threads.emplace_back([this, id = m_threads.size()] { loop(id); });
-            } catch (const std::system_error&) {
-                return;  // fewer helpers; the caller takes their share
-            }
-        }
-    }
-
-    void loop(std::size_t id)
-    {
-        std::uint64_t seen = 0;
-        bool tookPart = false;  // only a helper that took part in the last run spins for the next
-        std::unique_lock<std::mutex> lk(m_lock);
-        for (;;) {
-            if (tookPart && m_generation.load() == seen) {
-                lk.unlock();
-                spinFor([&] { return m_generation.load() != seen; });
-                lk.lock();
-            }
-            m_wake.wait(lk, [&] { return m_generation.load() != seen; });
-            seen = m_generation.load();
-            // Only the first m_wanted helpers of a run take part, so that a
-            // run for two threads does not keep sixteen busy.
-            tookPart = id < m_wanted && m_joined < m_wanted;
-            if (!tookPart)
-                continue;
-            ++m_joined;
-            const auto* task = m_task;
-            auto* errors = m_errors;
-            lk.unlock();
-            const int flags = work(*errors, *task, true);
-            lk.lock();
-            m_flags |= flags;
-            if (m_left.fetch_sub(1) == 1)
-                m_done.notify_one();
-        }
-    }
-
-    std::mutex m_runLock;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<std::thread> m_threads;
-    const std::function<void(std::size_t)>* m_task = nullptr;
-    std::vector<std::exception_ptr>* m_errors = nullptr;
-    std::size_t m_count = 0;
-    std::atomic<std::size_t> m_next{0};
-    std::size_t m_wanted = 0;
-    std::size_t m_joined = 0;
-    std::atomic<std::size_t> m_left{0};
-    int m_flags = 0;
-    std::atomic<std::uint64_t> m_generation{0};
-};
+constexpr std::size_t NoError = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
+
+// go is the generation of the last run this helper was asked to join.
+struct WorkerPool::Helper {
+    alignas(64) std::atomic<std::uint32_t> go{0};
+    std::thread thread;
+};
+
+WorkerPool::WorkerPool() = default;
+
+WorkerPool::~WorkerPool()
+{
+    m_stop.store(true);
+    for (auto& h : m_helpers) {
+        h->go.fetch_add(1);
+        h->go.notify_one();
+    }
+    for (auto& h : m_helpers)
+        h->thread.join();
+}
+
+std::size_t WorkerPool::helpers() const { return m_helpers.size(); }
+
+void WorkerPool::run(std::size_t count, int workers, const std::function<void(std::size_t)>& task)
+{
+    std::lock_guard<std::mutex> serial(m_runLock);
+    if (count == 0)
+        return;
+    const std::size_t wanted = std::min<std::size_t>(count, std::size_t(workers > 1 ? workers : 1)) - 1;
+    grow(wanted);
+    const std::size_t woken = std::min(wanted, m_helpers.size());
+
+    m_task = &task;
+    m_count = count;
+    m_next.store(0, std::memory_order_relaxed);
+    m_flags.store(0, std::memory_order_relaxed);
+    m_error = nullptr;
+    m_errorIndex = NoError;
+    if (++m_generation == 0)
+        ++m_generation;  // 0 stands for no run
+    const std::uint32_t gen = m_generation;
+    m_open.store(gen);
+    for (std::size_t i = 0; i < woken; ++i) {
+        m_helpers[i]->go.store(gen, std::memory_order_release);
+        m_helpers[i]->go.notify_one();  // no system call for a helper that is still spinning
+    }
+
+    // The caller's own tasks raise their flags where they are.
+    work(false);
+    // Every task is taken; helpers that have not joined yet stay out, the
+    // ones inside finish theirs.
+    m_open.store(0);
+    if (!spinFor([&] { return m_active.load() == 0; })) {
+        for (std::uint32_t a = m_active.load(); a != 0; a = m_active.load())
+            m_active.wait(a);
+    }
+    m_task = nullptr;
+
+    if (const int flags = m_flags.load())
+        std::feraiseexcept(flags);
+    if (m_error) {
+        std::exception_ptr e = m_error;
+        m_error = nullptr;
+        std::rethrow_exception(e);
+    }
+}
+
+// Takes tasks until none is left; with own, collects the flags they raised.
+int WorkerPool::work(bool own)
+{
+    int flags = 0;
+    for (;;) {
+        const std::size_t i = m_next.fetch_add(1);
+        if (i >= m_count)
+            break;
+        if (own)
+            std::feclearexcept(FE_ALL_EXCEPT);
+        try {
+            (*m_task)(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> lk(m_errorLock);
+            if (i < m_errorIndex) {
+                m_errorIndex = i;
+                m_error = std::current_exception();
+            }
+        }
+        if (own)
+            flags |= std::fetestexcept(FE_ALL_EXCEPT);
+    }
+    return flags;
+}
+
+void WorkerPool::grow(std::size_t helpers)
+{
+    while (m_helpers.size() < helpers) {
+        auto h = std::make_unique<Helper>();
+        Helper& ref = *h;
+        try {
+            h->thread = std::thread([this, &ref] { loop(ref); });
+        } catch (const std::system_error&) {
+            return;  // fewer helpers; the caller takes their share
+        }
+        m_helpers.push_back(std::move(h));
+    }
+}
+
+void WorkerPool::loop(Helper& h)
+{
+    std::uint32_t seen = 0;
+    bool spin = false;  // only a helper that was woken for the last run spins for the next
+    for (;;) {
+        if (spin)
+            spinFor([&] { return h.go.load(std::memory_order_acquire) != seen; });
+        spin = false;
+        for (std::uint32_t g = h.go.load(std::memory_order_acquire); g == seen; g = h.go.load(std::memory_order_acquire))
+            h.go.wait(g);
+        if (m_stop.load())
+            return;
+        seen = h.go.load(std::memory_order_acquire);
+        // Inside before looking whether the run is still open: the caller
+        // closes it, then waits for those inside.
+        m_active.fetch_add(1);
+        if (m_open.load() == seen)
+            m_flags.fetch_or(work(true));
+        // Awake now, late or not: the next phase is likely to follow at once.
+        spin = true;
+        if (m_active.fetch_sub(1) == 1)
+            m_active.notify_one();
+    }
+}
 
 void run_parallel(std::size_t count, int workers, const std::function<void(std::size_t)>& task)
 {
     // Never destroyed: its threads wait until the process ends.
-    static Pool* pool = new Pool;
+    static WorkerPool* pool = new WorkerPool;
     pool->run(count, workers, task);
 }
 

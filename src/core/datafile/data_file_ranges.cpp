@@ -456,8 +456,9 @@ DataLinesEnd ReadDataLines(const DataFileContext& wb, std::int32_t nelast, ReadI
     std::size_t block = std::clamp<std::size_t>(split.firstBlockBytes, 1, maxBlock);
     if (threads < 1)
         threads = 1;
-    // A few ranges a thread, so that a slow thread delays the block little.
-    const std::size_t maxRanges = std::size_t(threads) * 3;
+    // Many ranges, so that the last ones of a block, while the others
+    // wait, are short.
+    const std::size_t maxRanges = std::max<std::size_t>(64, std::size_t(threads) * 4);
 
     Source src{input, fd};
     // Room for `want` bytes for a buffer that holds `held`, but no more than

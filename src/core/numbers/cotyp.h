@@ -35,7 +35,16 @@ public:
     friend bool operator==(const cotyp& a, const ratyp& x);
 
     // Zero in the sense of the store: equal to cotyp_zero.
-    bool is_zero() const { return m_re.is_zero() && m_im.is_zero(); }
+    [[gnu::always_inline]] bool is_zero() const { return m_re.is_zero() && m_im.is_zero(); }
+
+    // *this += cotyp(ratyp(re), ratyp(im)) with floating re and im; true
+    // when the sum is zero.
+    bool add_float(double re, double im)
+    {
+        m_re.add_float(re);
+        m_im.add_float(im);
+        return m_re.m_u.fl == 0.0 && m_im.m_u.fl == 0.0;
+    }
 
     ratyp qq() const;        // |q|^2, exact while possible
     double qre() const { return m_re.to_double(); }
@@ -74,10 +83,44 @@ public:
     // exact (the value *this += p * q gives in the unbounded mode); false,
     // and nothing changed, when a part is floating.
     bool add_product_exact(const cotyp& p, const View& v);
+    static bool mul_small(ratyp::Frac a, ratyp::Frac b, ratyp::Frac c, ratyp::Frac d, ratyp::Frac& re,
+                          ratyp::Frac& im);
+    // *this += (re + im i) for Small parts on both sides; false, and
+    // nothing changed, when a sum leaves the bounds or a part of *this is
+    // not Small. zero tells whether the sum is zero.
+    bool add_small(ratyp::Frac re, ratyp::Frac im, bool& zero)
+    {
+        if (!m_re.is_small() || !m_im.is_small())
+            return false;
+        ratyp::Frac r, i = m_im.m_u.q;
+        if (!ratyp_detail::addFrac(m_re.m_u.q, re, false, r))
+            return false;
+        // x + 0/1 is x, except for the one numerator beyond the bounds over
+        // a denominator other than 1, which the sum turns floating.
+        if ((im.nu != 0 || (i.nu > nu_max_int && i.de != 1)) && !ratyp_detail::addFrac(m_im.m_u.q, im, false, i))
+            return false;
+        m_re.m_u.q = r;
+        m_im.m_u.q = i;
+        zero = r.nu == 0 && i.nu == 0;
+        return true;
+    }
+    // The quantity of two Small parts.
+    static cotyp from_small(ratyp::Frac re, ratyp::Frac im) { return cotyp(ratyp::from_small(re), ratyp::from_small(im)); }
+    // *this = cotyp::from_small(re, im), or cotyp(ratyp(re), ratyp(im)) of
+    // doubles, without a temporary.
+    void set_small(ratyp::Frac re, ratyp::Frac im)
+    {
+        m_re.set_small(re);
+        m_im.set_small(im);
+    }
+    void set_float(double re, double im)
+    {
+        m_re.set_float(re);
+        m_im.set_float(im);
+    }
 
 private:
     void mulBy(const ratyp& c, const ratyp& d);
-    bool mulShort(const ratyp& c, const ratyp& d);
     bool fromParts(std::string_view s, std::size_t p);
 
     ratyp m_re;
@@ -121,70 +164,55 @@ inline cotyp mul_view(const cotyp& p, const cotyp::View& v)
     return r;
 }
 
-// (a + b i) * (c + d i) for four values within the 32-bit bounds, when a
-// part is zero or b = +-a: the products that the general steps below would
-// form twice, or that give 0/1, are formed once or not at all, and the sums
-// that remain are the same sums of the same operands. Every product that is
-// formed must stay within the bounds (else false, nothing changed): then the
-// general steps give the same products, and adding 0/1 to a product or
-// subtracting one from 0/1 is exact, so the result is the same to the bit.
-// Where b = -a, -(a c) is b c unless its numerator is nu_min_int, whose
-// negation is beyond the bounds: that case falls to the general steps.
-inline bool cotyp::mulShort(const ratyp& c, const ratyp& d)
+// (a + b i) * (c + d i) of four Small values as the product's steps give
+// it, when every step stays within the bounds; false when one does not
+// (then the general steps give the floating or big results). All results
+// are reduced fractions, so any sequence of bounded steps that forms the
+// same products and sums gives the same bits; where a part is zero or
+// b = +-a, the products that the general steps would form twice, or that
+// give 0/1, are formed once or not at all, and the sums that remain are
+// the same sums of the same operands (adding 0/1 to a product or
+// subtracting one from 0/1 is exact). Where b = -a, -(a c) is b c unless
+// its numerator is nu_min_int, whose negation is beyond the bounds: that
+// case is left to the general steps.
+inline bool cotyp::mul_small(ratyp::Frac a, ratyp::Frac b, ratyp::Frac c, ratyp::Frac d, ratyp::Frac& re,
+                             ratyp::Frac& im)
 {
-    // All four are Small here, so the exact steps are called directly: the
-    // operators would only test the forms again. x += y is addSub(y) for
-    // every value (the operator's zero shortcuts give the same bits).
-    const ratyp& a = m_re;
-    const ratyp& b = m_im;
-    auto product = [](const ratyp& x, const ratyp& y, ratyp& out) {
-        out.m_u = x.m_u;
-        out.mulExact(y);
-        return out.m_form == ratyp::Small;
-    };
-    const bool a0 = a.m_u.q.nu == 0, b0 = b.m_u.q.nu == 0, c0 = c.m_u.q.nu == 0, d0 = d.m_u.q.nu == 0;
-    ratyp p, q;
+    using ratyp_detail::addFrac;
+    using ratyp_detail::mulFrac;
+    const bool a0 = a.nu == 0, b0 = b.nu == 0, c0 = c.nu == 0, d0 = d.nu == 0;
+    if (b0 && d0) {
+        // Two real numbers: a * 0/1 is 0/1.
+        im = b;
+        return mulFrac(a, c, re);
+    }
     if (b0 || d0) {
         // a c + (a d) i, or a c + (b c) i.
-        if (!product(a, c, p) || !product(b0 ? a : b, b0 ? d : c, q))
-            return false;
-        m_re.m_u = p.m_u;
-        m_im.m_u = q.m_u;
-        return true;
+        return mulFrac(a, c, re) && mulFrac(b0 ? a : b, b0 ? d : c, im);
     }
+    ratyp::Frac p, q;
     if (a0 || c0) {
         // -(b d) + (b c) i, or -(b d) + (a d) i; 0/1 - x is -x for every
         // product x, also for the numerator nu_min_int.
-        if (!product(b, d, p) || !product(a0 ? b : a, a0 ? c : d, q))
+        if (!mulFrac(b, d, p) || !mulFrac(a0 ? b : a, a0 ? c : d, im))
             return false;
-        m_re.m_u.q.nu = -p.m_u.q.nu;
-        m_re.m_u.q.de = p.m_u.q.de;
-        m_im.m_u = q.m_u;
+        re = ratyp::Frac{-p.nu, p.de};
         return true;
     }
-    if (a.m_u.q.de != b.m_u.q.de)
-        return false;
-    const bool same = a.m_u.q.nu == b.m_u.q.nu;
-    if (!same && a.m_u.q.nu != -b.m_u.q.nu)
-        return false;
-    // b = s a: b d = s (a d) and b c = s (a c).
-    if (!product(a, c, p) || !product(a, d, q))
-        return false;
-    if (same) {
-        m_re.m_u = p.m_u;
-        m_re.addSub(q, true);
-        m_im.m_u = p.m_u;
-        m_im.addSub(q, false);
-        return true;
+    if (a.de == b.de && (a.nu == b.nu || a.nu == -b.nu)) {
+        // b = s a: b d = s (a d) and b c = s (a c).
+        if (!mulFrac(a, c, p) || !mulFrac(a, d, q))
+            return false;
+        if (a.nu == b.nu)
+            return addFrac(p, q, true, re) && addFrac(p, q, false, im);
+        if (p.nu == nu_min_int || q.nu == nu_min_int)
+            return false;
+        return addFrac(p, ratyp::Frac{-q.nu, q.de}, true, re) && addFrac(ratyp::Frac{-p.nu, p.de}, q, false, im);
     }
-    if (p.m_u.q.nu == nu_min_int || q.m_u.q.nu == nu_min_int)
-        return false;
-    m_re.m_u = p.m_u;
-    m_re.addSub(q.negated_small(), true);
-    m_im.m_u.q.nu = -p.m_u.q.nu;
-    m_im.m_u.q.de = p.m_u.q.de;
-    m_im.addSub(q, false);
-    return true;
+    // re = a c - b d, im = b c + a d.
+    ratyp::Frac r, s;
+    return mulFrac(b, d, q) && mulFrac(a, c, p) && addFrac(p, q, true, re) && mulFrac(b, c, r) && mulFrac(a, d, s)
+           && addFrac(r, s, false, im);
 }
 
 // *this * (c + d i).
@@ -210,8 +238,14 @@ inline void cotyp::mulBy(const ratyp& c, const ratyp& d)
         m_re *= c;
         return;
     }
-    if (m_re.is_small() && m_im.is_small() && c.is_small() && d.is_small() && mulShort(c, d))
-        return;
+    if (m_re.is_small() && m_im.is_small() && c.is_small() && d.is_small()) {
+        ratyp::Frac re, im;
+        if (mul_small(m_re.m_u.q, m_im.m_u.q, c.m_u.q, d.m_u.q, re, im)) {
+            m_re.m_u.q = re;
+            m_im.m_u.q = im;
+            return;
+        }
+    }
     const ratyp bd = m_im * d;
     ratyp re = m_re * c;
     re -= bd;

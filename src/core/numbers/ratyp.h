@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -44,6 +45,19 @@ public:
     // may end on (2147483647) stays Small, so comparisons of a Small with a
     // Big value compare values. normalize() restores the exact invariant.
     enum Form : std::uint8_t { Float = 0, Small = 1, Big = 2 };
+    // The parts of a Small value.
+    struct Frac {
+        std::int32_t nu;
+        std::int32_t de;
+    };
+    // The Small value of f, which must satisfy the exact invariant (the
+    // result of a bounded step).
+    static ratyp from_small(Frac f)
+    {
+        ratyp r;
+        r.m_u.q = f;
+        return r;
+    }
 
     constexpr ratyp() = default;
     // The two int32 values beyond the exact bounds are held as doubles (big
@@ -149,9 +163,22 @@ public:
     friend bool operator==(const ratyp& x, std::int32_t i);
 
     // Exact zero test (a floating 0.0 counts as zero; a big value is never zero).
-    bool is_zero() const { return m_form == Small ? m_u.q.nu == 0 : m_form == Float && m_u.fl == 0.0; }
+    [[gnu::always_inline]] bool is_zero() const
+    {
+        return m_form == Small ? m_u.q.nu == 0 : m_form == Float && m_u.fl == 0.0;
+    }
     // Exact 0/1 (not a floating zero).
     bool is_exact_zero() const { return m_form == Small && m_u.q.nu == 0; }
+
+    // *this += ratyp(x) for any value: the sum of doubles, as the operator
+    // gives when one side is floating.
+    void add_float(double x)
+    {
+        if (m_form == Float)
+            m_u.fl += x;
+        else
+            set_float(to_double() + x);
+    }
 
     std::string to_text() const;
     // The text for files and exports that are read back: a non-zero floating
@@ -167,6 +194,10 @@ public:
     struct View {
         std::uint64_t bits;
         std::uint8_t form;
+        bool is_float() const { return form == Float; }
+        bool is_small() const { return form == Small; }
+        double fl() const { return std::bit_cast<double>(bits); }  // of a floating value
+        Frac frac() const { return std::bit_cast<Frac>(bits); }    // of a Small value
     };
     View view() const { return View{m_u.bits, m_form}; }
     // Lends the value of a view for the life of a Borrowed.
@@ -185,6 +216,13 @@ private:
             freeBig(m_u.big);
         m_u.fl = x;
         m_form = Float;
+    }
+    void set_small(Frac f)
+    {
+        if (m_form == Big)
+            freeBig(m_u.big);
+        m_u.q = f;
+        m_form = Small;
     }
     ratyp& addSub(const ratyp& r, bool subtract);
     ratyp& mulExact(const ratyp& r);
@@ -227,10 +265,6 @@ private:
 
     // 16 bytes: the exact fraction, the double and the pointer to a big
     // fraction share their storage, the form says which one holds the value.
-    struct Frac {
-        std::int32_t nu;
-        std::int32_t de;
-    };
     union Parts {
         Frac q;
         double fl;
@@ -321,16 +355,112 @@ inline bool isPow2(std::int64_t x) { return (x & (x - 1)) == 0; }
 
 // The bounded sum's overflow rule, which is not symmetric: a sum equal to
 // the largest int32 passes when a <= 0 (after a negated product).
-inline bool addOverflows(std::int64_t a, std::int64_t b) {
+[[gnu::always_inline]] inline bool addOverflows(std::int64_t a, std::int64_t b) {
     return (a >= 1 && b > 0 && a > nu_max_int - b) || (a <= 0 && b < 0 && a < nu_min_int - b);
+}
+
+
+// The bounded sum x +- y of two Small values into out; false when it leaves
+// the bounds (out unspecified). With g = gcd(b, d) for x = a/b, y = c/d:
+// nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
+// gcd. The products are formed in 64 bits and tested against the bounds,
+// which is the same as testing by division before multiplying.
+[[gnu::always_inline]] inline bool addFrac(ratyp::Frac x, ratyp::Frac y, bool subtract, ratyp::Frac& out)
+{
+    const std::int64_t a = x.nu, b = x.de, c = y.nu, d = y.de;
+    if (b == d) {
+        const std::int64_t t = subtract ? -c : c;
+        if (addOverflows(a, t))
+            return false;
+        const std::int64_t nu = a + t;
+        if (b == 1) {
+            out = ratyp::Frac{static_cast<std::int32_t>(nu), 1};
+            return true;
+        }
+        if (isPow2(b)) {
+            // gcd(nu, b): the common low zero bits; a zero sum keeps all of b.
+            const int bz = __builtin_ctzll(std::uint64_t(b));
+            const int hz = nu == 0 ? bz : std::min(bz, __builtin_ctzll(std::uint64_t(nu)));
+            out = ratyp::Frac{static_cast<std::int32_t>(nu >> hz), static_cast<std::int32_t>(b >> hz)};
+            return true;
+        }
+        const std::int64_t h = gcd(nu, b);
+        out = ratyp::Frac{static_cast<std::int32_t>(divExact(nu, h)), static_cast<std::int32_t>(divExact(b, h))};
+        return true;
+    }
+    if (isPow2(b) && isPow2(d)) {
+        // Both denominators powers of two (the walks'): the same steps with
+        // every gcd a common power of two and every division a shift.
+        const int m = std::min(__builtin_ctzll(std::uint64_t(b)), __builtin_ctzll(std::uint64_t(d)));
+        const std::int64_t b1 = b >> m;
+        const std::int64_t cb = c * b1;
+        const std::int64_t ad = a * (d >> m);
+        const std::int64_t t = subtract ? -cb : cb;
+        if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, t))
+            return false;
+        const std::int64_t nu = ad + t;
+        // gcd(nu, 2^m); a zero sum keeps all of 2^m.
+        const int hz = nu == 0 ? m : std::min(m, __builtin_ctzll(std::uint64_t(nu)));
+        const std::int64_t de = b1 * (d >> hz);
+        if (!inBounds(de))
+            return false;
+        out = ratyp::Frac{static_cast<std::int32_t>(nu >> hz), static_cast<std::int32_t>(de)};
+        return true;
+    }
+    const std::int64_t g = (b == 1 || d == 1) ? 1 : gcd(b, d);
+    const std::int64_t b1 = divExact(b, g);
+    const std::int64_t cb = c * b1;
+    const std::int64_t ad = a * divExact(d, g);
+    const std::int64_t t = subtract ? -cb : cb;
+    if (!inBounds(cb) || !inBounds(ad) || addOverflows(ad, t))
+        return false;
+    std::int64_t nu = ad + t;
+    const std::int64_t h = gcd(nu, g);
+    nu = divExact(nu, h);
+    const std::int64_t de = b1 * divExact(d, h);
+    if (!inBounds(de))
+        return false;
+    out = ratyp::Frac{static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de)};
+    return true;
+}
+
+// The bounded product x * y of two Small values into out; false when it
+// leaves the bounds (out unspecified).
+[[gnu::always_inline]] inline bool mulFrac(ratyp::Frac x, ratyp::Frac y, ratyp::Frac& out)
+{
+    const std::int64_t a = x.nu, b = x.de, c = y.nu, d = y.de;
+    // A zero factor gives 0/1 without overflow whatever the other one is.
+    if (a == 0) {
+        out = x;
+        return true;
+    }
+    if (c == 0) {
+        out = ratyp::Frac{0, 1};
+        return true;
+    }
+    if (isPow2(b) && isPow2(d)) {
+        // gcd(a, d) and gcd(c, b) are the common low zero bits: shifts.
+        const int s1 = std::min(__builtin_ctzll(std::uint64_t(a)), __builtin_ctzll(std::uint64_t(d)));
+        const int s2 = std::min(__builtin_ctzll(std::uint64_t(c)), __builtin_ctzll(std::uint64_t(b)));
+        const std::int64_t nu = (a >> s1) * (c >> s2);
+        const std::int64_t de = (b >> s2) * (d >> s1);
+        if (!inBounds(nu) || !inBounds(de))
+            return false;
+        out = ratyp::Frac{static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de)};
+        return true;
+    }
+    const std::int64_t g1 = d == 1 ? 1 : gcd(a, d), g2 = b == 1 ? 1 : gcd(c, b);
+    const std::int64_t nu = divExact(a, g1) * divExact(c, g2);
+    const std::int64_t de = divExact(b, g2) * divExact(d, g1);
+    if (!inBounds(nu) || !inBounds(de))
+        return false;
+    out = ratyp::Frac{static_cast<std::int32_t>(nu), static_cast<std::int32_t>(de)};
+    return true;
 }
 
 }  // namespace ratyp_detail
 
-// a/b +- c/d with the partial gcds of the bounded steps: g = gcd(b, d),
-// nu = a*(d/g) +- c*(b/g), h = gcd(nu, g), de = (b/g)*(d/h); no final full
-// gcd. The products are formed in 64 bits and tested against the bounds,
-// which is the same as testing by division before multiplying.
+// The overflow of a bounded sum: the double, or the big result.
 // Out of line: building its arguments in the hot steps costs more than the rare call.
 [[gnu::noinline, gnu::cold]] inline void ratyp::sumOverflowed(bool subtract, std::int64_t a, std::int64_t b,
                                                              std::int64_t c, std::int64_t d)
@@ -350,74 +480,11 @@ inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
     }
     if (m_form == Big || r.m_form == Big)
         return bigOp(subtract ? Op::Sub : Op::Add, r);
-    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    if (b == d) {
-        const std::int64_t t = subtract ? -c : c;
-        if (ratyp_detail::addOverflows(a, t)) {
-            sumOverflowed(subtract, a, b, c, d);
-            return *this;
-        }
-        const std::int64_t nu = a + t;
-        if (b == 1) {
-            m_u.q.nu = static_cast<std::int32_t>(nu);
-            return *this;
-        }
-        if (ratyp_detail::isPow2(b)) {
-            // gcd(nu, b): the common low zero bits; a zero sum keeps all of b.
-            const int bz = __builtin_ctzll(std::uint64_t(b));
-            const int hz = nu == 0 ? bz : std::min(bz, __builtin_ctzll(std::uint64_t(nu)));
-            m_u.q.nu = static_cast<std::int32_t>(nu >> hz);
-            m_u.q.de = static_cast<std::int32_t>(b >> hz);
-            return *this;
-        }
-        const std::int64_t h = ratyp_detail::gcd(nu, b);
-        m_u.q.nu = static_cast<std::int32_t>(ratyp_detail::divExact(nu, h));
-        m_u.q.de = static_cast<std::int32_t>(ratyp_detail::divExact(b, h));
-        return *this;
-    }
-    if (ratyp_detail::isPow2(b) && ratyp_detail::isPow2(d)) {
-        // Both denominators powers of two (the walks'): the same steps with
-        // every gcd a common power of two and every division a shift.
-        const int m = std::min(__builtin_ctzll(std::uint64_t(b)), __builtin_ctzll(std::uint64_t(d)));
-        const std::int64_t b1 = b >> m;
-        const std::int64_t cb = c * b1;
-        const std::int64_t ad = a * (d >> m);
-        const std::int64_t t = subtract ? -cb : cb;
-        if (!ratyp_detail::inBounds(cb) || !ratyp_detail::inBounds(ad) || ratyp_detail::addOverflows(ad, t)) {
-            sumOverflowed(subtract, a, b, c, d);
-            return *this;
-        }
-        const std::int64_t nu = ad + t;
-        // gcd(nu, 2^m); a zero sum keeps all of 2^m.
-        const int hz = nu == 0 ? m : std::min(m, __builtin_ctzll(std::uint64_t(nu)));
-        const std::int64_t de = b1 * (d >> hz);
-        if (!ratyp_detail::inBounds(de)) {
-            sumOverflowed(subtract, a, b, c, d);
-            return *this;
-        }
-        m_u.q.nu = static_cast<std::int32_t>(nu >> hz);
-        m_u.q.de = static_cast<std::int32_t>(de);
-        return *this;
-    }
-    const std::int64_t g = (b == 1 || d == 1) ? 1 : ratyp_detail::gcd(b, d);
-    const std::int64_t b1 = ratyp_detail::divExact(b, g);
-    const std::int64_t cb = c * b1;
-    const std::int64_t ad = a * ratyp_detail::divExact(d, g);
-    const std::int64_t t = subtract ? -cb : cb;
-    if (!ratyp_detail::inBounds(cb) || !ratyp_detail::inBounds(ad) || ratyp_detail::addOverflows(ad, t)) {
-        sumOverflowed(subtract, a, b, c, d);
-        return *this;
-    }
-    std::int64_t nu = ad + t;
-    const std::int64_t h = ratyp_detail::gcd(nu, g);
-    nu = ratyp_detail::divExact(nu, h);
-    const std::int64_t de = b1 * ratyp_detail::divExact(d, h);
-    if (!ratyp_detail::inBounds(de)) {
-        sumOverflowed(subtract, a, b, c, d);
-        return *this;
-    }
-    m_u.q.nu = static_cast<std::int32_t>(nu);
-    m_u.q.de = static_cast<std::int32_t>(de);
+    Frac q;
+    if (ratyp_detail::addFrac(m_u.q, r.m_u.q, subtract, q))
+        m_u.q = q;
+    else
+        sumOverflowed(subtract, m_u.q.nu, m_u.q.de, r.m_u.q.nu, r.m_u.q.de);
     return *this;
 }
 
@@ -458,36 +525,12 @@ inline ratyp& ratyp::operator*=(const ratyp& r) {
 }
 
 inline ratyp& ratyp::mulExact(const ratyp& r) {
-    const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
-    // A zero factor gives 0/1 without overflow whatever the other one is.
-    if (a == 0) return *this;
-    if (c == 0) {
-        m_u.q.nu = 0;
-        m_u.q.de = 1;
-        return *this;
-    }
-    if (ratyp_detail::isPow2(b) && ratyp_detail::isPow2(d)) {
-        // gcd(a, d) and gcd(c, b) are the common low zero bits: shifts.
-        const int s1 = std::min(__builtin_ctzll(std::uint64_t(a)), __builtin_ctzll(std::uint64_t(d)));
-        const int s2 = std::min(__builtin_ctzll(std::uint64_t(c)), __builtin_ctzll(std::uint64_t(b)));
-        const std::int64_t nu = (a >> s1) * (c >> s2);
-        const std::int64_t de = (b >> s2) * (d >> s1);
-        if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de))
-            overflowed(Op::Mul, a, b, c, d, (double(a) / double(b)) * (double(c) / double(d)));
-        else {
-            m_u.q.nu = static_cast<std::int32_t>(nu);
-            m_u.q.de = static_cast<std::int32_t>(de);
-        }
-        return *this;
-    }
-    const std::int64_t g1 = d == 1 ? 1 : ratyp_detail::gcd(a, d), g2 = b == 1 ? 1 : ratyp_detail::gcd(c, b);
-    const std::int64_t nu = ratyp_detail::divExact(a, g1) * ratyp_detail::divExact(c, g2);
-    const std::int64_t de = ratyp_detail::divExact(b, g2) * ratyp_detail::divExact(d, g1);
-    if (!ratyp_detail::inBounds(nu) || !ratyp_detail::inBounds(de)) {
-        overflowed(Op::Mul, a, b, c, d, (double(a) / double(b)) * (double(c) / double(d)));
+    Frac q;
+    if (ratyp_detail::mulFrac(m_u.q, r.m_u.q, q)) {
+        m_u.q = q;
     } else {
-        m_u.q.nu = static_cast<std::int32_t>(nu);
-        m_u.q.de = static_cast<std::int32_t>(de);
+        const std::int64_t a = m_u.q.nu, b = m_u.q.de, c = r.m_u.q.nu, d = r.m_u.q.de;
+        overflowed(Op::Mul, a, b, c, d, (double(a) / double(b)) * (double(c) / double(d)));
     }
     return *this;
 }

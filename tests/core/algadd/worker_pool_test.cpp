@@ -88,5 +88,32 @@ TEST(WorkerPool, FloatingFlagsOfEveryThreadReachTheCaller)
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
 }
 
+// A pool of its own (as the engine's runtime holds one): tasks run on at
+// most the threads a run asks for, also after a larger run started more,
+// and the pool's end stops its threads, sleeping or just back from a run.
+TEST(WorkerPool, APoolOfItsOwnUsesTheThreadsARunAsksForAndStopsThem)
+{
+    for (const int pause : {0, 2}) {
+        WorkerPool pool;
+        std::atomic<int> done{0};
+        pool.run(32, 8, [&](std::size_t) { ++done; });
+        EXPECT_EQ(done.load(), 32);
+        EXPECT_EQ(pool.helpers(), 7u);
+        for (const int workers : {2, 1, 3}) {
+            std::mutex m;
+            std::vector<std::thread::id> ids;
+            pool.run(24, workers, [&](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::lock_guard<std::mutex> lk(m);
+                if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+                    ids.push_back(std::this_thread::get_id());
+            });
+            EXPECT_LE(ids.size(), std::size_t(workers)) << workers << " workers";
+        }
+        // With a pause the helpers have gone to sleep when the pool ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+}
+
 }  // namespace
 }  // namespace zem

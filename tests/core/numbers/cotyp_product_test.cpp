@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -60,6 +61,9 @@ std::vector<ratyp> samples()
     ratyp beyond(0);
     beyond -= ratyp(nu_min_int);  // 2147483647, still exact
     v.push_back(beyond);
+    ratyp beyondQuarter(0);
+    beyondQuarter -= ratyp(nu_min_int, 4);  // 2147483647/4
+    v.push_back(beyondQuarter);
     std::mt19937 rng(99);
     for (int i = 0; i < 40; ++i) {
         const std::int32_t nu = std::int32_t(rng() % 2001) - 1000;
@@ -102,6 +106,53 @@ TEST(CotypProduct, EveryShortcutGivesTheDefiningSteps)
             }
         }
         EXPECT_GT(checked, 100000u);
+    }
+}
+
+// The step engine's direct sums: add_small on Small parts and add_float
+// must give what the operator gives, or (add_small) refuse and change nothing.
+TEST(CotypProduct, TheEngineSumsGiveTheOperatorSums)
+{
+    const std::vector<ratyp> v = samples();
+    const double floats[] = {0.0, -0.0, 0.25, -3.5, 1e300, -1e-300, 2147483647.0};
+    std::mt19937 rng(11);
+    for (const bool unbounded : {false, true}) {
+        test::ExactModeScope mode(unbounded);
+        std::size_t refused = 0, summed = 0;
+        for (const ratyp& r1 : v) {
+            for (const ratyp& r2 : v) {
+                const ratyp& i1 = v[rng() % v.size()];
+                const ratyp& i2 = v[rng() % v.size()];
+                for (const auto& [ar, ai, cr, ci] : {std::array{r1, i1, r2, i2}, std::array{r1, r2, i1, i2},
+                                                     std::array{r1, r2, ratyp(0), r1}, std::array{i1, r1, i2, ratyp(0)}}) {
+                    const cotyp want = cotyp(ar, ai) + cotyp(cr, ci);
+                    if (cr.is_small() && ci.is_small()) {
+                        cotyp got(ar, ai);
+                        bool zero = false;
+                        if (got.add_small(ratyp::Frac{cr.nu(), cr.de()}, ratyp::Frac{ci.nu(), ci.de()}, zero)) {
+                            ++summed;
+                            EXPECT_EQ(zero, want.is_zero());
+                        } else {
+                            ++refused;
+                            ASSERT_TRUE(sameBits(got.re(), ar) && sameBits(got.im(), ai)) << "a refused sum changed a part";
+                            got += cotyp(cr, ci);
+                        }
+                        ASSERT_TRUE(sameBits(got.re(), want.re()) && sameBits(got.im(), want.im()))
+                            << shown(ar) << " + " << shown(ai) << " i plus " << shown(cr) << " + " << shown(ci)
+                            << " i: " << shown(got.re()) << " " << shown(got.im()) << " instead of " << shown(want.re())
+                            << " " << shown(want.im());
+                    }
+                }
+            }
+            for (const double x : floats) {
+                ratyp want = r1, got = r1;
+                want += ratyp(x);
+                got.add_float(x);
+                ASSERT_TRUE(sameBits(got, want)) << shown(r1) << " + " << x << ": " << shown(got);
+            }
+        }
+        EXPECT_GT(summed, 1000u);
+        EXPECT_GT(refused, 100u);
     }
 }
 

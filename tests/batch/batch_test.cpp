@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/address_sanitizer.h"
 #include "core/base/cpu_count.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
@@ -675,13 +676,13 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
     stepAndPoints("before.aa1", n1, points1);
     EXPECT_EQ(n1, n - 1);
     EXPECT_LE(points1 * 176, limitKB * 1000);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZEM_ADDRESS_SANITIZER
     // ru_maxrss is in KB; the store costs less per point than the estimate.
     EXPECT_LT(ru.ru_maxrss, 2 * limitKB) << "peak resident KB";
 #endif
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZEM_ADDRESS_SANITIZER
 // An address-space limit on the child only, never on the whole machine.
 TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
     makePlaneWalk("m.aa1", 2147483647);

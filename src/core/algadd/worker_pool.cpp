@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "core/numbers/ratyp.h"
+
 namespace zem {
 
 namespace {
@@ -159,8 +161,11 @@ void WorkerPool::loop(Helper& h)
         spin = false;
         for (std::uint32_t g = h.go.load(std::memory_order_acquire); g == seen; g = h.go.load(std::memory_order_acquire))
             h.go.wait(g);
-        if (m_stop.load())
+        if (m_stop.load()) {
+            // The unbounded mode's steps use FLINT, whose integers this thread keeps.
+            release_thread_big_caches();
             return;
+        }
         seen = h.go.load(std::memory_order_acquire);
         // Inside before looking whether the run is still open: the caller
         // closes it, then waits for those inside.

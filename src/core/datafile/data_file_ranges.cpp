@@ -23,6 +23,7 @@
 #include "core/config/registry.h"
 #include "core/datafile/data_file_context.h"
 #include "core/datafile/data_file_reader.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
@@ -404,8 +405,12 @@ private:
         std::unique_lock<std::mutex> lk(m_lock);
         for (;;) {
             m_wake.wait(lk, [&] { return m_quit || m_generation != seen; });
-            if (m_quit)
+            if (m_quit) {
+                // Long fractions are read through FLINT, whose integers this thread keeps.
+                lk.unlock();
+                release_thread_big_caches();
                 return;
+            }
             seen = m_generation;
             const auto* task = m_task;
             auto* errors = m_errors;

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <new>
 
+#include "core/base/address_sanitizer.h"
+
 namespace zem {
 
 class BlockPool {
@@ -63,7 +65,7 @@ private:
 
 // Whether full chunks come from slabs. Under AddressSanitizer every chunk
 // stays an ordinary allocation, so that the sanitizer sees its bounds.
-#if defined(__SANITIZE_ADDRESS__)
+#if ZEM_ADDRESS_SANITIZER
 inline constexpr bool UseBlockPools = false;
 #else
 inline constexpr bool UseBlockPools = true;

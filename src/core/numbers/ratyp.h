@@ -31,6 +31,10 @@ inline std::atomic<bool> g_unbounded{false};
 inline bool unbounded_exact() { return ratyp_detail::g_unbounded.load(std::memory_order_relaxed); }
 // Sets the flag only; converting held values is the caller's part.
 inline void set_unbounded_exact(bool on) { ratyp_detail::g_unbounded.store(on, std::memory_order_relaxed); }
+// Called by a thread that did arithmetic of the unbounded mode just before
+// it ends: FLINT keeps a cache of integers for each thread, which is lost
+// (never freed) when the thread ends without giving it back.
+void release_thread_big_caches();
 
 // A big fraction (FLINT's fmpq), reduced, beyond the 32-bit bounds.
 struct BigRat;

@@ -2,6 +2,7 @@
 // in magnitude stays inline in an fmpz, so the fractions just beyond the
 // 32-bit bounds cost no allocation beyond the BigRat itself.
 
+#include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 
@@ -15,6 +16,8 @@
 #include "core/numbers/ratyp.h"
 
 namespace zem {
+
+void release_thread_big_caches() { flint_cleanup(); }
 
 // One block per value: the fmpq, the two integers its parts point to when
 // they are not inline, and their limbs. FLINT only ever reads it (results

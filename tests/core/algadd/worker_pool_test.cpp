@@ -1,5 +1,6 @@
 // The kept worker threads of the Algadd step.
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/algadd/worker_pool.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 namespace {
@@ -112,6 +114,33 @@ TEST(WorkerPool, APoolOfItsOwnUsesTheThreadsARunAsksForAndStopsThem)
         }
         // With a pause the helpers have gone to sleep when the pool ends.
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+}
+
+// A helper that did the unbounded mode's arithmetic gives FLINT's integers
+// back when its pool stops: under LeakSanitizer a lost cache fails the test.
+TEST(WorkerPool, HelpersOfTheUnboundedModeLeaveNoIntegersBehindWhenThePoolStops)
+{
+    set_unbounded_exact(true);
+    std::vector<ratyp> powers(12);
+    {
+        WorkerPool pool;
+        // Odd denominators: no power-of-two shortcut, FLINT computes every product.
+        pool.run(powers.size(), 4, [&](std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // every helper takes a share
+            const ratyp base(1, std::int32_t(3 + 2 * i));
+            ratyp x = base;
+            for (int k = 1; k < 60; ++k)
+                x *= base;
+            powers[i] = x;
+        });
+    }
+    set_unbounded_exact(false);
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        mpz_class d;
+        mpz_ui_pow_ui(d.get_mpz_t(), 3 + 2 * i, 60);
+        EXPECT_EQ(powers[i].nu_text(), "1") << i;
+        EXPECT_EQ(powers[i].de_text(), d.get_str()) << i;
     }
 }
 

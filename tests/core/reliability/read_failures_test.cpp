@@ -21,6 +21,7 @@
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
 #include "core/base/read_input.h"
+#include "core/base/address_sanitizer.h"
 #include "support/lattice_keys.h"
 #include "support/temp_folder.h"
 
@@ -153,7 +154,7 @@ TEST_F(ReadFailures, AUserWhoAgreesOrChoosesTheNameMaySaveOverAFailedFile)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZEM_ADDRESS_SANITIZER
 constexpr std::size_t MB = 1000 * 1000;
 
 // Reads `name` with 256 MB of address space: exits 0 when the reading

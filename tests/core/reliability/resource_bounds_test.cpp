@@ -11,6 +11,7 @@
 #include <string>
 
 #include "allocation_meter.h"
+#include "core/base/address_sanitizer.h"
 #include "core/app/data_file_commands.h"
 #include "core/datafile/datafile_fixture.h"
 #include "support/temp_folder.h"
@@ -108,7 +109,7 @@ TEST_F(ResourceBounds, VeryLongLinesCostMemoryInProportionToTheirLength)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZEM_ADDRESS_SANITIZER
 // Reads `name` with no more than 256 MB of address space; exits 0 when the
 // two points came in.
 [[noreturn]] void readUnderLimit(const std::string& name)

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "support/null_ui.h"
-#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_tables.h"
+#include "core/app/algadd_run.h"
 #include "core/app/workbench.h"
+#include "support/null_ui.h"
 
 namespace {
 
@@ -70,10 +70,26 @@ void walk(benchmark::State& state, bool complex)
     state.counters["rss_bytes/point"] = rss / points;
 }
 
-void BM_AlgaddWalk2D(benchmark::State& state) { walk(state, false); }
-void BM_AlgaddWalk2DComplex(benchmark::State& state) { walk(state, true); }
+void BM_AlgaddWalk2D(benchmark::State& state)
+{
+    walk(state, false);
+}
+void BM_AlgaddWalk2DComplex(benchmark::State& state)
+{
+    walk(state, true);
+}
 
-BENCHMARK(BM_AlgaddWalk2D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AlgaddWalk2DComplex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlgaddWalk2D)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlgaddWalk2DComplex)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

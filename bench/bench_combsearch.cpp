@@ -8,7 +8,8 @@
 
 namespace {
 
-void BM_SearchComb(benchmark::State& state) {
+void BM_SearchComb(benchmark::State& state)
+{
     zem::test::ScriptedUi ui;
     zem::Workbench wb(ui);
     for (int i = 0; i < 200; ++i) {
@@ -23,7 +24,8 @@ void BM_SearchComb(benchmark::State& state) {
     const std::string path = folder.file("zemcomb.aa2");
     double total = 0;
     zem::comb_pattern_count(a, b, total);
-    for (auto _ : state) benchmark::DoNotOptimize(zem::SearchComb(wb, a, b, path));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zem::SearchComb(wb, a, b, path));
     state.counters["patterns/s"] = benchmark::Counter(total, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SearchComb)->Args({30, 6})->Args({16, 10})->Unit(benchmark::kMillisecond);

@@ -11,11 +11,11 @@
 #include <random>
 #include <thread>
 
-#include "support/null_ui.h"
-#include "core/app/data_file_commands.h"
-#include "core/datafile/data_file_writer.h"
-#include "core/app/workbench.h"
 #include "core/algadd/step_engine.h"
+#include "core/app/data_file_commands.h"
+#include "core/app/workbench.h"
+#include "core/datafile/data_file_writer.h"
+#include "support/null_ui.h"
 
 namespace {
 

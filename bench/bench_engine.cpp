@@ -31,16 +31,16 @@
 #include <vector>
 
 #include "baseline/baseline_engine.h"
-#include "core/app/sums_commands.h"
-#include "core/app/algadd_run.h"
-#include "core/algadd/step_engine.h"
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/step_engine.h"
+#include "core/app/algadd_run.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/init_commands.h"
+#include "core/app/sums_commands.h"
+#include "core/app/workbench.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/graphs/graph1.h"
-#include "core/app/init_commands.h"
 #include "core/lattice/block_pool.h"
-#include "core/app/workbench.h"
 #include "core/sums/sums1.h"
 #include "support/scripted_ui.h"
 
@@ -55,7 +55,10 @@ int envInt(const char* name, int dflt)
     return v && *v ? std::atoi(v) : dflt;
 }
 
-bool quick() { return envInt("ZEM_BENCH_QUICK", 0) != 0; }
+bool quick()
+{
+    return envInt("ZEM_BENCH_QUICK", 0) != 0;
+}
 
 double residentBytes()
 {
@@ -114,7 +117,10 @@ struct Workload {
     bool bothModes = false;
 };
 
-bool only32Bit() { return envInt("ZEM_BENCH_EXACT", 0) == 32; }
+bool only32Bit()
+{
+    return envInt("ZEM_BENCH_EXACT", 0) == 32;
+}
 
 void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
 {
@@ -136,7 +142,7 @@ void buildStart(Workbench& wb, test::ScriptedUi& ui, const Workload& w)
 }
 
 struct Result {
-    double rate = 0;          // M per second (contributions, points or bytes)
+    double rate = 0;  // M per second (contributions, points or bytes)
     double bytesPerPoint = 0;
     std::uint64_t digest = 0;
     std::uint64_t points = 0;
@@ -273,7 +279,9 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         getrusage(RUSAGE_SELF, &u0);
         const double s = seconds([&] { DoAlgadd(wb, 0, 0, "", steps); });
         getrusage(RUSAGE_SELF, &u1);
-        auto secs = [](const timeval& a, const timeval& b) { return double(b.tv_sec - a.tv_sec) + 1e-6 * double(b.tv_usec - a.tv_usec); };
+        auto secs = [](const timeval& a, const timeval& b) {
+            return double(b.tv_sec - a.tv_sec) + 1e-6 * double(b.tv_usec - a.tv_usec);
+        };
         faults = u1.ru_minflt - u0.ru_minflt;
         systemSeconds = secs(u0.ru_stime, u1.ru_stime);
         userSeconds = secs(u0.ru_utime, u1.ru_utime);
@@ -298,7 +306,8 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
                 std::vector<double>& r = rates[m * counts + c];
                 r.push_back(contributions / runOnce() * 1e-6);
                 if (envInt("ZEM_BENCH_VERBOSE", 0))
-                    std::fprintf(stderr, "%s %s %d threads run %d: %.2f (%ld page faults, %.2f s user, %.2f s system)\n",
+                    std::fprintf(stderr,
+                                 "%s %s %d threads run %d: %.2f (%ld page faults, %.2f s user, %.2f s system)\n",
                                  w.name.c_str(), modes[m] ? "unbounded" : "32-bit", threadCounts[c], i + 1, r.back(),
                                  faults, userSeconds, systemSeconds);
             }
@@ -543,8 +552,8 @@ int main()
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     std::printf("Algadd engine benchmark: %d cores, %d timed runs after one warm-up (median)%s\n", cores,
                 std::max(1, envInt("ZEM_BENCH_RUNS", 5)), quick() ? ", QUICK sizes" : "");
-    std::printf("%-4s %-10s %7s  %-9s %9s %8s %9s %10s  %-16s\n", "load", "engine", "threads", "unit", "rate",
-                "ratio", "B/point", "points", "digest");
+    std::printf("%-4s %-10s %7s  %-9s %9s %8s %9s %10s  %-16s\n", "load", "engine", "threads", "unit", "rate", "ratio",
+                "B/point", "points", "digest");
     const std::vector<Workload> loads = {{"W1r", false, false, 300, true},
                                          {"W1c", false, true, 300},
                                          {"W2r", true, false, 15, true},
@@ -602,9 +611,10 @@ int main()
             for (std::size_t c = 0; c < threadCounts.size(); ++c) {
                 const Result& r32 = rs[c];
                 const Result& ru = rs[threadCounts.size() + c];
-                std::printf("%-4s unbounded / 32-bit at %d threads: %.2f (medians, each mode in a process of its own), digests %s\n",
-                            w.name.c_str(), threadCounts[c], ru.modeRatio,
-                            ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
+                std::printf(
+                    "%-4s unbounded / 32-bit at %d threads: %.2f (medians, each mode in a process of its own), digests %s\n",
+                    w.name.c_str(), threadCounts[c], ru.modeRatio,
+                    ru.digest == r32.digest ? "equal" : "differ (the 32-bit mode went floating)");
             }
         }
         if (w.name == "W1r" && modes == 2 && envInt("ZEM_BENCH_PYTHON", 1) != 0) {

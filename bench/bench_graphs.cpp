@@ -3,11 +3,11 @@
 // picture sizes.
 #include <benchmark/benchmark.h>
 
-#include "support/null_ui.h"
-#include "core/graphs/graph1.h"
-#include "core/graphs/graph2.h"
 #include "core/app/workbench.h"
 #include "core/base/grid.h"
+#include "core/graphs/graph1.h"
+#include "core/graphs/graph2.h"
+#include "support/null_ui.h"
 
 namespace zem {
 namespace {

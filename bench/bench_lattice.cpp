@@ -2,8 +2,8 @@
 // of 10^6 points.
 #include <benchmark/benchmark.h>
 
-#include "core/lattice/row_ops.h"
 #include "core/app/workbench.h"
+#include "core/lattice/row_ops.h"
 #include "core/views/list_view.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "core/config/registry.h"
 #include "core/app/workbench.h"
+#include "core/config/registry.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 

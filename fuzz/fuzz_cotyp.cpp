@@ -19,7 +19,10 @@ std::string describe(const cotyp& q)
     return "re " + fuzz::describe(q.re()) + ", im " + fuzz::describe(q.im());
 }
 
-bool finite(const ratyp& x) { return x.isrational() || std::isfinite(x.fl()); }
+bool finite(const ratyp& x)
+{
+    return x.isrational() || std::isfinite(x.fl());
+}
 
 // A zero part beside a non-zero one is not written at all, so a floating
 // zero may come back as the exact zero; the quantity is the same.

@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (nelast == ReadConfigOnly)
         ClearAllData(wb);  // a configuration reading keeps what is there
-    const bool read = route == Route::Pieces || route == Route::Failing ? ReadDataFile(wb, nelast, pieces)
-                                                                       : ReadDataFile(wb, nelast);
+    const bool read =
+        route == Route::Pieces || route == Route::Failing ? ReadDataFile(wb, nelast, pieces) : ReadDataFile(wb, nelast);
     if (fails && !read) {
         // A failed reading: told once, and nothing of the file is kept.
         check(first.ui.lastText.rfind("Error reading " + wb.fileName + ": ", 0) == 0, "a failed reading is told",

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/numbers/cotyp.h"
-#include "core/base/defaults.h"
 #include "core/app/dialogs.h"
 #include "core/app/shell.h"
+#include "core/base/defaults.h"
+#include "core/numbers/cotyp.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 
@@ -105,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool taken = inputInt2(shell, "cap", "prompt", a, b);
         const auto want = oracleInts(entry, 2);
         checkDialogue(ui, taken, want.has_value(), entry);
-        check(taken ? a == (*want)[0] && b == (*want)[1] : a == preset[0] && b == preset[1],
-              "inputInt2 result", entry);
+        check(taken ? a == (*want)[0] && b == (*want)[1] : a == preset[0] && b == preset[1], "inputInt2 result", entry);
         break;
     }
     case 2: {

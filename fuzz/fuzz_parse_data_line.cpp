@@ -43,11 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int status = -1;
         const std::string err = ParseDataLine(wb, lsiz, status, nelast, line);
 
-        check(status == LineOther || status == LinePointStored || status == LinePointBeyondLimit,
-              "status is known", line);
-        const std::size_t after = wb.store.map.size();
-        check(after == before + (status == LinePointStored ? 1 : 0), "a point is added exactly when reported",
+        check(status == LineOther || status == LinePointStored || status == LinePointBeyondLimit, "status is known",
               line);
+        const std::size_t after = wb.store.map.size();
+        check(after == before + (status == LinePointStored ? 1 : 0), "a point is added exactly when reported", line);
         check(status != LinePointStored || err.empty(), "a stored point is no error", err);
         check(nelast != ReadConfigOnly || (after == before && wb.comment.size() == commentBefore),
               "a configuration reading takes no points and no comment", line);

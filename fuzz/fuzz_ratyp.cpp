@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = x.to_text();
     ratyp y;
     check(y.from_text(written), "to_text is read back", written);
-    check(sameNumber(x, y), "round trip keeps the number",
-          describe(x) + " -> \"" + written + "\" -> " + describe(y));
+    check(sameNumber(x, y), "round trip keeps the number", describe(x) + " -> \"" + written + "\" -> " + describe(y));
     // Writing the reading again is stable.
     check(y.to_text() == written, "to_text is a fixed point", written);
     // The text of files keeps the kind as well; only the positive zero is

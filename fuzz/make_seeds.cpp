@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/datafile/data_file_writer.h"
 #include "core/app/workbench.h"
+#include "core/datafile/data_file_writer.h"
 #include "support/scripted_ui.h"
 
 using namespace zem;

@@ -13,22 +13,26 @@ namespace {
 
 // ---- The options of each command -------------------------------------------
 
-CLI::Option* fileWords(CLI::App& app, Args& a, const char* help) {
+CLI::Option* fileWords(CLI::App& app, Args& a, const char* help)
+{
     return app.add_option("FILE", a.words, help)->type_name("")->expected(0, -1);
 }
 
-CLI::Option* outOption(CLI::App& app, Args& a, const char* help) {
+CLI::Option* outOption(CLI::App& app, Args& a, const char* help)
+{
     return app.add_option("-o,--output", a.out, help)->type_name("OUT");
 }
 
-void defineNew(CLI::App& app, Args& a) {
+void defineNew(CLI::App& app, Args& a)
+{
     app.add_option("KEY=VALUE", a.words, "parameters set before the initialisation")->type_name("")->expected(0, -1);
     outOption(app, a, "the data file to write (required; - for standard output)");
     app.add_option("--init", a.init, "one (default), one_1, test or area")->type_name("KIND");
     app.add_option("--set", a.sets, "a parameter, the same as a KEY=VALUE word")->type_name("KEY=VALUE");
 }
 
-void defineSet(CLI::App& app, Args& a) {
+void defineSet(CLI::App& app, Args& a)
+{
     fileWords(app, a,
               "the data file (- for standard input), then KEY=VALUE parameters, entry fields p ldest l dn "
               "dk1..dk30 after --entry, range fields BOX.COORD=VALUE after --range");
@@ -36,27 +40,38 @@ void defineSet(CLI::App& app, Args& a) {
     // Repeated, and read in command-line order.
     app.add_option("--table", a.repeated, "the Algadd table of the following --entry and of --entries-from")
         ->type_name("T")
-        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--entry", a.repeated, "the entry whose FIELD=VALUE words follow")->type_name("I")
-        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--entry", a.repeated, "the entry whose FIELD=VALUE words follow")
+        ->type_name("I")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--range", a.repeated, "the Sums1 range table whose BOX.COORD=VALUE words follow")
         ->type_name("T")
-        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--point", a.repeated, "set one lattice point, coordinates in table order")
         ->type_name("\"l n k1 ... = q\"")
-        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--entries-from", a.entriesFrom,
                    "replace the table by the entries of a text file (- for standard input), one a line: "
                    "p ldest l dn dk1 dk2 ...; # starts a comment")
         ->type_name("MOVES");
 }
 
-void defineInfo(CLI::App& app, Args& a) {
+void defineInfo(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input)");
     app.add_option("--table", a.table, "print this Algadd table as lines for --entries-from instead")->type_name("T");
 }
 
-void defineRun(CLI::App& app, Args& a) {
+void defineRun(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters applied before the run");
     app.add_option("--steps", a.steps, "the number of steps (required)")->type_name("N");
     app.add_option("--table", a.table, "the Algadd table (default: the file's current table)")->type_name("T");
@@ -67,24 +82,28 @@ void defineRun(CLI::App& app, Args& a) {
     outOption(app, a, "write here instead of FILE (- for standard output)");
 }
 
-void sumsCsv(CLI::App& app, Args& a) {
+void sumsCsv(CLI::App& app, Args& a)
+{
     app.add_flag("--csv", a.csv, "comma-separated values, every digit of each value");
     app.add_flag("--display-precision", a.displayPrecision,
                  "with --csv: the values as the grid shows them (Sums_lt_precision)");
 }
 
-void defineSums1(CLI::App& app, Args& a) {
+void defineSums1(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     app.add_option("--table", a.table, "the Sums1 range table (default: the file's current one)")->type_name("T");
     sumsCsv(app, a);
 }
 
-void defineSums2(CLI::App& app, Args& a) {
+void defineSums2(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     sumsCsv(app, a);
 }
 
-void defineList(CLI::App& app, Args& a) {
+void defineList(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     app.add_option("--from", a.from, "start at step N")->type_name("N");
     app.add_option("--to", a.to, "end at step N")->type_name("N");
@@ -94,7 +113,8 @@ void defineList(CLI::App& app, Args& a) {
                  "numbers");
 }
 
-void defineComb(CLI::App& app, Args& a) {
+void defineComb(CLI::App& app, Args& a)
+{
     fileWords(app, a, "the data file (- for standard input), KEY=VALUE parameters");
     app.add_option("--elements", a.elements, "the A largest real parts (required)")->type_name("A");
     app.add_option("--order", a.order, "combinations up to order B (required)")->type_name("B");
@@ -102,7 +122,8 @@ void defineComb(CLI::App& app, Args& a) {
 }
 
 #ifdef ZEM_BATCH_RENDER
-void defineGraph(CLI::App& app, Args& a, bool graph1) {
+void defineGraph(CLI::App& app, Args& a, bool graph1)
+{
     fileWords(app, a,
               "the data file (- for standard input), KEY=VALUE parameters, range fields BOX.COORD=VALUE "
               "after --range");
@@ -124,7 +145,9 @@ void defineGraph(CLI::App& app, Args& a, bool graph1) {
         ->type_name("T");
     app.add_option("--range", a.repeated, "the Sums1 range table whose BOX.COORD=VALUE words follow")
         ->type_name("T")
-        ->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--step", a.step, "draw only step N (or the last step) in both ranges")->type_name("N|last");
     app.add_option("--x", a.x, "x axis of both ranges (key X of the table grid)")->type_name("COORD");
     app.add_option("--x1", a.x1, "x axis of Range 1 (key A)")->type_name("COORD");
@@ -148,15 +171,25 @@ void defineGraph(CLI::App& app, Args& a, bool graph1) {
         ->type_name("LEGEND.png|svg|pdf");
 }
 
-void defineGraph1(CLI::App& app, Args& a) { defineGraph(app, a, true); }
-void defineGraph2(CLI::App& app, Args& a) { defineGraph(app, a, false); }
+void defineGraph1(CLI::App& app, Args& a)
+{
+    defineGraph(app, a, true);
+}
+void defineGraph2(CLI::App& app, Args& a)
+{
+    defineGraph(app, a, false);
+}
 #endif
 
-void defineHelp(CLI::App& app, Args& a) {
+void defineHelp(CLI::App& app, Args& a)
+{
     app.add_option("COMMAND", a.topic, "the command to explain")->type_name("");
 }
 
-int runHelp(Session&, Args&) { return ExitOk; }
+int runHelp(Session&, Args&)
+{
+    return ExitOk;
+}
 
 // ---- Help --------------------------------------------------------------------
 
@@ -193,48 +226,57 @@ const char* const GlobalHelpFooter =
 
 class HelpFormatter : public CLI::Formatter {
 public:
-    HelpFormatter() {
+    HelpFormatter()
+    {
         column_width(34);
         label("REQUIRED", "");
     }
 
-    std::string make_usage(const CLI::App* app, std::string) const override {
-        if (!app->get_parent()) return "usage: zem-batch [OPTIONS] COMMAND [ARGS]\n";
+    std::string make_usage(const CLI::App* app, std::string) const override
+    {
+        if (!app->get_parent())
+            return "usage: zem-batch [OPTIONS] COMMAND [ARGS]\n";
         for (const Command& c : Commands())
-            if (app->get_name() == c.name) return std::string("usage: zem-batch ") + c.usage + "\n";
+            if (app->get_name() == c.name)
+                return std::string("usage: zem-batch ") + c.usage + "\n";
         return "usage: zem-batch " + app->get_name() + "\n";
     }
 
-    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
-        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
+    {
+        if (mode == CLI::AppFormatMode::Sub)
+            return make_expanded(app);
         std::ostringstream out;
-        out << make_usage(app, name) << make_description(app) << make_positionals(app)
-            << make_groups(app, mode) << make_subcommands(app, mode) << "\n" << make_footer(app);
+        out << make_usage(app, name) << make_description(app) << make_positionals(app) << make_groups(app, mode)
+            << make_subcommands(app, mode) << "\n"
+            << make_footer(app);
         return out.str();
     }
 };
 
 }  // namespace
 
-const std::vector<Command>& Commands() {
+const std::vector<Command>& Commands()
+{
     static const std::vector<Command> table = {
         {"new", "new -o FILE [--init KIND] [KEY=VALUE ...]", "Write a new data file with a starting lattice.",
          "zem-batch new -o walk.aa1 --init one", defineNew, cmdNew},
-        {"set", "set FILE [KEY=VALUE ...] [--table T] [--entry I FIELD=VALUE ...] [--range T BOX.COORD=VALUE ...]"
-                " [--point \"l n k1 ... = q\"] [--entries-from MOVES] [-o OUT]",
+        {"set",
+         "set FILE [KEY=VALUE ...] [--table T] [--entry I FIELD=VALUE ...] [--range T BOX.COORD=VALUE ...]"
+         " [--point \"l n k1 ... = q\"] [--entries-from MOVES] [-o OUT]",
          "Change parameters, Algadd entries, range tables or points of a data file.",
          "zem-batch set walk.aa1 --entry 0 p=1/2 dk1=1 --entry 1 p=1/2 dk1=-1", defineSet, cmdSet},
         {"info", "info FILE [--table T]", "Describe a data file, or print one Algadd table.",
          "zem-batch info walk.aa1 --table 0 > moves.txt", defineInfo, cmdInfo},
         {"run", "run FILE --steps N [--table T] [--mode MODE] [--threads N] [-o OUT] [KEY=VALUE ...]",
-         "Run the Algadd iteration for N steps and save the result.", "zem-batch run walk.aa1 --steps 100",
-         defineRun, cmdRun},
-        {"sums1", "sums1 FILE [--table T] [--csv [--display-precision]]", "Print the Sums1 range sums.", "zem-batch sums1 walk.aa1 --csv",
-         defineSums1, cmdSums1},
+         "Run the Algadd iteration for N steps and save the result.", "zem-batch run walk.aa1 --steps 100", defineRun,
+         cmdRun},
+        {"sums1", "sums1 FILE [--table T] [--csv [--display-precision]]", "Print the Sums1 range sums.",
+         "zem-batch sums1 walk.aa1 --csv", defineSums1, cmdSums1},
         {"sums2", "sums2 FILE [--csv [--display-precision]]", "Print the sums per lattice and step (Sums2).",
          "zem-batch sums2 walk.aa1 --csv", defineSums2, cmdSums2},
-        {"list", "list FILE [--from N] [--to N] [--step N] [--csv]", "Print the lattice points.", "zem-batch list walk.aa1 --from 100",
-         defineList, cmdList},
+        {"list", "list FILE [--from N] [--to N] [--step N] [--csv]", "Print the lattice points.",
+         "zem-batch list walk.aa1 --from 100", defineList, cmdList},
         {"comb", "comb FILE --elements A --order B [-o OUT]",
          "Search combinations of real parts nearest to 1.0; a summary goes to standard output.",
          "zem-batch comb walk.aa1 --elements 30 --order 4", defineComb, cmdComb},
@@ -243,8 +285,7 @@ const std::vector<Command>& Commands() {
          "graph1 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv] [--table T]"
          " [--range T BOX.COORD=VALUE ...] [--step N|last] [--x COORD] [--curves LIST]",
          "Draw the Graph1 curves as PNG, SVG or PDF, or write their numbers.",
-         "zem-batch graph1 walk.aa1 --step last --curves 1.re,1.cnt --annotate -o walk.pdf", defineGraph1,
-         cmdGraph1},
+         "zem-batch graph1 walk.aa1 --step last --curves 1.re,1.cnt --annotate -o walk.pdf", defineGraph1, cmdGraph1},
         {"graph2",
          "graph2 FILE -o OUT.png|svg|pdf [--size WxH] [--scale F] [--annotate] [--csv OUT.csv] [--legend LEGEND]"
          " [--table T] [--range T BOX.COORD=VALUE ...] [--step N|last] [--x COORD] [--y COORD] [--value R.VALUE]"
@@ -258,7 +299,8 @@ const std::vector<Command>& Commands() {
     return table;
 }
 
-void DefineGlobalOptions(CLI::App& app, Args& a) {
+void DefineGlobalOptions(CLI::App& app, Args& a)
+{
     app.add_flag("--yes", a.yes, "answer Yes to the questions that remain (default: No)")->group("Global options");
     app.add_flag("--skip-bad-lines", a.skipBadLines, "read on past faulty lines of a data file")
         ->group("Global options");
@@ -274,7 +316,8 @@ void DefineGlobalOptions(CLI::App& app, Args& a) {
         ->group("Global options");
 }
 
-std::unique_ptr<CLI::App> MakeApp(Args& a) {
+std::unique_ptr<CLI::App> MakeApp(Args& a)
+{
     auto app = std::make_unique<CLI::App>(
         "zem-batch runs the workbench's commands without a window: messages go to standard error,\n"
         "results to standard output.\n",
@@ -306,22 +349,28 @@ std::unique_ptr<CLI::App> MakeApp(Args& a) {
     return app;
 }
 
-std::string HelpText(const std::string& topic) {
+std::string HelpText(const std::string& topic)
+{
     Args a;
     auto app = MakeApp(a);
-    if (topic.empty()) return app->help();
+    if (topic.empty())
+        return app->help();
     for (CLI::App* sub : app->get_subcommands({}))
-        if (sub->get_name() == topic) return sub->help();
+        if (sub->get_name() == topic)
+            return sub->help();
     return {};
 }
 
-std::string Suggestion(const std::string& word, const std::vector<std::string>& candidates) {
+std::string Suggestion(const std::string& word, const std::vector<std::string>& candidates)
+{
     // Edit distance with adjacent swaps; close means at most a third of the word.
     auto distance = [](const std::string& s, const std::string& t) {
         const std::size_t m = s.size(), n = t.size();
         std::vector<std::vector<std::size_t>> d(m + 1, std::vector<std::size_t>(n + 1));
-        for (std::size_t i = 0; i <= m; ++i) d[i][0] = i;
-        for (std::size_t j = 0; j <= n; ++j) d[0][j] = j;
+        for (std::size_t i = 0; i <= m; ++i)
+            d[i][0] = i;
+        for (std::size_t j = 0; j <= n; ++j)
+            d[0][j] = j;
         for (std::size_t i = 1; i <= m; ++i)
             for (std::size_t j = 1; j <= n; ++j) {
                 const std::size_t cost = s[i - 1] == t[j - 1] ? 0 : 1;
@@ -346,36 +395,45 @@ std::string Suggestion(const std::string& word, const std::vector<std::string>& 
 namespace {
 
 // Every option name a command accepts, its own and the global ones.
-std::vector<std::string> optionNames(const CLI::App& app) {
+std::vector<std::string> optionNames(const CLI::App& app)
+{
     std::vector<std::string> names;
     for (const CLI::App* a = &app; a; a = a->get_parent())
         for (const CLI::Option* o : a->get_options()) {
-            for (const std::string& l : o->get_lnames()) names.push_back("--" + l);
-            for (const std::string& s : o->get_snames()) names.push_back("-" + s);
+            for (const std::string& l : o->get_lnames())
+                names.push_back("--" + l);
+            for (const std::string& s : o->get_snames())
+                names.push_back("-" + s);
         }
     return names;
 }
 
-std::vector<std::string> commandNames() {
+std::vector<std::string> commandNames()
+{
     std::vector<std::string> names;
-    for (const Command& c : Commands()) names.push_back(c.name);
+    for (const Command& c : Commands())
+        names.push_back(c.name);
     return names;
 }
 
-std::string withSuggestion(const std::string& text, const std::string& word, const std::vector<std::string>& names) {
+std::string withSuggestion(const std::string& text, const std::string& word, const std::vector<std::string>& names)
+{
     const std::string s = Suggestion(word, names);
     return s.empty() ? text : text + "; did you mean " + s + "?";
 }
 
-const Command* findCommand(const std::string& name) {
+const Command* findCommand(const std::string& name)
+{
     for (const Command& c : Commands())
-        if (name == c.name) return &c;
+        if (name == c.name)
+            return &c;
     return nullptr;
 }
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
+int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err)
+{
     Args a;
     auto app = MakeApp(a);
     std::string hint = "zem-batch --help";
@@ -385,28 +443,34 @@ int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostre
             app->parse(reversed);
         } catch (const CLI::CallForHelp&) {
             std::string topic;
-            for (CLI::App* sub : app->get_subcommands()) topic = sub->get_name();
+            for (CLI::App* sub : app->get_subcommands())
+                topic = sub->get_name();
             out << HelpText(topic);
             return ExitOk;
         } catch (const CLI::CallForVersion& v) {
             out << v.what() << "\n";
             return ExitOk;
         } catch (const CLI::ParseError& e) {
-            for (CLI::App* sub : app->get_subcommands()) hint = "zem-batch " + sub->get_name() + " --help";
+            for (CLI::App* sub : app->get_subcommands())
+                hint = "zem-batch " + sub->get_name() + " --help";
             throw UsageError{e.what()};
         }
         const CLI::App* sub = nullptr;
-        for (CLI::App* s : app->get_subcommands()) sub = s;
-        if (sub) hint = "zem-batch " + sub->get_name() + " --help";
+        for (CLI::App* s : app->get_subcommands())
+            sub = s;
+        if (sub)
+            hint = "zem-batch " + sub->get_name() + " --help";
         const std::vector<std::string> extra = app->remaining(true);
         if (!extra.empty()) {
             const std::string& x = extra.front();
             if (x.size() > 1 && x[0] == '-')
                 throw UsageError{withSuggestion("unknown option " + x, x, optionNames(sub ? *sub : *app))};
-            if (!sub) throw UsageError{withSuggestion("unknown command " + x, x, commandNames())};
+            if (!sub)
+                throw UsageError{withSuggestion("unknown command " + x, x, commandNames())};
             throw UsageError{"unexpected argument " + x};
         }
-        if (!sub) throw UsageError{"no command given"};
+        if (!sub)
+            throw UsageError{"no command given"};
         const Command& c = *findCommand(sub->get_name());
         a.command = c.name;
         if (a.command == "help") {
@@ -421,7 +485,8 @@ int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostre
         }
         return Execute(c, *sub, a, out, err);
     } catch (const UsageError& e) {
-        err << "zem-batch: " << e.text << "\n" << "Try '" << hint << "'.\n";
+        err << "zem-batch: " << e.text << "\n"
+            << "Try '" << hint << "'.\n";
         return ExitUsage;
     }
 }

@@ -15,13 +15,13 @@
 #include <sstream>
 
 #include "batch/batch_commands.h"
+#include "core/app/workbench.h"
 #include "core/config/mirrored_controls.h"
 #include "core/config/parameter_keywords.h"
 #include "core/graphs/annotation.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/numbers/ratyp.h"
-#include "core/app/workbench.h"
 #include "core/views/memory_grid.h"
 #include "render/picture_canvas.h"
 #include "render/picture_export.h"
@@ -164,8 +164,8 @@ bool writeOut(std::ostream& out, std::ostream& err, const std::string& path, con
     return true;
 }
 
-bool writePicture(std::ostream& out, std::ostream& err, const std::string& path,
-                  const render::ExportRequest& request, const SaveChecks& checks)
+bool writePicture(std::ostream& out, std::ostream& err, const std::string& path, const render::ExportRequest& request,
+                  const SaveChecks& checks)
 {
     render::ImageFormat format = render::ImageFormat::Png;
     render::imageFormatFromName(path, format);
@@ -347,8 +347,7 @@ int WriteGraph(Workbench& wb, const GraphRequest& r, std::ostream& out, std::ost
     return ExitOk;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
-                        const SaveChecks& checks)
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error, const SaveChecks& checks)
 {
     const SaveResult r = SaveFile(
         path, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }, checks);

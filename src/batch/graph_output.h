@@ -49,7 +49,7 @@ struct GraphChoices {
     bool curvesGiven = false;
     int value = -1;  // Graph2's radio button 0..9
     bool nyGiven = false;
-    int ny = 0;      // Graph2a_ny
+    int ny = 0;          // Graph2a_ny
     std::string states;  // Graph2a curve states, "b", "r" or "0" each
 };
 // "k1", "n", "l": the coordinate index, else UsageError.

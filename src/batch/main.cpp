@@ -10,7 +10,8 @@
 #include "batch/batch_commands.h"
 #include "core/algadd/engine_runtime.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
 #ifdef ZEM_BATCH_RENDER
     // Pictures are drawn with Qt's painter; no display is needed or wanted.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

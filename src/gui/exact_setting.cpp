@@ -12,11 +12,17 @@ namespace {
 
 constexpr const char* Key = "exact/unbounded";
 
-QSettings settings() { return QSettings(QStringLiteral("zem"), QStringLiteral("zem")); }
+QSettings settings()
+{
+    return QSettings(QStringLiteral("zem"), QStringLiteral("zem"));
+}
 
 }  // namespace
 
-bool LoadUnboundedSetting() { return settings().value(QString::fromLatin1(Key), false).toBool(); }
+bool LoadUnboundedSetting()
+{
+    return settings().value(QString::fromLatin1(Key), false).toBool();
+}
 
 void StoreUnboundedSetting(bool unbounded)
 {

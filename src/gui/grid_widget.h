@@ -26,8 +26,8 @@ class QLabel;
 namespace zem::gui {
 
 struct GridKey {
-    int key = 0;      // Qt::Key
-    char ch = 0;      // the character typed: '\t' Tab, '\r' Enter, '\b' Backspace; 0 for none
+    int key = 0;  // Qt::Key
+    char ch = 0;  // the character typed: '\t' Tab, '\r' Enter, '\b' Backspace; 0 for none
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
@@ -42,20 +42,42 @@ public:
     // A key, before the editor or the grid acts on it. Return true when it is
     // handled and must go no further. A presenter may replace key.ch (for
     // example by its upper case): the editor then gets the replaced character.
-    virtual bool keyPress(GridKey& key) { (void)key; return false; }
+    virtual bool keyPress(GridKey& key)
+    {
+        (void)key;
+        return false;
+    }
     // The user moves to another cell (click, arrows, Tab); false keeps the
     // current cell.
-    virtual bool selectCell(int col, int row) { (void)col; (void)row; return true; }
+    virtual bool selectCell(int col, int row)
+    {
+        (void)col;
+        (void)row;
+        return true;
+    }
     // The mouse moved: the cell under it (-1, -1 outside the cells) and its
     // position in the grid's own pixel coordinates.
-    virtual void mouseMove(int col, int row, int x, int y) { (void)col; (void)row; (void)x; (void)y; }
+    virtual void mouseMove(int col, int row, int x, int y)
+    {
+        (void)col;
+        (void)row;
+        (void)x;
+        (void)y;
+    }
     // The keyboard focus left the grid.
     virtual void exit() {}
     virtual void rightClick(int col, int row, int globalX, int globalY)
     {
-        (void)col; (void)row; (void)globalX; (void)globalY;
+        (void)col;
+        (void)row;
+        (void)globalX;
+        (void)globalY;
     }
-    virtual void doubleClick(int col, int row) { (void)col; (void)row; }
+    virtual void doubleClick(int col, int row)
+    {
+        (void)col;
+        (void)row;
+    }
 };
 
 class GridModel;

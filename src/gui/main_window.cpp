@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/init_commands.h"
 #include "core/app/app_commands.h"
+#include "core/app/init_commands.h"
 #include "core/app/workbench.h"
 #include "gui/exact_setting.h"
 #include "gui/help_window.h"
@@ -249,8 +249,8 @@ bool TF1::eventFilter(QObject* watched, QEvent* event)
 {
     // Esc is Break while a run polls, wherever the focus is in the window;
     // a dialog opened meanwhile keeps its own Esc.
-    if (event->type() == QEvent::KeyPress && m_ui.polling() && !m_breakBox->isHidden() && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget()) {
+    if (event->type() == QEvent::KeyPress && m_ui.polling() && !m_breakBox->isHidden() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             m_breakButton->click();
@@ -259,8 +259,8 @@ bool TF1::eventFilter(QObject* watched, QEvent* event)
     }
     // Ctrl+Shift+S saves the picture of a graph page instead of the data
     // file: the shortcut is taken before the menu's and handled as a key.
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         Page* front = page(activePage());
         GraphImageView* picture = front ? front->savablePicture() : nullptr;

@@ -115,9 +115,18 @@ void MainMenu::build(QMenuBar* bar)
     barConfig = barItem(bar, "C");
     barUser = barItem(bar, "US");
 
-    QObject::connect(file, &QMenu::aboutToShow, file, [this] { if (onFileOpen) onFileOpen(); });
-    QObject::connect(cmd, &QMenu::aboutToShow, cmd, [this] { if (onCmdOpen) onCmdOpen(); });
-    QObject::connect(alg, &QMenu::aboutToShow, alg, [this] { if (onAlgOpen) onAlgOpen(); });
+    QObject::connect(file, &QMenu::aboutToShow, file, [this] {
+        if (onFileOpen)
+            onFileOpen();
+    });
+    QObject::connect(cmd, &QMenu::aboutToShow, cmd, [this] {
+        if (onCmdOpen)
+            onCmdOpen();
+    });
+    QObject::connect(alg, &QMenu::aboutToShow, alg, [this] {
+        if (onAlgOpen)
+            onAlgOpen();
+    });
 }
 
 void MainMenu::on(QAction* action, Workbench& wb, std::function<void()> command)

@@ -229,9 +229,7 @@ void PictureCanvas::paint(QPainter& p, Target target) const
             p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, qtext(s.text));
             break;
         }
-        case Shape::Pixels:
-            paintLayer(p, m_layers[std::size_t(s.layer)], target);
-            break;
+        case Shape::Pixels: paintLayer(p, m_layers[std::size_t(s.layer)], target); break;
         }
     }
     p.restore();

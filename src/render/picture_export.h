@@ -22,9 +22,9 @@ const char* imageFormatName(ImageFormat format);
 inline constexpr int maxExportSide = 20000;
 
 struct ExportRequest {
-    const PictureCanvas* plot = nullptr;      // the graph as drawn
+    const PictureCanvas* plot = nullptr;          // the graph as drawn
     const GraphAnnotation* annotation = nullptr;  // around it, when given
-    bool sideBlockOnly = false;  // only the annotation's colour scale or curve list
+    bool sideBlockOnly = false;                   // only the annotation's colour scale or curve list
     double scale = 1;
 };
 

@@ -30,8 +30,8 @@
 #include <QImage>
 
 #include "core/app/data_file_commands.h"
-#include "core/graphs/graph1.h"
 #include "core/app/workbench.h"
+#include "core/graphs/graph1.h"
 #include "render/qimage_canvas.h"
 #include "support/scripted_ui.h"
 #endif
@@ -46,16 +46,19 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const fs::path& p) {
+std::string slurp(const fs::path& p)
+{
     std::ifstream in(p);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-std::string quote(const std::string& s) {
+std::string quote(const std::string& s)
+{
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -70,14 +73,16 @@ protected:
 
     // Runs zem-batch in the test's folder; `env` is put before the command
     // (VAR=value ...), `input` names a file of the folder for standard input.
-    Result run(const std::vector<std::string>& args, const std::string& env = "",
-               const std::string& input = "") const {
+    Result run(const std::vector<std::string>& args, const std::string& env = "", const std::string& input = "") const
+    {
         // Without an input file, standard input is an empty pipe: no device path is named.
-        std::string cmd = "cd " + quote(dir.string()) + " && " + (input.empty() ? ": | " : "") + env + " " +
-                          quote(ZEM_BATCH_EXE);
-        for (const auto& a : args) cmd += " " + quote(a);
+        std::string cmd =
+            "cd " + quote(dir.string()) + " && " + (input.empty() ? ": | " : "") + env + " " + quote(ZEM_BATCH_EXE);
+        for (const auto& a : args)
+            cmd += " " + quote(a);
         cmd += " >" + quote(file(".out")) + " 2>" + quote(file(".err"));
-        if (!input.empty()) cmd += " <" + quote(file(input));
+        if (!input.empty())
+            cmd += " <" + quote(file(input));
         Result r;
         const int st = std::system(cmd.c_str());
         r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -87,7 +92,8 @@ protected:
     }
 
     // A shell pipeline in the test's folder; $B is zem-batch.
-    Result pipeline(const std::string& script) const {
+    Result pipeline(const std::string& script) const
+    {
         // Standard input is an empty pipe.
         const std::string cmd = "cd " + quote(dir.string()) + " && B=" + quote(ZEM_BATCH_EXE) + " && : | (" + script +
                                 ") >" + quote(file(".out")) + " 2>" + quote(file(".err"));
@@ -100,16 +106,18 @@ protected:
     }
 
     // A random walk along k1: p = 1/2 to k1-1 and k1+1.
-    void makeWalk(const std::string& name) {
+    void makeWalk(const std::string& name)
+    {
         ASSERT_EQ(run({"new", "-o", name}).code, 0);
-        Result r = run({"set", name, "--table", "0", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2",
-                        "dk1=1"});
+        Result r =
+            run({"set", name, "--table", "0", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2", "dk1=1"});
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
     // c.aa1: a walk along k1 with weights 1/2 and 1/3 run `steps` steps, its
     // Range 1 on the last step: the source of a combination search.
-    void makeCombSource(int steps) {
+    void makeCombSource(int steps)
+    {
         ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
         const std::string n = std::to_string(steps);
         ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/2", "dk1=1", "--entry", "1", "p=1/3", "dk1=-1", "--range",
@@ -121,7 +129,8 @@ protected:
 
     // A walk in the plane that keeps every step, p = 1/4 to each neighbour
     // along k1 and k2, with the given memory limit.
-    void makePlaneWalk(const std::string& name, long maxMemKB) {
+    void makePlaneWalk(const std::string& name, long maxMemKB)
+    {
         ASSERT_EQ(run({"new", "-o", name, "--set", "MaxAllowedMemOccupationInKB=" + std::to_string(maxMemKB)}).code, 0);
         Result r = run({"set", name, "--entry", "0", "p=1/4", "dk1=1", "--entry", "1", "p=1/4", "dk1=-1", "--entry",
                         "2", "p=1/4", "dk2=1", "--entry", "3", "p=1/4", "dk2=-1"});
@@ -131,11 +140,13 @@ protected:
 
 // Every kind of command line: its exit code, what stdout and stderr hold,
 // and what it wrote. A usage error reads and writes nothing.
-TEST_F(BatchTest, CommandLineTable) {
+TEST_F(BatchTest, CommandLineTable)
+{
     makeWalk("walk.aa1");
     const std::string walk = slurp(file("walk.aa1"));
     // The walk's step 2, as every accepted run below must leave it in out.aa1.
-    const std::string step2 = "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,0,\"1/2\",1,0.5,0\n0,2,2,\"1/4\",1,0.25,0\n";
+    const std::string step2 =
+        "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,0,\"1/2\",1,0.5,0\n0,2,2,\"1/4\",1,0.25,0\n";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -166,7 +177,10 @@ TEST_F(BatchTest, CommandLineTable) {
         {{"new"}, 2, "", "new: -o FILE is required"},
         {{"new", "-o", "out.aa1", "--init", "cube"}, 2, "", "--init must be one, one_1, test or area"},
         {{"new", "-o", "out.aa1", "--set", "NoSuchKey=1"}, 2, "", "unknown parameter NoSuchKey"},
-        {{"new", "-o", "out.aa1", "--set", "Combtest1_nscnt=500"}, 2, "", "Combtest1_nscnt=500 is out of range [1..127]"},
+        {{"new", "-o", "out.aa1", "--set", "Combtest1_nscnt=500"},
+         2,
+         "",
+         "Combtest1_nscnt=500 is out of range [1..127]"},
         {{"new", "-o", "out.aa1", "--set", "Combtest1_nscnt"}, 2, "", "'Combtest1_nscnt' is not KEY=VALUE"},
         {{"new", "-o", "out.aa1", "Combtest1_nscnt=0"}, 2, "", "Combtest1_nscnt=0 is out of range [1..127]"},
         {{"run", "walk.aa1"}, 2, "", "run: --steps N is required"},
@@ -175,14 +189,27 @@ TEST_F(BatchTest, CommandLineTable) {
         {{"run", "walk.aa1", "--steps", "x"}, 2, "", "--steps: 'x' is not an integer"},
         {{"run", "walk.aa1", "--steps", "1", "--threads", "0"}, 2, "", "--threads: '0' is not an integer in 1..1024"},
         {{"run", "walk.aa1", "--steps", "1", "--threads=abc"}, 2, "", "--threads: 'abc' is not an integer in 1..1024"},
-        {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: 'abc' is not an integer in 1..1024", "ZEM_THREADS=abc"},
+        {{"run", "walk.aa1", "--steps", "1"},
+         2,
+         "",
+         "ZEM_THREADS: 'abc' is not an integer in 1..1024",
+         "ZEM_THREADS=abc"},
         {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: '0' is not an integer in 1..1024", "ZEM_THREADS=0"},
-        {{"run", "walk.aa1", "--steps", "1"}, 2, "", "ZEM_THREADS: '-3' is not an integer in 1..1024", "ZEM_THREADS=-3"},
-        {{"run", "walk.aa1", "--steps", "1", "--mode", "fast"}, 2, "", "--mode must be plain, del, outside-s1 or tracking"},
+        {{"run", "walk.aa1", "--steps", "1"},
+         2,
+         "",
+         "ZEM_THREADS: '-3' is not an integer in 1..1024",
+         "ZEM_THREADS=-3"},
+        {{"run", "walk.aa1", "--steps", "1", "--mode", "fast"},
+         2,
+         "",
+         "--mode must be plain, del, outside-s1 or tracking"},
         {{"--warnlevel", "9", "info", "walk.aa1"}, 2, "", "--warnlevel: '9' is not an integer in 0..4"},
         {{"set", "walk.aa1", "p=1/2"}, 2, "", "'p=1/2' is an entry field: give --entry I before it"},
         {{"set", "walk.aa1", "r1min.n=2"}, 2, "", "'r1min.n=2' is a range field: give --range T before it"},
-        {{"set", "walk.aa1", "MaxAllowedMemOcupationInKB=500"}, 2, "",
+        {{"set", "walk.aa1", "MaxAllowedMemOcupationInKB=500"},
+         2,
+         "",
          "unknown parameter MaxAllowedMemOcupationInKB; did you mean MaxAllowedMemOccupationInKB?"},
         {{"set", "walk.aa1", "--entry", "0", "p=x"}, 2, "", "--entry: p='x' is not a quantity"},
         {{"set", "walk.aa1", "--entry", "256", "p=1"}, 2, "", "--entry: '256' is not an integer in 0..255"},
@@ -193,15 +220,24 @@ TEST_F(BatchTest, CommandLineTable) {
 
         // Options before or after the command, in any order, --opt=value or --opt value.
         {{"run", "--steps", "2", "walk.aa1", "-o", "out.aa1"}, 0, "", "2 of 2 steps done", "", true},
-        {{"run", "walk.aa1", "--steps=2", "--output=out.aa1", "--yes", "--warnlevel=2"}, 0, "", "2 of 2 steps done",
-         "", true},
-        {{"--yes", "run", "-o", "out.aa1", "--threads", "2", "walk.aa1", "--steps", "2"}, 0, "", "2 of 2 steps done",
-         "", true},
+        {{"run", "walk.aa1", "--steps=2", "--output=out.aa1", "--yes", "--warnlevel=2"},
+         0,
+         "",
+         "2 of 2 steps done",
+         "",
+         true},
+        {{"--yes", "run", "-o", "out.aa1", "--threads", "2", "walk.aa1", "--steps", "2"},
+         0,
+         "",
+         "2 of 2 steps done",
+         "",
+         true},
         {{"run", "walk.aa1", "--steps", "2", "-o", "out.aa1"}, 0, "", "2 of 2 steps done", "ZEM_THREADS=3", true},
     };
     for (const auto& c : cases) {
         std::string line;
-        for (const auto& a : c.args) line += " " + a;
+        for (const auto& a : c.args)
+            line += " " + a;
         SCOPED_TRACE(std::string(c.env) + line);
         std::ofstream(file("walk.aa1"), std::ios::binary) << walk;
         Result r = run(c.args, c.env);
@@ -244,10 +280,11 @@ TEST_F(BatchTest, CommandLineTable) {
 
 // A registry keyword is a parameter wherever it stands, also among the
 // fields of an entry.
-TEST_F(BatchTest, ParametersAmongEntryFields) {
+TEST_F(BatchTest, ParametersAmongEntryFields)
+{
     ASSERT_EQ(run({"new", "-o", "f.aa1"}).code, 0);
-    Result r = run({"set", "f.aa1", "--entry", "0", "p=1/2", "Sums_ShowAsFloat=0", "dk1=1", "--entry", "1",
-                    "dk1=-1", "p=1/2", "Combtest1_nscnt=9"});
+    Result r = run({"set", "f.aa1", "--entry", "0", "p=1/2", "Sums_ShowAsFloat=0", "dk1=1", "--entry", "1", "dk1=-1",
+                    "p=1/2", "Combtest1_nscnt=9"});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string f = slurp(file("f.aa1"));
     EXPECT_NE(f.find("\nSums_ShowAsFloat 0 "), std::string::npos);
@@ -262,7 +299,8 @@ TEST_F(BatchTest, ParametersAmongEntryFields) {
     EXPECT_NE(run({"sums2", "f.aa1", "--csv"}).out, run({"sums2", "f.aa1", "--csv", "Sums_ShowAsFloat=1"}).out);
 }
 
-TEST_F(BatchTest, MissingOrFaultyFileFails) {
+TEST_F(BatchTest, MissingOrFaultyFileFails)
+{
     Result r = run({"info", "nothere.aa1"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot read nothere.aa1: no such file"), std::string::npos) << r.err;
@@ -277,7 +315,8 @@ TEST_F(BatchTest, MissingOrFaultyFileFails) {
     EXPECT_EQ(run({"--warnlevel", "0", "info", "bad.aa1"}).code, 0);
 }
 
-TEST_F(BatchTest, NewInfoAndList) {
+TEST_F(BatchTest, NewInfoAndList)
+{
     Result n = run({"new", "-o", "one.aa1", "--set", "Combtest1_nscnt=9"});
     ASSERT_EQ(n.code, 0) << n.err;
     ASSERT_TRUE(fs::exists(file("one.aa1")));
@@ -291,7 +330,8 @@ TEST_F(BatchTest, NewInfoAndList) {
     EXPECT_EQ(l.out, "l,n,k1,q,exact,re,im\n0,0,0,\"1\",1,1,0\n");
 }
 
-TEST_F(BatchTest, SetRunListTheWalk) {
+TEST_F(BatchTest, SetRunListTheWalk)
+{
     makeWalk("walk.aa1");
     Result r = run({"run", "walk.aa1", "--steps", "2", "--threads", "3", "-o", "walked.aa1"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -306,7 +346,8 @@ TEST_F(BatchTest, SetRunListTheWalk) {
               "l,n,k1,q,exact,re,im\n0,2,-2,\"1/4\",1,0.25,0\n0,2,2,\"1/4\",1,0.25,0\n3,2,5,\"3/4-1i\",1,0.75,-1\n");
 }
 
-TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
+TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating)
+{
     ASSERT_EQ(run({"new", "-o", "f.aa1"}).code, 0);
     Result p = run({"set", "f.aa1", "--point", "0 0 1 = 4635.0", "--point", "0 0 2 = 1.0+0.5i", "--point",
                     "0 0 3 = -3.0i", "--point", "0 0 4 = 4635"});
@@ -319,7 +360,8 @@ TEST_F(BatchTest, ListWritesFloatingValuesSoThatTheyReadBackFloating) {
               "0,0,3,\"-3.0i\",0,0,-3\n0,0,4,\"4635\",1,4635,0\n");
 }
 
-TEST_F(BatchTest, InfoCountsExactAndFloatingQuantitiesPerLattice) {
+TEST_F(BatchTest, InfoCountsExactAndFloatingQuantitiesPerLattice)
+{
     ASSERT_EQ(run({"new", "-o", "m.aa1"}).code, 0);
     Result p = run({"set", "m.aa1", "--point", "0 0 1 = 1/3", "--point", "0 0 2 = 2.5", "--point", "3 0 0 = 1-0.5i",
                     "--point", "3 0 1 = 7.0", "--point", "12 4 = -2147483647"});
@@ -333,7 +375,8 @@ TEST_F(BatchTest, InfoCountsExactAndFloatingQuantitiesPerLattice) {
     EXPECT_EQ(i.out.substr(i.out.size() - counts.size()), counts) << i.out;
 }
 
-TEST_F(BatchTest, TableTextKeepsFloatingWeightsFloating) {
+TEST_F(BatchTest, TableTextKeepsFloatingWeightsFloating)
+{
     ASSERT_EQ(run({"new", "-o", "a.aa1"}).code, 0);
     ASSERT_EQ(run({"set", "a.aa1", "--entry", "0", "p=2.0", "dk1=1", "--entry", "1", "p=1/2-1.0i", "dk1=-1"}).code, 0);
     Result t = run({"info", "a.aa1", "--table", "0"});
@@ -343,13 +386,15 @@ TEST_F(BatchTest, TableTextKeepsFloatingWeightsFloating) {
     std::ofstream(file("t.txt")) << t.out;
     ASSERT_EQ(run({"new", "-o", "b.aa1"}).code, 0);
     ASSERT_EQ(run({"set", "b.aa1", "--entries-from", "t.txt"}).code, 0);
-    for (const char* f : {"a.aa1", "b.aa1"}) ASSERT_EQ(run({"run", f, "--steps", "1"}).code, 0) << f;
+    for (const char* f : {"a.aa1", "b.aa1"})
+        ASSERT_EQ(run({"run", f, "--steps", "1"}).code, 0) << f;
     const std::string list = run({"list", "a.aa1", "--step", "1"}).out;
     EXPECT_EQ(list, "l n k1 = q\n0 1 -1 = 0.5-1.0i\n0 1 1 = 2.0\n");
     EXPECT_EQ(run({"list", "b.aa1", "--step", "1"}).out, list);
 }
 
-TEST_F(BatchTest, SumsOfTheWalk) {
+TEST_F(BatchTest, SumsOfTheWalk)
+{
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=2", "r1max.n=2"}).code, 0);
     ASSERT_EQ(run({"run", "w.aa1", "--steps", "2"}).code, 0);
@@ -366,7 +411,8 @@ TEST_F(BatchTest, SumsOfTheWalk) {
     EXPECT_EQ(bad.code, 2);
 }
 
-TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
+TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult)
+{
     ASSERT_EQ(run({"new", "-o", "c.aa1"}).code, 0);
     // Complex weights along k1 and k2: floating sums once 4^n overflows.
     ASSERT_EQ(run({"set", "c.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i", "dk1=-1",
@@ -381,17 +427,20 @@ TEST_F(BatchTest, ThreadCountDoesNotChangeTheResult) {
     EXPECT_TRUE(a == b);
 }
 
-std::string entryLines(const std::string& dataFile, const std::string& prefix = "e_aa ") {
+std::string entryLines(const std::string& dataFile, const std::string& prefix = "e_aa ")
+{
     std::istringstream in(dataFile);
     std::string line, lines;
     while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) lines += line + "\n";
+        if (line.rfind(prefix, 0) == 0)
+            lines += line + "\n";
     return lines;
 }
 
 // A table of moves as text: read with set --entries-from, printed by info
 // --table, the same entries as the --entry options make.
-TEST_F(BatchTest, TablesOfMovesAsText) {
+TEST_F(BatchTest, TablesOfMovesAsText)
+{
     ASSERT_EQ(run({"new", "-o", "a.aa1"}).code, 0);
     ASSERT_EQ(run({"new", "-o", "b.aa1"}).code, 0);
     std::ofstream(file("moves.txt")) << "# a walk with a drift into lattice 2\n"
@@ -423,7 +472,8 @@ TEST_F(BatchTest, TablesOfMovesAsText) {
     std::string back = entryLines(slurp(file("c.aa1")), "e_aa 5 ");
     EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 4);
     const std::string first3 = entryLines(slurp(file("a.aa1")), "e_aa 3 ");
-    for (std::size_t at = 0; (at = back.find("e_aa 5 ", at)) != std::string::npos;) back.replace(at, 7, "e_aa 3 ");
+    for (std::size_t at = 0; (at = back.find("e_aa 5 ", at)) != std::string::npos;)
+        back.replace(at, 7, "e_aa 3 ");
     EXPECT_EQ(back.substr(0, first3.size()), first3);
     // A table read again is replaced, not added to.
     std::ofstream(file("one.txt")) << "1 0 0 1 2\n";
@@ -433,9 +483,11 @@ TEST_F(BatchTest, TablesOfMovesAsText) {
     // Faults: the line and the field are named, nothing is changed.
     const std::string before = slurp(file("c.aa1"));
     std::string tooMany = "1";
-    for (int i = 0; i < 34; ++i) tooMany += " 0";
+    for (int i = 0; i < 34; ++i)
+        tooMany += " 0";
     std::string tooLong;
-    for (int i = 0; i < 257; ++i) tooLong += "1/2 0 0 1 1\n";
+    for (int i = 0; i < 257; ++i)
+        tooLong += "1/2 0 0 1 1\n";
     struct Case {
         std::string text;
         const char* err;
@@ -460,7 +512,8 @@ TEST_F(BatchTest, TablesOfMovesAsText) {
 }
 
 // comb writes its result file and prints the best combination of every order.
-TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
+TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile)
+{
     ASSERT_NO_FATAL_FAILURE(makeCombSource(4));
     Result r = run({"comb", "c.aa1", "--elements", "5", "--order", "3", "-o", "res.aa2"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -481,7 +534,8 @@ TEST_F(BatchTest, CombPrintsASummaryOfItsResultFile) {
 
 // A result file that cannot be written completely fails the command; an
 // existing result stays as it was.
-TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
+TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne)
+{
     ASSERT_NO_FATAL_FAILURE(makeCombSource(6));
     std::ofstream(file("res.aa2")) << "old result\n";
     // A file size limit of 2 KB (with SIGXFSZ ignored the write fails with EFBIG).
@@ -497,7 +551,8 @@ TEST_F(BatchTest, CombWhoseResultFileFailsExitsWithOne) {
 
 // On a terminal the run's progress is one line, rewritten in place, never
 // wider than the terminal (80 columns when it does not say), with step i of N.
-TEST_F(BatchTest, ProgressLineOnATerminal) {
+TEST_F(BatchTest, ProgressLineOnATerminal)
+{
     makeWalk("w.aa1");
     const int steps = 8000;
     for (const int cols : {60, 0, 24}) {
@@ -515,7 +570,8 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
             setsid();
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = zem::test::emptyInput();
-            if (o < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
+            if (o < 0 || in < 0 || chdir(dir.c_str()) != 0)
+                _exit(126);
             dup2(in, 0);
             dup2(o, 1);
             dup2(slave, 2);
@@ -552,7 +608,8 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
         int newlines = 0;
         for (std::size_t i = 0; i <= text.size(); ++i) {
             if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-                if (seg.rfind("step ", 0) == 0) progress.push_back(seg);
+                if (seg.rfind("step ", 0) == 0)
+                    progress.push_back(seg);
                 // Messages are ordinary lines; every progress line fits.
                 if (seg.rfind("zem-batch: ", 0) != 0) {
                     EXPECT_LT(seg.size(), width) << seg;
@@ -596,11 +653,12 @@ TEST_F(BatchTest, ProgressLineOnATerminal) {
 
 // Under an affinity mask of two CPUs (as taskset -c 0,1 gives) a run starts
 // two threads, not one per core of the machine; --threads still decides.
-TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
+TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask)
+{
     makeWalk("w.aa1");
     auto runPinned = [&](const std::string& extra) {
-        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && : | " +
-                                quote(ZEM_BATCH_EXE) + " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err"));
+        const std::string cmd = "cd " + quote(dir.string()) + " && unset ZEM_THREADS && : | " + quote(ZEM_BATCH_EXE) +
+                                " run w.aa1 --steps 3 " + extra + " 2>" + quote(file(".err"));
         const pid_t pid = fork();
         if (pid == 0) {
             cpu_set_t all, two;
@@ -612,7 +670,8 @@ TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
                     CPU_SET(c, &two);
                     ++k;
                 }
-            if (sched_setaffinity(0, sizeof two, &two) != 0) _exit(126);
+            if (sched_setaffinity(0, sizeof two, &two) != 0)
+                _exit(126);
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -634,11 +693,13 @@ TEST_F(BatchTest, ARunUsesTheCpusOfItsAffinityMask) {
 // The memory limit of the configuration stops a run that would go on for
 // 100000 steps, after the first step beyond it, and the peak memory of the
 // process stays in proportion to the limit.
-TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
+TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit)
+{
     const long limitKB = 100000;
     makePlaneWalk("m.aa1", limitKB);
-    const pid_t pid = zem::test::startChild(ZEM_BATCH_EXE, {"--yes", "run", "m.aa1", "--steps", "100000", "-o", "out.aa1"},
-                                            file(".out"), file(".err"), dir.string());
+    const pid_t pid =
+        zem::test::startChild(ZEM_BATCH_EXE, {"--yes", "run", "m.aa1", "--steps", "100000", "-o", "out.aa1"},
+                              file(".out"), file(".err"), dir.string());
     ASSERT_GE(pid, 0);
     int st = 0;
     rusage ru{};
@@ -647,8 +708,9 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
     // Stopped early, the partial result saved.
     EXPECT_EQ(WEXITSTATUS(st), 3);
     const std::string err = slurp(file(".err"));
-    EXPECT_NE(err.find("\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB"),
+        std::string::npos)
         << err;
     EXPECT_NE(err.find("zem-batch: run stopped at the memory limit (MaxAllowedMemOccupationInKB) after "),
               std::string::npos)
@@ -684,7 +746,8 @@ TEST_F(BatchTest, LongRunStopsAtTheConfiguredMemoryLimit) {
 
 #if !ZEM_ADDRESS_SANITIZER
 // An address-space limit on the child only, never on the whole machine.
-TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
+TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved)
+{
     makePlaneWalk("m.aa1", 2147483647);
     const std::string cmd = "cd " + quote(dir.string()) + " && ulimit -v 450000 && : | " + quote(ZEM_BATCH_EXE) +
                             " --yes run m.aa1 --steps 100000 -o out.aa1 2>" + quote(file(".err"));
@@ -704,7 +767,8 @@ TEST_F(BatchTest, AllocationFailureInAStepIsReportedAndTheRestIsSaved) {
 
 // The size question would throw away what the run was asked to compute: it
 // is not asked, with or without --yes.
-TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion) {
+TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion)
+{
     makeWalk("w.aa1");
     ASSERT_EQ(run({"set", "w.aa1", "File_Save_WarnKB=100"}).code, 0);
     const std::string before = slurp(file("w.aa1"));
@@ -727,7 +791,8 @@ TEST_F(BatchTest, TheCommandsOwnResultIsWrittenWithoutTheSizeQuestion) {
 
 // What the other questions get: No without --yes; and --yes never reads on
 // past a faulty line, only --skip-bad-lines does.
-TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
+TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate)
+{
     Result no = run({"new", "-o", "a.aa1", "--init", "area"});
     EXPECT_EQ(no.code, 1);
     EXPECT_NE(no.err.find("a.aa1 was not written: the question was answered No"), std::string::npos) << no.err;
@@ -737,7 +802,8 @@ TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
     EXPECT_GT(std::stol(run({"info", "a.aa1"}).out.substr(run({"info", "a.aa1"}).out.find("e_lpd ") + 6)), 1);
 
     std::string point = "e_l";
-    for (int i = 0; i < 32; ++i) point += " 0";
+    for (int i = 0; i < 32; ++i)
+        point += " 0";
     std::ofstream(file("bad.aa1")) << "e_lpd 1 176 32\nSums_ShowAsFloat x 0 1\n" << point << " 3/4\n";
     struct Case {
         std::vector<std::string> args;
@@ -760,7 +826,8 @@ TEST_F(BatchTest, YesAndSkipBadLinesAreSeparate) {
 
 // Exit 1 when nothing or not everything was done, 3 when the run stopped
 // early but saved what it made.
-TEST_F(BatchTest, ExitCodesTellTheOutcome) {
+TEST_F(BatchTest, ExitCodesTellTheOutcome)
+{
     ASSERT_EQ(run({"new", "-o", "e.aa1"}).code, 0);
     ASSERT_EQ(run({"set", "e.aa1", "--point", "0 0 0 = 0", "--entry", "0", "p=1", "dk1=1"}).code, 0);
     const std::string empty = slurp(file("e.aa1"));
@@ -799,7 +866,8 @@ TEST_F(BatchTest, ExitCodesTellTheOutcome) {
 
 // A write error on standard output is reported and fails the command; a
 // closed pipe stays quiet.
-TEST_F(BatchTest, WriteErrorsOnStandardOutput) {
+TEST_F(BatchTest, WriteErrorsOnStandardOutput)
+{
     makeWalk("w.aa1");
     ASSERT_EQ(run({"run", "w.aa1", "--steps", "30"}).code, 0);
     // A file size limit of 4 KB (with SIGXFSZ ignored the write fails with EFBIG).
@@ -816,7 +884,8 @@ TEST_F(BatchTest, WriteErrorsOnStandardOutput) {
 }
 
 // - reads the data file from standard input, -o - writes it to standard output.
-TEST_F(BatchTest, StandardStreams) {
+TEST_F(BatchTest, StandardStreams)
+{
     makeWalk("w.aa1");
     const std::string listed = run({"list", "w.aa1", "--csv"}).out;
     Result in = run({"list", "-", "--csv"}, "", "w.aa1");
@@ -834,7 +903,8 @@ TEST_F(BatchTest, StandardStreams) {
     // A picture on standard output is the picture written to a file.
     ASSERT_EQ(run({"run", "w.aa1", "--steps", "4"}).code, 0);
     ASSERT_EQ(run({"set", "w.aa1", "--range", "0", "r1min.n=4", "r1max.n=4"}).code, 0);
-    Result png = pipeline("$B graph1 w.aa1 -o - --size 200x100 > piped.png && $B graph1 w.aa1 -o file.png --size 200x100");
+    Result png =
+        pipeline("$B graph1 w.aa1 -o - --size 200x100 > piped.png && $B graph1 w.aa1 -o file.png --size 200x100");
     EXPECT_EQ(png.code, 0) << png.err;
     EXPECT_GT(slurp(file("piped.png")).size(), 100u);
     EXPECT_EQ(slurp(file("piped.png")), slurp(file("file.png")));
@@ -844,7 +914,8 @@ TEST_F(BatchTest, StandardStreams) {
     EXPECT_EQ(slurp(file("n.aa1")).rfind("e_dt ", 0), 0u);
 }
 
-TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
+TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile)
+{
     // One point per step: the walk's square growth can reach the memory stop
     // before the interrupt arrives, and then the run ends on its own.
     ASSERT_EQ(run({"new", "-o", "long.aa1"}).code, 0);
@@ -857,10 +928,12 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
         std::ifstream st("/proc/" + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(st, line))
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
         return 0ull;
     };
-    for (int i = 0; i < 1000 && !catchesSigint(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !catchesSigint(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(catchesSigint());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
@@ -877,7 +950,8 @@ TEST_F(BatchTest, InterruptStopsTheRunAndSavesACompleteFile) {
 }
 
 #ifdef ZEM_BATCH_RENDER
-TEST_F(BatchTest, Graph1PictureIsWhatThePageDraws) {
+TEST_F(BatchTest, Graph1PictureIsWhatThePageDraws)
+{
     makeWalk("g.aa1");
     ASSERT_EQ(run({"set", "g.aa1", "--range", "0", "r1min.n=4", "r1max.n=4"}).code, 0);
     ASSERT_EQ(run({"run", "g.aa1", "--steps", "4"}).code, 0);
@@ -904,7 +978,8 @@ TEST_F(BatchTest, Graph1PictureIsWhatThePageDraws) {
     // Not a blank picture: the curve of step 4 has colour in it.
     int coloured = 0;
     for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x) coloured += got.pixel(x, y) != got.pixel(0, 0);
+        for (int x = 0; x < got.width(); ++x)
+            coloured += got.pixel(x, y) != got.pixel(0, 0);
     EXPECT_GT(coloured, 100);
 
     Result empty = run({"new", "-o", "e.aa1"});

@@ -111,8 +111,11 @@ TEST_F(CsvOutput, ListHasTheExactTextAndItsPartsAsNumbers)
     struct Band {
         std::vector<std::string> args;
         int first, last;
-    } bands[] = {{{"--from", "1", "--to", "2"}, 1, 2}, {{"--to", "0"}, 0, 0}, {{"--step", "3"}, 3, 3},
-                 {{"--from", "2"}, 2, 3}, {{"--step", "7"}, 1, 0}};
+    } bands[] = {{{"--from", "1", "--to", "2"}, 1, 2},
+                 {{"--to", "0"}, 0, 0},
+                 {{"--step", "3"}, 3, 3},
+                 {{"--from", "2"}, 2, 3},
+                 {{"--step", "7"}, 1, 0}};
     for (const Band& b : bands) {
         std::vector<std::string> args = {"list", "w.aa1"};
         args.insert(args.end(), b.args.begin(), b.args.end());

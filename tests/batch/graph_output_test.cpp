@@ -48,7 +48,8 @@ protected:
     void lineWalk(int steps)
     {
         ASSERT_EQ(run({"new", "-o", "line.aa1"}).code, 0);
-        ASSERT_EQ(run({"set", "line.aa1", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2", "dk1=1"}).code, 0);
+        ASSERT_EQ(run({"set", "line.aa1", "--entry", "0", "p=1/2", "dk1=-1", "--entry", "1", "p=1/2", "dk1=1"}).code,
+                  0);
         ASSERT_EQ(run({"run", "line.aa1", "--steps", std::to_string(steps)}).code, 0);
     }
     // A walk in the k1-k2 plane, p = 1/4 to each neighbour.
@@ -64,8 +65,8 @@ protected:
     // The plane's last step, k1 across, k2 up.
     std::vector<std::string> planeArgs(const std::string& out) const
     {
-        return {"graph2", "plane.aa1", "--step", "last", "--y", "k2", "--range", "0", "r1min.k2=-", "r1max.k2=+",
-                "-o", out};
+        return {"graph2",  "plane.aa1", "--step",     "last",       "--y", "k2",
+                "--range", "0",         "r1min.k2=-", "r1max.k2=+", "-o",  out};
     }
 };
 
@@ -179,8 +180,8 @@ TEST_F(GraphOutput, AxesCurvesAndValueChosenOnTheCommandLine)
 {
     planeWalk(2);
     // --x n on the default table (x=k1, y=n) swaps the axes, as key A does.
-    Result r = run({"graph2", "plane.aa1", "--x", "n", "--annotate", "-o", "s.svg", "--range", "0", "r1min.n=-",
-                    "r1max.n=+"});
+    Result r =
+        run({"graph2", "plane.aa1", "--x", "n", "--annotate", "-o", "s.svg", "--range", "0", "r1min.n=-", "r1max.n=+"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> t = svgTexts(slurp(file("s.svg")));
     EXPECT_TRUE(has(t, "x=n"));

@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -360,8 +360,8 @@ TEST_F(GraphPagesTest, SaveDialogWritesTheChosenFormatWithTheAnnotationWhenTicke
     window->setActivePage(zem::PageGraph1);
     QTemporaryDir dir;
     const struct {
-        const char* typed;   // the name typed into the dialog
-        int filter;          // 0 PNG, 1 SVG, 2 PDF
+        const char* typed;  // the name typed into the dialog
+        int filter;         // 0 PNG, 1 SVG, 2 PDF
         bool annotate;
         const char* written;
         const char* starts;

@@ -197,8 +197,8 @@ TEST_F(GridWidgetTest, AServedBodyIsAskedOnlyForTheCellsInView)
     EXPECT_EQ(grid->cell(5, 0), "k5");
 
     // A paint asks for about the cells that fit, wherever the view stands.
-    const int inView = (grid->viewport()->width() / grid->columnWidth(0) + 2) *
-                       (grid->viewport()->height() / grid->rowHeight(0) + 2);
+    const int inView =
+        (grid->viewport()->width() / grid->columnWidth(0) + 2) * (grid->viewport()->height() / grid->rowHeight(0) + 2);
     for (const auto& [col, row] : {std::pair{1, 1}, std::pair{900, 1900}}) {
         grid->setLeftTop(col, row);
         asked = 0;

@@ -2,8 +2,8 @@
 // store, menu commands reach the pages and the caption.
 #include <QApplication>
 #include <QLabel>
-#include <QPalette>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -165,7 +165,8 @@ TEST_F(LatticePagesTest, ModItemsReachTheStoreAndTheInvertMark)
     EXPECT_TRUE(window->menu().modInvert->isChecked());
     EXPECT_EQ(lattices->quantityLabel()->text().toStdString(), "   nonzero quantities inverted   ");
     const QColor inverted = background();
-    EXPECT_GE(colourDistance(normal, inverted), 60) << normal.name().toStdString() << " vs " << inverted.name().toStdString();
+    EXPECT_GE(colourDistance(normal, inverted), 60)
+        << normal.name().toStdString() << " vs " << inverted.name().toStdString();
     ui.answers = {MsgAnswer::Yes};
     window->menu().modInvert->trigger();
     EXPECT_FALSE(window->menu().modInvert->isChecked());

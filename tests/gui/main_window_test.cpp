@@ -2,14 +2,14 @@
 // commands, progress and Break, the user window.
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/app/init_commands.h"
+#include "core/app/workbench.h"
+#include "core/base/probar.h"
 #include "core/combsearch/comb_search.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/app/init_commands.h"
-#include "core/base/probar.h"
-#include "core/app/workbench.h"
 #include "gui/main_window.h"
 #include "gui/pages/config_page.h"
 #include "gui/user_window.h"
@@ -109,19 +109,18 @@ TEST_F(MainWindowTest, EveryMenuWithCaptionsShortCutsAndSeparators)
         std::vector<std::string> items;
     } cases[] = {
         {m.file,
-         {key("&Open", "Ctrl+O"), key("Read again", "Ctrl+R"), key("Read indiv.", "Ctrl+I"), readTill,
-          "Read new Cfg", "Reset Cfg", "-", key("Save", "Ctrl+S"), key("Save as", "Shift+Ctrl+S"), "Save Cfg",
-          key("Save Cfg quickly", "Shift+Ctrl+C"), "Del Cfg File", "-", "C. Warnlevel",
-          key("Search Comb", "Ctrl+X"), "Exit"}},
+         {key("&Open", "Ctrl+O"), key("Read again", "Ctrl+R"), key("Read indiv.", "Ctrl+I"), readTill, "Read new Cfg",
+          "Reset Cfg", "-", key("Save", "Ctrl+S"), key("Save as", "Shift+Ctrl+S"), "Save Cfg",
+          key("Save Cfg quickly", "Shift+Ctrl+C"), "Del Cfg File", "-", "C. Warnlevel", key("Search Comb", "Ctrl+X"),
+          "Exit"}},
         {m.util, {key("ActPage", "Ctrl+Y")}},
         {m.cmd,
          {"Move All", "Move Part", "Copy Part", "-", "Delete All", "Delete Part", key("Delete all n>0", "Ctrl+D"),
           "Delete all but last", "dto outside Sums1", "Del nlast", "Del nlast outside S1", "Del smallest of nlast",
-          "dto. for xx percent", "-", "Ch. last b. 0", "Ch. last a. 0", "Choose Last", "Choose Part",
-          "Choose First"}},
+          "dto. for xx percent", "-", "Ch. last b. 0", "Ch. last a. 0", "Choose Last", "Choose Part", "Choose First"}},
         {m.mod,
-         {"Init n=0 with 1", "Init n=0 with 1_1", key("Init n=0 area", "Ctrl+Q"), "Init For Test",
-          "Set Default Offset", "-", "All to Float", "Invert", "Cross Product"}},
+         {"Init n=0 with 1", "Init n=0 with 1_1", key("Init n=0 area", "Ctrl+Q"), "Init For Test", "Set Default Offset",
+          "-", "All to Float", "Invert", "Cross Product"}},
         {m.alg,
          {"Start Algadd 0", "Start Algadd 1", "Start Algadd 2", "-", "Change Algadd Nr=", "Start Algadd ",
           key("DelAndDo Algadd Steps", "Ctrl+A"), "Del after nfirst and do Algadd", "Algadd with del",
@@ -195,7 +194,8 @@ TEST(MainWindowStart, OneArgumentIsReadFromItsFolder)
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path() + QStringLiteral("/data")).canonicalPath());
     EXPECT_EQ(wb.fileName, "Start.aa1");
     EXPECT_EQ(wb.store.map.size(), 1u);
-    EXPECT_NE(window.windowTitle().toStdString().find("Start.aa1"), std::string::npos) << window.windowTitle().toStdString();
+    EXPECT_NE(window.windowTitle().toStdString().find("Start.aa1"), std::string::npos)
+        << window.windowTitle().toStdString();
     QDir::setCurrent(home);
 }
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -15,10 +15,10 @@
 #include "core/algadd/algadd_tables.h"
 #include "core/app/algadd_run.h"
 #include "core/app/dialogs.h"
-#include "core/app/memory_control.h"
 #include "core/app/info.h"
-#include "core/base/probar.h"
+#include "core/app/memory_control.h"
 #include "core/app/workbench.h"
+#include "core/base/probar.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
 #include "gui/user_window.h"

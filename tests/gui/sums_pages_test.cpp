@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QItemSelectionModel>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

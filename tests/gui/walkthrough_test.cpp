@@ -4,8 +4,8 @@
 // With ZEM_WALKTHROUGH_SHOTS set to a folder, each stage is also grabbed.
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include <map>
 #include <set>
 
+#include "core/app/workbench.h"
 #include "core/graphs/annotation.h"
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/app/workbench.h"
 #include "render/picture_canvas.h"
 #include "render/picture_export.h"
 #include "render/qimage_canvas.h"
@@ -160,7 +160,10 @@ TEST_F(Export, SvgHasTheShapesAndTextsOfThePicture)
     EXPECT_TRUE(svg.fills.count(QStringLiteral("#3f0000"))) << bytes.substr(0, 2000);
     EXPECT_TRUE(svg.fills.count(QStringLiteral("#ffffff")));
     // Grid lines as strokes.
-    auto n = [&](const char* e) { auto it = svg.count.find(QLatin1String(e)); return it == svg.count.end() ? 0 : it->second; };
+    auto n = [&](const char* e) {
+        auto it = svg.count.find(QLatin1String(e));
+        return it == svg.count.end() ? 0 : it->second;
+    };
     EXPECT_GT(n("polyline") + n("path"), 5);
 }
 
@@ -188,11 +191,12 @@ TEST_F(Export, PdfIsOnePageOfThePicturesSize)
         EXPECT_NEAR(m.captured(1).toDouble(), c.w, 1.0) << c.scale;
         EXPECT_NEAR(m.captured(2).toDouble(), c.h, 1.0) << c.scale;
         // Exactly one page.
-        EXPECT_EQ(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page\n")) +
-                      QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page\r")) +
-                      QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page ")) +
-                      QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page/")),
-                  1);
+        EXPECT_EQ(
+            QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page\n")) +
+                QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page\r")) +
+                QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page ")) +
+                QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QStringLiteral("/Type /Page/")),
+            1);
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 
+#include "core/app/workbench.h"
 #include "core/graphs/drawing.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
-#include "core/app/workbench.h"
 #include "render/qimage_canvas.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"
@@ -144,7 +144,7 @@ TEST_F(Graphs, Graph2PaintsTheColourMap)
     EXPECT_EQ(img.pixel(50, 35), rgb(255, 63, 0));      // the value 1
     EXPECT_EQ(img.pixel(190, 95), rgb(63, 0, 0));       // empty margin, t = 0
     EXPECT_EQ(img.pixel(146, 35), colors::blue);        // a grid line at x = 1.2
-    EXPECT_EQ(cld.pixel(8, 63), rgb(63, 0, 0));       // bottom band t = 0
+    EXPECT_EQ(cld.pixel(8, 63), rgb(63, 0, 0));         // bottom band t = 0
 }
 
 }  // namespace

@@ -27,8 +27,14 @@ struct Gauss {
     mpq_class re, im;
 };
 
-inline Gauss operator+(const Gauss& a, const Gauss& b) { return {a.re + b.re, a.im + b.im}; }
-inline Gauss operator-(const Gauss& a, const Gauss& b) { return {a.re - b.re, a.im - b.im}; }
+inline Gauss operator+(const Gauss& a, const Gauss& b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+inline Gauss operator-(const Gauss& a, const Gauss& b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
 inline Gauss operator*(const Gauss& a, const Gauss& b)
 {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
@@ -38,7 +44,10 @@ inline Gauss operator/(const Gauss& a, const Gauss& b)
     const mpq_class den = b.re * b.re + b.im * b.im;
     return {(a.re * b.re + a.im * b.im) / den, (a.im * b.re - a.re * b.im) / den};
 }
-inline bool operator==(const Gauss& a, const Gauss& b) { return a.re == b.re && a.im == b.im; }
+inline bool operator==(const Gauss& a, const Gauss& b)
+{
+    return a.re == b.re && a.im == b.im;
+}
 
 // The exact value of an exact ratyp, read from its text parts.
 inline mpq_class exactOf(const ratyp& x)
@@ -56,6 +65,9 @@ inline mpq_class qOf(long nu, long de)
 }
 
 // "nu/de" or "nu" as GMP writes the reduced value.
-inline std::string textOf(const mpq_class& q) { return q.get_str(); }
+inline std::string textOf(const mpq_class& q)
+{
+    return q.get_str();
+}
 
 }  // namespace zem::test

@@ -80,9 +80,7 @@ RangeTable RandomRangeTable(std::mt19937& rng, const StoreRecipe& recipe)
             lo = pick(rng, from, to);
             hi = lo - 1;
             break;
-        default:
-            lo = pick(rng, from - 1, to);
-            hi = pick(rng, lo, to + 1);
+        default: lo = pick(rng, from - 1, to); hi = pick(rng, lo, to + 1);
         }
     };
     for (int r = 0; r < 2; ++r) {

@@ -14,12 +14,12 @@ namespace zem::test {
 // What a random store is made of. The percentages pick the kind of each
 // quantity; the rest are small integers.
 struct StoreRecipe {
-    int steps = 4;       // n = 0..steps-1
-    int points = 3000;   // points tried (a key met twice is stored once)
-    int k1span = 40;     // k1 in -k1span..k1span, k2 in -1..1
-    int lattices = 2;    // l = 0..lattices-1
-    int halves = 10;     // +-1/2, so that exact sums fall back to integers
-    int powersOfTwo = 10;  // denominators 2..2^30
+    int steps = 4;           // n = 0..steps-1
+    int points = 3000;       // points tried (a key met twice is stored once)
+    int k1span = 40;         // k1 in -k1span..k1span, k2 in -1..1
+    int lattices = 2;        // l = 0..lattices-1
+    int halves = 10;         // +-1/2, so that exact sums fall back to integers
+    int powersOfTwo = 10;    // denominators 2..2^30
     int otherFractions = 5;  // denominators up to 2^31-2
     int smallFractions = 5;  // small numerators over 2, 3, 4, 6, 8, 12: exact sums last
     int bigIntegers = 3;     // near the exact bounds: sums and squares overflow

@@ -41,9 +41,9 @@ public:
     // Scripted answers. An empty queue answers a message box with its safe
     // button (OK, No, Abort, OK) and an input or file dialog with Cancel.
     std::deque<MsgAnswer> answers;
-    std::deque<std::optional<std::string>> inputs;      // nullopt = Cancel
-    std::deque<std::optional<std::string>> files;       // nullopt = Cancel
-    std::function<void()> onProcessEvents;              // e.g. click Break
+    std::deque<std::optional<std::string>> inputs;  // nullopt = Cancel
+    std::deque<std::optional<std::string>> files;   // nullopt = Cancel
+    std::function<void()> onProcessEvents;          // e.g. click Break
 
     // Records.
     int beeps = 0;

@@ -109,7 +109,8 @@ std::string ManPage()
     m << ".TH ZEM\\-BATCH 1 \"\" \"zem " << ZEM_VERSION << "\" \"User Commands\"\n"
       << ".SH NAME\nzem\\-batch \\- the zem lattice workbench's commands on the terminal\n"
       << ".SH SYNOPSIS\n.B zem\\-batch\n[\\fIOPTIONS\\fR] \\fICOMMAND\\fR [\\fIARGS\\fR]\n"
-      << ".SH DESCRIPTION\n" << roff(t.app->get_description()) << "\n"
+      << ".SH DESCRIPTION\n"
+      << roff(t.app->get_description()) << "\n"
       << ".SH GLOBAL OPTIONS\n";
     for (const OptionDoc& o : optionsOf(*t.app)) {
         m << ".TP\n.B ";
@@ -122,8 +123,8 @@ std::string ManPage()
     m << ".SH COMMANDS\n";
     for (const Command& c : Commands()) {
         const CLI::App* sub = t.sub(c.name);
-        m << ".SS " << roff(c.name) << "\n" << roff(c.summary) << "\n.PP\n\\fBzem\\-batch\\fR " << roff(c.usage)
-          << "\n";
+        m << ".SS " << roff(c.name) << "\n"
+          << roff(c.summary) << "\n.PP\n\\fBzem\\-batch\\fR " << roff(c.usage) << "\n";
         if (sub)
             for (const OptionDoc& o : optionsOf(*sub)) {
                 if (o.names.size() == 2 && o.names[1] == "--help")
@@ -137,7 +138,8 @@ std::string ManPage()
             }
         m << ".PP\nExample:\n.RS\n.nf\n" << roff(c.example) << "\n.fi\n.RE\n";
     }
-    m << ".SH NOTES\n.nf\n" << roff(t.app->get_footer()) << "\n.fi\n"
+    m << ".SH NOTES\n.nf\n"
+      << roff(t.app->get_footer()) << "\n.fi\n"
       << ".SH SEE ALSO\n.BR zem (1)\n";
     return m.str();
 }
@@ -228,12 +230,14 @@ std::string ZshCompletion()
         if (const CLI::App* sub = t.sub(c.name)) {
             z << "    " << c.name << ")\n        _arguments" << specs(optionsOf(*sub)) << specs(optionsOf(*t.app));
             if (std::string(c.name) == "help")
-                z << " \\\n        '1:command:(" << [&] {
-                    std::string n;
-                    for (const Command& d : Commands())
-                        n += (n.empty() ? "" : " ") + std::string(d.name);
-                    return n;
-                }() << ")'";
+                z << " \\\n        '1:command:(" <<
+                    [&] {
+                        std::string n;
+                        for (const Command& d : Commands())
+                            n += (n.empty() ? "" : " ") + std::string(d.name);
+                        return n;
+                    }()
+                  << ")'";
             else
                 z << " \\\n        '*:file:_files'";
             z << "\n        ;;\n";

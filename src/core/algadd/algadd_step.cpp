@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/algadd/algadd_tables.h"
-#include "core/lattice/lattice_map.h"
 #include "core/base/report.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 
@@ -32,8 +32,8 @@ AlgaddPlan::AlgaddPlan(const AlgaddTables& aat, int t, int count)
 
 const AlgaddPlan::Group* AlgaddPlan::group(std::int32_t l) const
 {
-    auto g = std::lower_bound(m_groups.begin(), m_groups.end(), l,
-                              [](const Group& a, std::int32_t v) { return a.l < v; });
+    auto g =
+        std::lower_bound(m_groups.begin(), m_groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
     return g != m_groups.end() && g->l == l ? &*g : nullptr;
 }
 

@@ -22,11 +22,11 @@ std::string barrier_text(const Obarr& b)
 {
     if (b.ldest1 == 0)
         return {};
-    return "The origin, i.e. (0,0...,0), of lattice 0\nis defined as absorbing barrier and will\nbe set to 0 after every iteration.\nThe absorbed quantity will be moved\nto (0,0...,0) of lattice "
-        + std::to_string(b.ldest1) + " in which (" + std::to_string(b.kb)
-        + ",0...,0)\nis absorbing and the there absorbed\nquantities will be added to ("
-        + std::to_string(b.ka) + ",0,0...,0)\nof lattice " + std::to_string(b.ldest2)
-        + " after multiplication by " + b.multp.to_text() + " .\n";
+    return "The origin, i.e. (0,0...,0), of lattice 0\nis defined as absorbing barrier and will\nbe set to 0 after every iteration.\nThe absorbed quantity will be moved\nto (0,0...,0) of lattice " +
+           std::to_string(b.ldest1) + " in which (" + std::to_string(b.kb) +
+           ",0...,0)\nis absorbing and the there absorbed\nquantities will be added to (" + std::to_string(b.ka) +
+           ",0,0...,0)\nof lattice " + std::to_string(b.ldest2) + " after multiplication by " + b.multp.to_text() +
+           " .\n";
 }
 
 namespace {

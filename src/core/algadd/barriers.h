@@ -15,9 +15,9 @@ class Lmap;
 struct Obarr {
     std::int32_t ldest1 = 0;  // 0: no barriers at all
     std::int32_t ldest2 = 0;
-    std::int32_t kb = 0;      // k1 of barrier 1 in lattice ldest1
-    std::int32_t ka = 0;      // k1 in lattice ldest2 that receives it
-    cotyp multp;              // percentage / 100, exact
+    std::int32_t kb = 0;  // k1 of barrier 1 in lattice ldest1
+    std::int32_t ka = 0;  // k1 in lattice ldest2 that receives it
+    cotyp multp;          // percentage / 100, exact
 };
 
 // Read once at the start of a run; later parameter changes do not reach it.

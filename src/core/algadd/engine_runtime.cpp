@@ -29,8 +29,7 @@ EngineRuntime::Settings EngineRuntime::Settings::fromEnvironment()
 // The engine keeps at most 8 blocks, within the bound of the shared pools.
 EngineRuntime::EngineRuntime(const Settings& settings)
     : m_settingsThreads(settings.threads), m_scratch(shared_pool_keep_bytes(), 8)
-{
-}
+{}
 
 void EngineRuntime::install(const Settings& settings)
 {

@@ -13,7 +13,10 @@ ScratchCache::ScratchCache(std::size_t limitBytes, std::size_t maxBlocks) : m_li
     m_kept.reserve(maxBlocks + 1);  // give() then never allocates
 }
 
-ScratchCache::~ScratchCache() { trim(); }
+ScratchCache::~ScratchCache()
+{
+    trim();
+}
 
 void ScratchCache::trim() noexcept
 {

@@ -15,7 +15,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/base/cpu_count.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/step_arrays.h"
@@ -24,8 +23,9 @@
 #include "core/algadd/step_scan.h"
 #include "core/algadd/step_sources.h"
 #include "core/algadd/worker_pool.h"
-#include "core/lattice/lattice_map.h"
+#include "core/base/cpu_count.h"
 #include "core/base/report.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 
@@ -166,9 +166,15 @@ int algadd_threads()
     return EngineRuntime::current().threads();
 }
 
-void set_algadd_threads(int n) { EngineRuntime::current().setThreads(n); }
+void set_algadd_threads(int n)
+{
+    EngineRuntime::current().setThreads(n);
+}
 
-void trim_algadd_scratch() noexcept { scratch().trim(); }
+void trim_algadd_scratch() noexcept
+{
+    scratch().trim();
+}
 
 void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
                  int threads)

@@ -111,7 +111,10 @@ struct Item {
 };
 
 // 64-bit words of a packed key.
-inline std::size_t wordsOf(const Layout& lay) { return (lay.live.size() + 1) / 2; }
+inline std::size_t wordsOf(const Layout& lay)
+{
+    return (lay.live.size() + 1) / 2;
+}
 
 // f(std::integral_constant<int, W>) for the key width W that holds words.
 template <class F>
@@ -128,8 +131,6 @@ void withWords(std::size_t words, F&& f)
     else
         f(std::integral_constant<int, 16>{});
 }
-
-
 
 // The coordinates in which the destinations differ, from the groups' points
 // and entries; every other one takes the single value all destinations share.
@@ -149,10 +150,9 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
             }
             for (int mi : g.moves) {
                 const Move& m = moves[std::size_t(mi)];
-                const std::int32_t v =
-                    j == LkIndexL ? m.ldest
-                                  : std::int32_t(std::uint32_t(g.first.coo[std::size_t(j)])
-                                                 + std::uint32_t(m.offset[std::size_t(j)]));
+                const std::int32_t v = j == LkIndexL ? m.ldest
+                                                     : std::int32_t(std::uint32_t(g.first.coo[std::size_t(j)]) +
+                                                                    std::uint32_t(m.offset[std::size_t(j)]));
                 if (have && v != value) {
                     constant = false;
                     break;

@@ -57,7 +57,7 @@ inline bool wraps(const Group& g, const Move& m)
 template <int W>
 struct Head {
     PKey<W> key;
-    std::uint64_t tie;  // source position, then entry index
+    std::uint64_t tie;    // source position, then entry index
     const Item<W>* item;  // the stream's item at pos
     std::uint32_t stream;
     std::uint32_t pos;
@@ -232,8 +232,8 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
             fold.addProduct(h.key, st.move->p, q);
         else if (q.re.is_float() && q.im.is_float())
             fold.addFloatProduct(h.key, *st.move, q);
-        else if (ratyp::Frac re, im; st.move->small && q.re.is_small() && q.im.is_small()
-                 && cotyp::mul_small(st.move->fre, st.move->fim, q.re.frac(), q.im.frac(), re, im))
+        else if (ratyp::Frac re, im; st.move->small && q.re.is_small() && q.im.is_small() &&
+                                     cotyp::mul_small(st.move->fre, st.move->fim, q.re.frac(), q.im.frac(), re, im))
             fold.addSmall(h.key, re, im);
         else
             fold.add(h.key, mul_view(st.move->p, q));

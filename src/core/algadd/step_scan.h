@@ -17,8 +17,8 @@ namespace {
 // With packed, the sources are also packed by a guessed layout into the
 // array of all sources, which saves the second pass when the guess holds.
 template <int W>
-void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece,
-               const Layout* guess, Item<W>* packed)
+void scanPiece(const std::vector<Group>& groups, const std::vector<Segment>& segs, Piece& piece, const Layout* guess,
+               Item<W>* packed)
 {
     Scan cur;
     // The differing bits apart from cur: the compiler then knows that they

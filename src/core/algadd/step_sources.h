@@ -110,7 +110,8 @@ void combine(Into& into, const From& s, const std::vector<int>& moved)
         }
     }
     for (int j = 0; j < MaxDimCount; ++j)
-        into.diff[std::size_t(j)] |= s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
+        into.diff[std::size_t(j)] |=
+            s.diff[std::size_t(j)] | std::uint32_t(s.first.coo[std::size_t(j)] ^ into.first.coo[std::size_t(j)]);
     into.count += s.count;
 }
 
@@ -139,7 +140,8 @@ void groupEntries(const AlgaddTables& aat, int t, int count, std::vector<Move>& 
         m.fim = ratyp::Frac{e.p.im().nu(), e.p.im().de()};
         moves.push_back(m);
         const std::int32_t l = e.coo[LkIndexL];
-        auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+        auto g =
+            std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
         if (g == groups.end() || g->l != l) {
             g = groups.insert(g, Group{});
             g->l = l;

@@ -67,7 +67,10 @@ WorkerPool::~WorkerPool()
         h->thread.join();
 }
 
-std::size_t WorkerPool::helpers() const { return m_helpers.size(); }
+std::size_t WorkerPool::helpers() const
+{
+    return m_helpers.size();
+}
 
 void WorkerPool::run(std::size_t count, int workers, const std::function<void(std::size_t)>& task)
 {
@@ -161,7 +164,8 @@ void WorkerPool::loop(Helper& h)
         if (spin)
             spinFor([&] { return h.go.load(std::memory_order_acquire) != seen; });
         spin = false;
-        for (std::uint32_t g = h.go.load(std::memory_order_acquire); g == seen; g = h.go.load(std::memory_order_acquire))
+        for (std::uint32_t g = h.go.load(std::memory_order_acquire); g == seen;
+             g = h.go.load(std::memory_order_acquire))
             h.go.wait(g);
         if (m_stop.load()) {
             // The unbounded mode's steps use FLINT, whose integers this thread keeps.

@@ -52,7 +52,7 @@ private:
     std::size_t m_count = 0;
     std::uint32_t m_generation = 0;
     alignas(64) std::atomic<std::size_t> m_next{0};
-    alignas(64) std::atomic<std::uint32_t> m_open{0};  // the generation of the run helpers may join, 0: none
+    alignas(64) std::atomic<std::uint32_t> m_open{0};    // the generation of the run helpers may join, 0: none
     alignas(64) std::atomic<std::uint32_t> m_active{0};  // helpers inside the run
     std::atomic<int> m_flags{0};
     std::mutex m_errorLock;

@@ -3,14 +3,14 @@
 #include <limits>
 
 #include "core/app/algadd_run.h"
+#include "core/app/dialogs.h"
 #include "core/app/memory_control.h"
 #include "core/app/menu_hints.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "core/base/defaults.h"
 #include "core/config/parameter_keywords.h"
 #include "core/lattice/lattice_map.h"
-#include "core/app/dialogs.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
 
 namespace zem {
 
@@ -54,9 +54,18 @@ int step_count(const Workbench& wb)
 
 }  // namespace
 
-void StartAlgadd0Click(Workbench& wb) { DoAlgadd(wb, 0, AlgaddPlain, "", -1); }
-void StartAlgadd1Click(Workbench& wb) { DoAlgadd(wb, 1, AlgaddPlain, "", -1); }
-void StartAlgadd2Click(Workbench& wb) { DoAlgadd(wb, 2, AlgaddPlain, "", -1); }
+void StartAlgadd0Click(Workbench& wb)
+{
+    DoAlgadd(wb, 0, AlgaddPlain, "", -1);
+}
+void StartAlgadd1Click(Workbench& wb)
+{
+    DoAlgadd(wb, 1, AlgaddPlain, "", -1);
+}
+void StartAlgadd2Click(Workbench& wb)
+{
+    DoAlgadd(wb, 2, AlgaddPlain, "", -1);
+}
 
 void ChangeAlgaddNrClick(Workbench& wb)
 {
@@ -64,7 +73,10 @@ void ChangeAlgaddNrClick(Workbench& wb)
         AlgaddPageRefresh(wb);
 }
 
-void StartAlgaddClick(Workbench& wb) { DoAlgadd(wb, wb.aat.aanr, AlgaddPlain, "", -1); }
+void StartAlgaddClick(Workbench& wb)
+{
+    DoAlgadd(wb, wb.aat.aanr, AlgaddPlain, "", -1);
+}
 
 void DelAndDoAlgaddStepsClick(Workbench& wb)
 {
@@ -118,9 +130,9 @@ void AlgClick(Workbench& wb)
     ui.setMenuEnabled(MenuItem::StartAlgadd1, points && wb.aat.aa_used_entries(1) > 0);
     ui.setMenuEnabled(MenuItem::StartAlgadd2, points && wb.aat.aa_used_entries(2) > 0);
     const bool current = points && wb.aat.aa_used_entries(wb.aat.aanr) > 0;
-    for (MenuItem item : {MenuItem::StartAlgadd, MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd,
-                          MenuItem::StartDeletingAlgadd, MenuItem::StartAlgaddDelOutsideSums1,
-                          MenuItem::AATrackingMode})
+    for (MenuItem item :
+         {MenuItem::StartAlgadd, MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd,
+          MenuItem::StartDeletingAlgadd, MenuItem::StartAlgaddDelOutsideSums1, MenuItem::AATrackingMode})
         ui.setMenuEnabled(item, current);
 }
 

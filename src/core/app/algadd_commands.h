@@ -10,7 +10,6 @@ namespace zem {
 
 class Workbench;
 
-
 // After any change of the tables or of aanr: the "A:" item, and the grid
 // refilled when the Algadd page is in front.
 void AlgaddPageRefresh(Workbench& wb);

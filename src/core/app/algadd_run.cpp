@@ -5,19 +5,19 @@
 #include <limits>
 #include <optional>
 
-#include "core/app/algadd_commands.h"
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/barriers.h"
-#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
-#include "core/base/defaults.h"
-#include "core/config/parameter_keywords.h"
-#include "core/lattice/lattice_map.h"
+#include "core/app/algadd_commands.h"
 #include "core/app/dialogs.h"
-#include "core/base/float_error_text.h"
-#include "core/base/probar.h"
+#include "core/app/memory_control.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/base/defaults.h"
+#include "core/base/float_error_text.h"
+#include "core/base/probar.h"
+#include "core/config/parameter_keywords.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 
@@ -88,8 +88,8 @@ std::optional<int> stepCountToRun(Workbench& wb, int t, const std::string& expla
         return steps;
     int value = wb.cpar.kmi(kw::Algadd_DefaultStepCount);
     if (!inputBoundedInt(wb.shell, "Perform Algadd " + std::to_string(t),
-                         explanation + barrier_text(obarr) + "\nFor i iterations of  Algadd " + std::to_string(t)
-                             + "  from n=" + std::to_string(nlast0) + " on",
+                         explanation + barrier_text(obarr) + "\nFor i iterations of  Algadd " + std::to_string(t) +
+                             "  from n=" + std::to_string(nlast0) + " on",
                          value, 0, std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     return value;
@@ -100,13 +100,13 @@ std::optional<int> stepCountToRun(Workbench& wb, int t, const std::string& expla
 std::int64_t endOfRun(Shell& shell, std::int32_t nlast0, int steps)
 {
     // The last step made must still be a valid step number.
-    const std::int64_t end = std::min<std::int64_t>(std::int64_t(nlast0) + steps,
-                                                    std::numeric_limits<std::int32_t>::max());
+    const std::int64_t end =
+        std::min<std::int64_t>(std::int64_t(nlast0) + steps, std::numeric_limits<std::int32_t>::max());
     if (end - nlast0 < steps) {
         // Step numbers are 32-bit: say why the run is shorter than asked.
-        shell.msg("Only " + std::to_string(end - nlast0) + " of " + std::to_string(steps) + " steps are possible from n="
-                  + std::to_string(nlast0) + ": the step number n cannot pass "
-                  + std::to_string(std::numeric_limits<std::int32_t>::max()) + ".");
+        shell.msg("Only " + std::to_string(end - nlast0) + " of " + std::to_string(steps) +
+                  " steps are possible from n=" + std::to_string(nlast0) + ": the step number n cannot pass " +
+                  std::to_string(std::numeric_limits<std::int32_t>::max()) + ".");
     }
     return end;
 }
@@ -181,8 +181,8 @@ void dropIncompleteStep(Workbench& wb, const StepsDone& done)
 {
     const auto next = static_cast<std::int32_t>(done.n + 1);
     erase_rows(wb.store.map, next, next);
-    wb.shell.msg(*done.failure + "\n\nLast n=" + std::to_string(done.n + 1)
-                 + " deleted, because not necessarily complete.");
+    wb.shell.msg(*done.failure + "\n\nLast n=" + std::to_string(done.n + 1) +
+                 " deleted, because not necessarily complete.");
 }
 
 }  // namespace

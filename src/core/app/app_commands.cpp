@@ -5,10 +5,10 @@
 #include <ostream>
 #include <system_error>
 
-#include "core/base/defaults.h"
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 

@@ -1,8 +1,8 @@
 #include "core/app/apply_parameters.h"
 
 #include "core/app/menu_hints.h"
-#include "core/config/mirrored_controls.h"
 #include "core/app/workbench.h"
+#include "core/config/mirrored_controls.h"
 #include "core/config/parameter_keywords.h"
 
 namespace zem {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "core/base/defaults.h"
 #include "core/app/shell.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 

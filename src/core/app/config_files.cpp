@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/app/menu_hints.h"
-#include "core/config/parameter_table.h"
 #include "core/app/data_file_commands.h"
-#include "core/datafile/data_file_writer.h"
+#include "core/app/menu_hints.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_table.h"
+#include "core/datafile/data_file_writer.h"
 
 namespace zem {
 
@@ -43,8 +43,8 @@ void ApplyUniformConfigFile(Workbench& wb)
 void SaveCfgClick(Workbench& wb)
 {
     const std::string name = UniformConfigFileName();
-    if (wb.shell.confirm(UniformConfigHintText() + "Do you want to save current configuration as\nuniform default in   " +
-                         name + "?"))
+    if (wb.shell.confirm(UniformConfigHintText() +
+                         "Do you want to save current configuration as\nuniform default in   " + name + "?"))
         SaveWithPageRefresh(wb, name, false);
     UpdateMenuHints(wb);
 }

@@ -9,20 +9,20 @@
 #include <optional>
 #include <string>
 
+#include "core/algadd/step_engine.h"
 #include "core/app/config_files.h"
 #include "core/app/menu_hints.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
-#include "core/config/parameter_keywords.h"
-#include "core/config/parameter_table.h"
-#include "core/datafile/data_file_writer.h"
 #include "core/base/read_input.h"
 #include "core/base/save_target.h"
-#include "core/algadd/step_engine.h"
+#include "core/config/parameter_keywords.h"
+#include "core/config/parameter_table.h"
 #include "core/datafile/data_file_ranges.h"
 #include "core/datafile/data_file_reader.h"
+#include "core/datafile/data_file_writer.h"
 
 namespace zem {
 

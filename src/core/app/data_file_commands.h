@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/datafile/data_file_reader.h"
 #include "core/base/read_input.h"
 #include "core/base/save_target.h"
+#include "core/datafile/data_file_reader.h"
 
 namespace zem {
 

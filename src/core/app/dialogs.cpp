@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/numbers/ratyp.h"
 #include "core/base/defaults.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
@@ -32,8 +32,8 @@ bool parseInts(std::string_view s, std::size_t count, std::int32_t* out)
 // The common loop of the unbounded dialogs: the preset is offered again
 // at every repetition, so a rejected entry is not shown twice.
 template <class Parse>
-bool askUntilValid(Shell& shell, const std::string& caption, const std::string& prompt,
-                   const std::string& preset, Parse parse)
+bool askUntilValid(Shell& shell, const std::string& caption, const std::string& prompt, const std::string& preset,
+                   Parse parse)
 {
     for (;;) {
         std::string text = preset;
@@ -88,8 +88,7 @@ bool inputInt1(Shell& shell, const std::string& caption, const std::string& prom
     return inputInt1(shell, caption, prompt, a, std::to_string(a));
 }
 
-bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a,
-               const std::string& preset)
+bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a, const std::string& preset)
 {
     std::int32_t v[1];
     if (!askUntilValid(shell, caption, prompt + "\nenter integer a", preset,
@@ -112,8 +111,8 @@ std::string boundsText(int lo, int hi)
     return {};
 }
 
-bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string& prompt, int& value,
-                     int lo, int hi, const std::string& defaultText)
+bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string& prompt, int& value, int lo, int hi,
+                     const std::string& defaultText)
 {
     const std::string fullPrompt = prompt + "\nenter integer i " + boundsText(lo, hi);
     int i = value;
@@ -164,11 +163,11 @@ bool inputQuantity(Shell& shell, const std::string& caption, const std::string& 
 
 const std::string& warnLevelHelpText()
 {
-    static const std::string text = std::string("Here you can change the warnlevel:\n  ") + "0" +
-                                    ": Only errors and essential warnings\n  " + "1" +
-                                    ": Additionally beeps on all warnings\n  " + "2" +
-                                    ": Additionally usual warnings\n  " + "3" + ": All warnings\n  " + "4" +
-                                    ": All warnings and remarks\nare displayed.\n\nTo change the warnlevel wl to a new integer i";
+    static const std::string text =
+        std::string("Here you can change the warnlevel:\n  ") + "0" + ": Only errors and essential warnings\n  " + "1" +
+        ": Additionally beeps on all warnings\n  " + "2" + ": Additionally usual warnings\n  " + "3" +
+        ": All warnings\n  " + "4" +
+        ": All warnings and remarks\nare displayed.\n\nTo change the warnlevel wl to a new integer i";
     return text;
 }
 

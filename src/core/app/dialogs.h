@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/numbers/cotyp.h"
 #include "core/app/shell.h"
+#include "core/numbers/cotyp.h"
 
 namespace zem {
 
@@ -19,14 +19,13 @@ bool inputInt3(Shell& shell, const std::string& caption, const std::string& prom
                const std::string& preset);
 bool inputInt2(Shell& shell, const std::string& caption, const std::string& prompt, int& a, int& b,
                const std::string& preset);
-bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a,
-               const std::string& preset);
+bool inputInt1(Shell& shell, const std::string& caption, const std::string& prompt, int& a, const std::string& preset);
 
 // One integer within [lo, hi]; IntBoundMin / IntBoundMax mean "no bound".
 // An entry outside is clamped, beeped at and offered again. The preset is
 // defaultText when not empty, else the current value.
-bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string& prompt, int& value,
-                     int lo, int hi, const std::string& defaultText = {});
+bool inputBoundedInt(Shell& shell, const std::string& caption, const std::string& prompt, int& value, int lo, int hi,
+                     const std::string& defaultText = {});
 
 // One quantity in the text form of cotyp ("3/4-2i").
 bool inputQuantity(Shell& shell, const std::string& caption, const std::string& prompt, cotyp& q);

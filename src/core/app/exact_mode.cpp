@@ -1,14 +1,20 @@
 #include "core/app/exact_mode.h"
 
-#include "core/numbers/ratyp.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
-ExactMode exact_mode() { return unbounded_exact() ? ExactMode::Unbounded : ExactMode::Bits32; }
+ExactMode exact_mode()
+{
+    return unbounded_exact() ? ExactMode::Unbounded : ExactMode::Bits32;
+}
 
-std::string_view exact_mode_name(ExactMode m) { return m == ExactMode::Unbounded ? "unbounded" : "32"; }
+std::string_view exact_mode_name(ExactMode m)
+{
+    return m == ExactMode::Unbounded ? "unbounded" : "32";
+}
 
 bool parse_exact_mode(std::string_view s, ExactMode& m)
 {
@@ -46,6 +52,9 @@ std::size_t SetExactMode(Workbench& wb, ExactMode m)
     return converted;
 }
 
-std::string ExactModeCaptionText() { return unbounded_exact() ? " [unbounded exact]" : ""; }
+std::string ExactModeCaptionText()
+{
+    return unbounded_exact() ? " [unbounded exact]" : "";
+}
 
 }  // namespace zem

@@ -3,14 +3,14 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/app/app_commands.h"
 #include "core/app/config_files.h"
-#include "core/app/menu_hints.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/menu_hints.h"
+#include "core/app/workbench.h"
+#include "core/base/defaults.h"
 #include "core/config/parameter_keywords.h"
 #include "core/datafile/data_file_writer.h"
-#include "core/app/app_commands.h"
-#include "core/base/defaults.h"
-#include "core/app/workbench.h"
 
 namespace zem {
 

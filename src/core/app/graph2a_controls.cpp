@@ -64,9 +64,9 @@ bool Slg2aRightClick(Workbench& wb)
 {
     int mode = 1;
     if (!inputBoundedInt(wb.shell, "select or unselect all",
-                         "Choose selection mode i:\ni=" + std::string("0") + " will unselect all\ni="
-                             + std::string("1") + " will plot all in blue\ni=" + std::string("2")
-                             + " will plot all in red\n\n",
+                         "Choose selection mode i:\ni=" + std::string("0") +
+                             " will unselect all\ni=" + std::string("1") +
+                             " will plot all in blue\ni=" + std::string("2") + " will plot all in red\n\n",
                          mode, 0, 2))
         return false;
     const int n = std::min(std::abs(int(wb.cpar.kmi(kw::Graph2a_ny))), nyabs_max);

@@ -5,11 +5,11 @@
 #include <istream>
 #include <sstream>
 
-#include "core/base/defaults.h"
-#include "core/numbers/num_text.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/base/defaults.h"
 #include "core/lattice/exactness.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -38,8 +38,8 @@ void ShowInfo(Workbench& wb, const CompilationDateClass& date)
 
 std::string DurationText(long long s)
 {
-    return std::to_string(s / 3600) + " hours " + std::to_string((s % 3600) / 60) + " min " +
-           std::to_string(s % 60) + " sec";
+    return std::to_string(s / 3600) + " hours " + std::to_string((s % 3600) / 60) + " min " + std::to_string(s % 60) +
+           " sec";
 }
 
 std::string StateText(const Lmap& map, const AlgaddTables& aat)
@@ -49,8 +49,7 @@ std::string StateText(const Lmap& map, const AlgaddTables& aat)
         text += "\n\nThe last " + std::to_string(aat.aa_last_steps) + " steps of Algadd needed " +
                 std::to_string(aat.aa_last_seconds) + " sec\n resp. " + DurationText(aat.aa_last_seconds);
         if (aat.aa_last_steps != 0)
-            text += "\n(average: " + F(double(aat.aa_last_seconds) / double(aat.aa_last_steps)) +
-                    " seconds per step)";
+            text += "\n(average: " + F(double(aat.aa_last_seconds) / double(aat.aa_last_steps)) + " seconds per step)";
         else
             // a run that broke off in its first step has no average
             text += "\n(average: no step completed)";

@@ -1,12 +1,12 @@
 #include "core/app/init_commands.h"
 
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "core/config/mirrored_controls.h"
 #include "core/config/parameter_keywords.h"
 #include "core/lattice/area_init.h"
 #include "core/lattice/memory_stop.h"
 #include "core/lattice/row_ops.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
 
 namespace zem {
 

@@ -14,9 +14,9 @@ struct LatticeView;
 void InitCommonStart(Workbench& wb);
 
 void InitStartupReset(Workbench& wb);
-void InitOne(Workbench& wb);        // "Init n=0 with 1"
-void InitOneOne(Workbench& wb);     // "Init n=0 with 1_1"
-void InitForTest(Workbench& wb);    // "Init For Test"
+void InitOne(Workbench& wb);      // "Init n=0 with 1"
+void InitOneOne(Workbench& wb);   // "Init n=0 with 1_1"
+void InitForTest(Workbench& wb);  // "Init For Test"
 void SetDefaultOffset(Workbench& wb);
 
 // "Init n=0 area" with the N0iniarea_* parameters.

@@ -3,17 +3,17 @@
 #include <limits>
 
 #include "core/algadd/vlk.h"
+#include "core/app/dialogs.h"
+#include "core/app/info.h"
+#include "core/app/refresh.h"
+#include "core/app/workbench.h"
 #include "core/base/defaults.h"
+#include "core/base/probar.h"
 #include "core/config/parameter_keywords.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/memory_stop.h"
-#include "core/app/dialogs.h"
-#include "core/app/info.h"
-#include "core/numbers/num_text.h"
-#include "core/base/probar.h"
-#include "core/app/refresh.h"
-#include "core/app/workbench.h"
 #include "core/lattice/range_table.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -49,8 +49,7 @@ std::string MemControl::prefix() const
     switch (mode) {
     case AlgaddDelAllButLast: return "d. Algadd ";
     case AlgaddDelOutsideSums1: return "o.d. Algadd ";
-    case AlgaddTracking:
-        return cycles == 0 ? std::string("D:0  Algadd:") : "D:" + std::to_string(cycles) + " Algadd:";
+    case AlgaddTracking: return cycles == 0 ? std::string("D:0  Algadd:") : "D:" + std::to_string(cycles) + " Algadd:";
     default: return "Algadd ";
     }
 }
@@ -71,17 +70,17 @@ MemControl make_mem_control(const cparclass& cpar, int mode)
 
 std::string sums1_explanation(const Workbench& wb)
 {
-    return "To save memory, after every step\nall lattice points outside\nthe current Sums1 table "
-        + std::to_string(wb.s1.index)
-        + "\nwith n<nlast will be deleted.\nSo history of current Sums1 definition\nremains available.\n";
+    return "To save memory, after every step\nall lattice points outside\nthe current Sums1 table " +
+           std::to_string(wb.s1.index) +
+           "\nwith n<nlast will be deleted.\nSo history of current Sums1 definition\nremains available.\n";
 }
 
 std::string tracking_explanation(const Workbench& wb)
 {
-    return sums1_explanation(wb) + "\nAdditionally the smallest "
-        + std::to_string(wb.cpar.kmi(kw::DelSmallPercent_Default))
-        + "\npercent of the last row nlast are deleted\niteratively every time when more\nthan "
-        + std::to_string(wb.cpar.kmi(kw::Algadd_TM_DelSmallestAfterKB)) + " KB are used.\n";
+    return sums1_explanation(wb) + "\nAdditionally the smallest " +
+           std::to_string(wb.cpar.kmi(kw::DelSmallPercent_Default)) +
+           "\npercent of the last row nlast are deleted\niteratively every time when more\nthan " +
+           std::to_string(wb.cpar.kmi(kw::Algadd_TM_DelSmallestAfterKB)) + " KB are used.\n";
 }
 
 bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
@@ -90,15 +89,13 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
     Lmap& map = wb.store.map;
     const double used = used_bytes(map) + mc.bigBytes;
     if (used > mc.display || used > mc.tmdel || used > mc.maxmem) {
-        wb.ui().setCaption(mc.prefix() + std::to_string(t) + " : " + std::to_string(std::int64_t(n) + 1)
-                           + "=n, all lattices have " + std::to_string(map.size()) + " points, "
-                           + kb_text(used * 0.001) + " KB used");
+        wb.ui().setCaption(mc.prefix() + std::to_string(t) + " : " + std::to_string(std::int64_t(n) + 1) +
+                           "=n, all lattices have " + std::to_string(map.size()) + " points, " + kb_text(used * 0.001) +
+                           " KB used");
     }
     mc.used = used;
     switch (mc.mode) {
-    case AlgaddDelAllButLast:
-        erase_rows(map, std::numeric_limits<std::int32_t>::min(), n);
-        break;
+    case AlgaddDelAllButLast: erase_rows(map, std::numeric_limits<std::int32_t>::min(), n); break;
     case AlgaddDelOutsideSums1:
     case AlgaddTracking:
         keep_within_ranges(map, wb.s1.current(), mc.lo, n);
@@ -111,8 +108,7 @@ bool after_step_control(Workbench& wb, MemControl& mc, int t, std::int32_t n,
             ++mc.cycles;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (mc.mode != AlgaddPlain) {
         mc.bigBytes = unbounded_exact() ? big_value_bytes(map) : 0.0;
@@ -184,9 +180,10 @@ void Delete_smallest_of_nlastClick(Workbench& wb)
         return;
     }
     int i = wb.cpar.kmi(kw::DelSmallPercent_Default);
-    if (!inputBoundedInt(wb.shell, "Partial Deletion of Row nlast=" + std::to_string(m),
-                         "To continue branching algorithms\nwithout too much memory consumption\nit can be necessary to delete those lattice points of the\nlast row, which have the smallest absolute quantities\n\nTo delete i percent of last row\nwith smallest absolute quantities",
-                         i, 0, 100))
+    if (!inputBoundedInt(
+            wb.shell, "Partial Deletion of Row nlast=" + std::to_string(m),
+            "To continue branching algorithms\nwithout too much memory consumption\nit can be necessary to delete those lattice points of the\nlast row, which have the smallest absolute quantities\n\nTo delete i percent of last row\nwith smallest absolute quantities",
+            i, 0, 100))
         return;
     DelSmallestOfNlast(wb, i);
     // As a command it changed the store: the page in front shows the result.

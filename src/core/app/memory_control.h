@@ -23,9 +23,9 @@ inline constexpr double BytesPerKB = 1000.0;
 
 struct MemControl {
     int mode = AlgaddPlain;
-    double mem1 = 0;    // growth between two status lines, bytes
-    double maxmem = 0;  // the run stops above this, bytes
-    double tmdel = 0;   // tracking mode thins above this, bytes
+    double mem1 = 0;      // growth between two status lines, bytes
+    double maxmem = 0;    // the run stops above this, bytes
+    double tmdel = 0;     // tracking mode thins above this, bytes
     std::int32_t lo = 1;  // first step the Sums1 deletion covers
     int percent = 30;     // of the newest step that one thinning removes
     bool beep = false;    // at every thinning cycle

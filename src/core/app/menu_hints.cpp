@@ -1,8 +1,8 @@
 #include "core/app/menu_hints.h"
 
-#include "core/base/read_input.h"
-#include "core/base/defaults.h"
 #include "core/app/workbench.h"
+#include "core/base/defaults.h"
+#include "core/base/read_input.h"
 
 namespace zem {
 

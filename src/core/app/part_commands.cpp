@@ -3,10 +3,10 @@
 #include <limits>
 #include <string>
 
-#include "core/lattice/row_ops.h"
 #include "core/app/dialogs.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/lattice/row_ops.h"
 
 namespace zem {
 
@@ -41,8 +41,7 @@ void MoveAll(Workbench& wb)
 void MovePart(Workbench& wb)
 {
     int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Move lattice part", "To move quantities with a<=n<=b to c (offset=c-a)", a, b, c,
-                   ""))
+    if (!inputInt3(wb.shell, "Move lattice part", "To move quantities with a<=n<=b to c (offset=c-a)", a, b, c, ""))
         return;
     if (a > b)
         return;
@@ -53,8 +52,7 @@ void MovePart(Workbench& wb)
 void CopyPart(Workbench& wb)
 {
     int a = 0, b = 0, c = 0;
-    if (!inputInt3(wb.shell, "Copy lattice part", "To copy quantities with a<=n<=b to c (offset=c-a)", a, b, c,
-                   ""))
+    if (!inputInt3(wb.shell, "Copy lattice part", "To copy quantities with a<=n<=b to c (offset=c-a)", a, b, c, ""))
         return;
     if (a > b)
         return;
@@ -105,8 +103,8 @@ void DeleteOutsideSums1(Workbench& wb)
     if (!nlast_msg(wb.store.map, wb.shell, last))
         return;
     int a = 1;
-    const std::string prompt = "To erase all of lattice except its part\nwithin the Ranges of current Sums1 Table "
-                               + std::to_string(wb.s1.index) + "\nand except its last a rows";
+    const std::string prompt = "To erase all of lattice except its part\nwithin the Ranges of current Sums1 Table " +
+                               std::to_string(wb.s1.index) + "\nand except its last a rows";
     if (!inputInt1(wb.shell, "Del outside Sums1", prompt, a))
         return;
     if (a < 0)
@@ -158,8 +156,7 @@ void ChooseLast(Workbench& wb)
 {
     int a = 0, b = 0;
     if (!inputInt2(wb.shell, "Choose last part of lattice",
-                   "Choose last a rows: To move quantities with\nnlast-a < n <= nlast to b and delete rest", a, b,
-                   ""))
+                   "Choose last a rows: To move quantities with\nnlast-a < n <= nlast to b and delete rest", a, b, ""))
         return;
     choose_last(wb, a, b);
 }

@@ -1,8 +1,8 @@
 #include "core/app/refresh.h"
 
 #include "core/app/exact_mode.h"
-#include "core/base/defaults.h"
 #include "core/app/workbench.h"
+#include "core/base/defaults.h"
 
 namespace zem {
 

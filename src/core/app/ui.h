@@ -14,22 +14,22 @@ enum class MsgIcon { None, Information, Question, Warning };
 enum class MsgAnswer { Ok, Yes, No, Abort, All };
 
 struct FileDialogRequest {
-    bool save = false;          // save dialog, else open (existing files only)
+    bool save = false;  // save dialog, else open (existing files only)
     std::string title;
-    std::string filter;         // "aa1 files (*.aa1)|*.aa1"
-    std::string defaultExt;     // "aa1"
-    std::string initialName;    // preset file name
+    std::string filter;       // "aa1 files (*.aa1)|*.aa1"
+    std::string defaultExt;   // "aa1"
+    std::string initialName;  // preset file name
 };
 
 // Menu items and menu-bar items whose caption or enabling the core sets.
 enum class MenuItem {
-    ReadTill,          // "Read till n=" + File_in_nelast
-    WarnLevel,         // "Change warnl.  " + wl
-    DelSmallPercent,   // "dto for " + .. + " percent"
-    DelCfgFile,        // enabled only while the uniform configuration exists
-    AlgaddHint,        // "AA:" / "A:" + aanr
-    Sums1Hint,         // "S1:" / "S:" + index
-    ConfigHint,        // "C" / "(C)"
+    ReadTill,         // "Read till n=" + File_in_nelast
+    WarnLevel,        // "Change warnl.  " + wl
+    DelSmallPercent,  // "dto for " + .. + " percent"
+    DelCfgFile,       // enabled only while the uniform configuration exists
+    AlgaddHint,       // "AA:" / "A:" + aanr
+    Sums1Hint,        // "S1:" / "S:" + index
+    ConfigHint,       // "C" / "(C)"
     StartAlgadd0,
     StartAlgadd1,
     StartAlgadd2,

@@ -19,9 +19,17 @@ Workbench::operator GraphContext()
 
 Workbench::operator DataFileContext()
 {
-    return DataFileContext{cpar,     shell,          store,         aat,
-                           s1,       g2at,           comment,       fileName,
-                           file_was_read, caption_prefix, [this] { RefreshCaption(*this); },
+    return DataFileContext{cpar,
+                           shell,
+                           store,
+                           aat,
+                           s1,
+                           g2at,
+                           comment,
+                           fileName,
+                           file_was_read,
+                           caption_prefix,
+                           [this] { RefreshCaption(*this); },
                            [this] { return ui().windowGeometry(); }};
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/app/shell.h"
+#include "core/config/graph_controls.h"
 #include "core/config/registry.h"
 #include "core/datafile/data_file_context.h"
 #include "core/graphs/graph2a_table.h"
 #include "core/graphs/graph_context.h"
-#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
-#include "core/app/shell.h"
 #include "core/sums/sums1_par.h"
 #include "core/sums/sums2.h"
 
@@ -38,12 +38,12 @@ public:
     Sums1Par s1;
     Slsums2_Par s2;
     Graph2aTable g2at;
-    GraphControls graphs;  // Graph1 check boxes, oplot flag, Graph2 radio button
-    std::string comment;  // the Comment page; the data file carries it
-    std::string fileName = "a.aa1";  // current data file, relative to the current directory
-    bool file_was_read = false;      // a file was read completely or a name chosen
+    GraphControls graphs;                                    // Graph1 check boxes, oplot flag, Graph2 radio button
+    std::string comment;                                     // the Comment page; the data file carries it
+    std::string fileName = "a.aa1";                          // current data file, relative to the current directory
+    bool file_was_read = false;                              // a file was read completely or a name chosen
     std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
-    bool inverted = false;           // "Invert" mark: display only, never saved
+    bool inverted = false;                                   // "Invert" mark: display only, never saved
 };
 
 }  // namespace zem

@@ -2,7 +2,8 @@
 
 namespace zem {
 
-std::string LocalDateTimeText(std::time_t t) {
+std::string LocalDateTimeText(std::time_t t)
+{
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[64];
@@ -10,6 +11,9 @@ std::string LocalDateTimeText(std::time_t t) {
     return std::string(buf, n);
 }
 
-std::string LocalDateTimeText() { return LocalDateTimeText(std::time(nullptr)); }
+std::string LocalDateTimeText()
+{
+    return LocalDateTimeText(std::time(nullptr));
+}
 
 }  // namespace zem

@@ -23,9 +23,8 @@ inline constexpr std::int32_t IntBoundMax = std::numeric_limits<std::int32_t>::m
 // Below this a value counts as zero or integral.
 inline constexpr double RoundingTolerance = 100.0 * DBL_EPSILON;
 
-
-inline constexpr std::array<std::string_view, 13> MonthNames = {
-    "Nix", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::array<std::string_view, 13> MonthNames = {"Nix", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The pages of the main window, in tab order.
 inline constexpr int PageCount = 9;

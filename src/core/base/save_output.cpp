@@ -29,8 +29,8 @@ int SaveOutput::createTemp(std::string& pattern)
     const int unnamed = ::open(folderOf(pattern).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (unnamed >= 0)
         return unnamed;
-    // Folders that cannot hold such a file fail in several ways; a named
-    // file tells the real reason, if any.
+        // Folders that cannot hold such a file fail in several ways; a named
+        // file tells the real reason, if any.
 #endif
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');

@@ -4,7 +4,8 @@
 
 namespace zem {
 
-void CombBest::reset(int nscnt_, bool onlyOnePerDev, int k) {
+void CombBest::reset(int nscnt_, bool onlyOnePerDev, int k)
+{
     nscnt = std::clamp(nscnt_, 1, CombMaxRows);
     only_one_per_dev = onlyOnePerDev;
     tests = 0;
@@ -12,10 +13,13 @@ void CombBest::reset(int nscnt_, bool onlyOnePerDev, int k) {
     order = k;
 }
 
-void CombBest::insert(double d, const int* idx, const signed char* signs) {
+void CombBest::insert(double d, const int* idx, const signed char* signs)
+{
     int i = nscnt - 2;
-    while (i >= 0 && !(dev[i] <= d)) --i;
-    if (only_one_per_dev && i >= 0 && dev[i] == d) return;
+    while (i >= 0 && !(dev[i] <= d))
+        --i;
+    if (only_one_per_dev && i >= 0 && dev[i] == d)
+        return;
     for (int r = nscnt - 1; r > i + 1; --r) {
         dev[r] = dev[r - 1];
         std::copy_n(comb[r - 1].begin(), order, comb[r].begin());

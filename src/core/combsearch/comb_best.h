@@ -23,10 +23,12 @@ public:
     void reset(int nscnt_, bool onlyOnePerDev, int k);
 
     // Counts the candidate and keeps it when it is among the nscnt best.
-    void offer(double s, const int* idx, const signed char* signs) {
+    void offer(double s, const int* idx, const signed char* signs)
+    {
         tests += 1;
         const double d = s > 1.0 ? s - 1.0 : 1.0 - s;
-        if (d < dev[nscnt - 1]) insert(d, idx, signs);
+        if (d < dev[nscnt - 1])
+            insert(d, idx, signs);
     }
 
     bool rowUsed(int r) const { return dev[r] != CombDevSentinel; }

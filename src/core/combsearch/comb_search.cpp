@@ -11,20 +11,24 @@
 
 #include "core/base/date_text.h"
 #include "core/base/probar.h"
-#include "core/combsearch/comb_best.h"
 #include "core/base/save_target.h"
+#include "core/combsearch/comb_best.h"
 #include "core/numbers/num_text.h"
 
 namespace zem {
 
-std::string num_text_pad(double x, int p) {
+std::string num_text_pad(double x, int p)
+{
     std::string s = num_text(x, p);
-    if (x >= 0) s.insert(s.begin(), ' ');
-    if (static_cast<int>(s.size()) < p + 2) s.append(static_cast<std::size_t>(p + 2) - s.size(), ' ');
+    if (x >= 0)
+        s.insert(s.begin(), ' ');
+    if (static_cast<int>(s.size()) < p + 2)
+        s.append(static_cast<std::size_t>(p + 2) - s.size(), ' ');
     return s;
 }
 
-std::string comb_key_text(const Lk& key) {
+std::string comb_key_text(const Lk& key)
+{
     int last = 6;  // at least l, n, k1..k5
     for (int t = MaxDimCount - 1; t > last; --t)
         if (key.coo[sl_icoo(t)] != 0) {
@@ -36,16 +40,20 @@ std::string comb_key_text(const Lk& key) {
         s += std::to_string(key.coo[sl_icoo(t)]);
         s += ' ';
     }
-    if (last < MaxDimCount - 1) s += "0...";
+    if (last < MaxDimCount - 1)
+        s += "0...";
     return s;
 }
 
-bool comb_pattern_count(int a, int b, double& total) {
+bool comb_pattern_count(int a, int b, double& total)
+{
     total = 0;
     for (int k = 1; k <= b; ++k) {
         double term = a - k + 1;
-        for (int f = a - k + 2; f <= a; ++f) term *= f;
-        for (int j = 1; j <= k; ++j) term *= 2.0 / j;
+        for (int f = a - k + 2; f <= a; ++f)
+            term *= f;
+        for (int j = 1; j <= k; ++j)
+            term *= 2.0 / j;
         total += term;
     }
     return std::isfinite(total);
@@ -54,7 +62,8 @@ bool comb_pattern_count(int a, int b, double& total) {
 namespace {
 
 // Doubles as a standard output stream writes them by default: "%g".
-std::string g6(double x) {
+std::string g6(double x)
+{
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 6);
     return std::string(buf, r.ptr);
@@ -65,22 +74,28 @@ struct Element {
     double x;
 };
 
-void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Element>& el, bool squares) {
+void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Element>& el, bool squares)
+{
     bool positive = true;
     for (int r = 0; r < list.nscnt && positive; ++r)
         if (list.rowUsed(r))
             for (int j = 0; j < list.order; ++j)
-                if (list.sign[r][j] != 1) positive = false;
+                if (list.sign[r][j] != 1)
+                    positive = false;
     const std::string P = positive ? "positive " : "pm-";
-    out << "\n*******\n\n" << g6(list.tests) << " tests of " << P << "combinations of order " << list.order << "."
+    out << "\n*******\n\n"
+        << g6(list.tests) << " tests of " << P << "combinations of order " << list.order << "."
         << "\n";
-    if (squares) out << "Sums of squares:\n";
+    if (squares)
+        out << "Sums of squares:\n";
     if (positive)
         out << "All nearest sums have positive sign pattern.\n\n";
     else
-        out << "pm-combinations: plus-minus sign pattern " << "of summation\n\n";
+        out << "pm-combinations: plus-minus sign pattern "
+            << "of summation\n\n";
     for (int r = 0; r < list.nscnt; ++r) {
-        if (!list.rowUsed(r)) continue;
+        if (!list.rowUsed(r))
+            continue;
         out << r << ": absdiff to 1.0 = " << g6(list.dev[r]) << "\n";
         double sum = 0;
         for (int j = 0; j < list.order; ++j) {
@@ -93,7 +108,8 @@ void writeBlock(std::ostream& out, const CombBest& list, const std::vector<Eleme
                 out << num_text_pad(w, 7) << "     (is sqr of " << num_text_pad(v, 7);
             else
                 out << num_text_pad(v, 7) << "    (";
-            out << " = lmap[" << comb_key_text(e.key) << "])" << "\n";
+            out << " = lmap[" << comb_key_text(e.key) << "])"
+                << "\n";
             sum += s * w;
         }
         out << "= " << num_text_pad(sum, 7) << "\n\n";
@@ -162,16 +178,19 @@ bool limitScope(Report& shell, int N, int a, int b, SearchScope& scope)
 void writeHeader(std::ostream& out, const CombSearchInput& in, const SearchScope& sc)
 {
     out << LocalDateTimeText() << " = T.M.J h:m:s\n";
-    out << in.sourceName << " = source, " << "lattice_point_count = " << in.map.size() << "\n\n";
+    out << in.sourceName << " = source, "
+        << "lattice_point_count = " << in.map.size() << "\n\n";
     out << "Searching for realpart-combinations whose sum is nearest to 1.0\n";
     out << "Testing sums of squared realparts and pm-sums of realparts\n";
     out << "scope: Sums1 Range1 table " << in.tableIndex << " of " << in.sourceName << "\n\n";
     out << "output: Respectively the " << in.nscnt << " best matches of the sums with 1.0\n";
     if (sc.a == sc.N)
-        out << "Testing combinations up to order " << sc.b << " within all " << sc.a << " Elements of S1" << "\n";
+        out << "Testing combinations up to order " << sc.b << " within all " << sc.a << " Elements of S1"
+            << "\n";
     else
         out << "Testing combinations up to order " << sc.b << " within the largest " << sc.a
-            << "\nelements of altogether " << sc.N << " elements of S1 Range1." << "\n";
+            << "\nelements of altogether " << sc.N << " elements of S1 Range1."
+            << "\n";
     out << "\n" << sc.text << ": " << sc.totalText << " pm-combinations to test\n";
 }
 
@@ -205,28 +224,34 @@ void testCombinations(std::ostream& out, const CombSearchInput& in, const Search
     for (int k = 1; k <= b && !broken; ++k) {
         signedList.reset(in.nscnt, in.onlyOne, k);
         squaresList.reset(in.nscnt, in.onlyOne, k);
-        for (int j = 0; j < k; ++j) idx[j] = j;
+        for (int j = 0; j < k; ++j)
+            idx[j] = j;
         idx[k] = a;
         for (;;) {
             if (in.showSquares) {
                 double s = 0;
-                for (int j = 0; j < k; ++j) s += x2[idx[j]];
+                for (int j = 0; j < k; ++j)
+                    s += x2[idx[j]];
                 squaresList.offer(s, idx.data(), plus.data());
             }
             std::fill_n(sg.begin(), k, -1);
             for (;;) {
                 double s = 0;
-                for (int j = 0; j < k; ++j) s += sg[j] * x[idx[j]];
+                for (int j = 0; j < k; ++j)
+                    s += sg[j] * x[idx[j]];
                 signedList.offer(s, idx.data(), sg.data());
                 tested += 1;
                 int j = 0;
-                while (j < k && sg[j] == 1) sg[j++] = -1;
-                if (j == k) break;
+                while (j < k && sg[j] == 1)
+                    sg[j++] = -1;
+                if (j == k)
+                    break;
                 sg[j] = 1;
             }
             // Successor set: the smallest i that can move up does, the ones below restart.
             int i = 0;
-            while (i < k && idx[i] + 1 == idx[i + 1]) ++i;
+            while (i < k && idx[i] + 1 == idx[i + 1])
+                ++i;
             const bool lastSet = i == k;
             const double m = std::floor(tested / 1000000.0);
             if (m > shownM || lastSet) {
@@ -239,22 +264,27 @@ void testCombinations(std::ostream& out, const CombSearchInput& in, const Search
                     break;
                 }
             }
-            if (lastSet) break;
+            if (lastSet)
+                break;
             ++idx[i];
-            for (int j = 0; j < i; ++j) idx[j] = j;
+            for (int j = 0; j < i; ++j)
+                idx[j] = j;
         }
         out << "\n###### Results of combinations of order " << k << ":\n";
         writeBlock(out, signedList, el, false);
-        if (in.showSquares) writeBlock(out, squaresList, el, true);
+        if (in.showSquares)
+            writeBlock(out, squaresList, el, true);
     }
-    if (broken) out << " user break ! \n";
+    if (broken)
+        out << " user break ! \n";
     out << num_text(tested, 0) << " pm-combinations tested\n";
 }
 
 }  // namespace
 
 bool SearchComb(const CombSearchInput& in, Report& shell, int a, int b, const std::string& path,
-                const std::function<void()>& restoreCaption, const SaveChecks* checks) {
+                const std::function<void()>& restoreCaption, const SaveChecks* checks)
+{
     if (a < 1 || b < 1) {
         shell.msg("cden and cnum should be positive");
         return false;
@@ -271,7 +301,8 @@ bool SearchComb(const CombSearchInput& in, Report& shell, int a, int b, const st
     }
 
     std::vector<Element> el(static_cast<std::size_t>(sc.a));
-    for (int i = 0; i < sc.a; ++i) el[i] = {points[i]->first, points[i]->second.qre()};
+    for (int i = 0; i < sc.a; ++i)
+        el[i] = {points[i]->first, points[i]->second.qre()};
     auto writeSearch = [&](std::ostream& out) { testCombinations(out, in, sc, el, shell); };
     SaveChecks asked;
     if (!checks) {

@@ -13,8 +13,8 @@ inline constexpr int G1CurveCount = 5;
 
 struct GraphControls {
     // g1_checked[r][curve]: r = 0 for Range 1 (CB0...), 1 for Range 2 (CB1...).
-    std::array<std::array<bool, G1CurveCount>, 2> g1_checked{{{true, false, false, false, false},
-                                                               {false, false, false, false, false}}};
+    std::array<std::array<bool, G1CurveCount>, 2> g1_checked{
+        {{true, false, false, false, false}, {false, false, false, false, false}}};
     // Plot one curve against the other when exactly two are ticked.
     bool g1_oplot = false;
     // The ticked Graph2 radio button: 0..4 RB0qre, RB0qim, RB0qq, RB0qa,

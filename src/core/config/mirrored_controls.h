@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "core/config/registry.h"
 #include "core/config/graph_controls.h"
-#include "core/lattice/lattice_map.h"
+#include "core/config/registry.h"
 #include "core/config/window_geometry.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 

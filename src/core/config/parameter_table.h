@@ -2,8 +2,8 @@
 // The definition of every parameter of the program with its default, bounds,
 // uniform-configuration mark and description.
 
-#include "core/config/registry.h"
 #include "core/base/defaults.h"
+#include "core/config/registry.h"
 #include "core/config/window_geometry.h"
 
 namespace zem {

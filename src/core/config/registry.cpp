@@ -1,13 +1,16 @@
 #include "core/config/registry.h"
 
-#include "core/numbers/ratyp.h"
 #include "core/base/report.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
 namespace {
 
-std::string dec(std::int64_t v) { return std::to_string(v); }
+std::string dec(std::int64_t v)
+{
+    return std::to_string(v);
+}
 
 bool isStripped(char c)
 {
@@ -21,8 +24,7 @@ std::int32_t cphclass::kmi(const std::string& keyword) const
 {
     const MMI* r = find(keyword);
     if (!r) {
-        m_shell.msg("kmi:\n   " + keyword
-                    + "\nis no valid keyword,\nperhaps wrong typing in source.\n0 returned");
+        m_shell.msg("kmi:\n   " + keyword + "\nis no valid keyword,\nperhaps wrong typing in source.\n0 returned");
         return 0;
     }
     return r->i;
@@ -32,8 +34,8 @@ void cphclass::setkmi_1(const std::string& keyword, std::int32_t value)
 {
     auto it = kmap.find(keyword);
     if (it == kmap.end()) {
-        m_shell.msg("setkmi_1:\n   " + keyword
-                    + "\nis no valid keyword,\nperhaps wrong typing in source.\n kmi is not set");
+        m_shell.msg("setkmi_1:\n   " + keyword +
+                    "\nis no valid keyword,\nperhaps wrong typing in source.\n kmi is not set");
         return;
     }
     MMI& r = it->second;
@@ -41,8 +43,8 @@ void cphclass::setkmi_1(const std::string& keyword, std::int32_t value)
         r.i = value;
         return;
     }
-    m_shell.msg("setkmi_1:\n   " + keyword + "\ninput i=" + dec(value) + "\nout of range ["
-                + dec(r.min) + ".." + dec(r.max) + "]\n kmi is not set");
+    m_shell.msg("setkmi_1:\n   " + keyword + "\ninput i=" + dec(value) + "\nout of range [" + dec(r.min) + ".." +
+                dec(r.max) + "]\n kmi is not set");
 }
 
 const MMI* cphclass::find(const std::string& keyword) const
@@ -51,24 +53,24 @@ const MMI* cphclass::find(const std::string& keyword) const
     return it == kmap.end() ? nullptr : &it->second;
 }
 
-void cphclass::Ikpair(const std::string& keyword, std::int32_t value, const std::string& description,
-                      std::int32_t min, std::int32_t max)
+void cphclass::Ikpair(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                      std::int32_t max)
 {
     define(keyword, value, description, min, max, false);
 }
 
-void cphclass::Ukpair(const std::string& keyword, std::int32_t value, const std::string& description,
-                      std::int32_t min, std::int32_t max)
+void cphclass::Ukpair(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                      std::int32_t max)
 {
     define(keyword, value, description, min, max, true);
 }
 
-void cphclass::define(const std::string& keyword, std::int32_t value, const std::string& description,
-                      std::int32_t min, std::int32_t max, bool ucfg)
+void cphclass::define(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                      std::int32_t max, bool ucfg)
 {
     if (m_defined_in_pass.count(keyword)) {
-        m_shell.msg(keyword + "\n already defined, new definition"
-                    + (ucfg ? "\n by Ukpair ignored" : "\n by Ikpair ignored"));
+        m_shell.msg(keyword + "\n already defined, new definition" +
+                    (ucfg ? "\n by Ukpair ignored" : "\n by Ikpair ignored"));
         return;
     }
     if (value > max || value < min)

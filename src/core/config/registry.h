@@ -52,10 +52,10 @@ public:
     // Definitions (only InitPrgPar calls these). A pass starts with
     // beginDefinitionPass; a keyword defined twice in one pass is reported.
     void beginDefinitionPass() { m_defined_in_pass.clear(); }
-    void Ikpair(const std::string& keyword, std::int32_t value, const std::string& description,
-                std::int32_t min, std::int32_t max);
-    void Ukpair(const std::string& keyword, std::int32_t value, const std::string& description,
-                std::int32_t min, std::int32_t max);
+    void Ikpair(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                std::int32_t max);
+    void Ukpair(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                std::int32_t max);
 
     // The configuration block of the data file.
     void WriteParameterLines(std::ostream& out) const;
@@ -69,8 +69,8 @@ protected:
     Report& m_shell;
 
 private:
-    void define(const std::string& keyword, std::int32_t value, const std::string& description,
-                std::int32_t min, std::int32_t max, bool ucfg);
+    void define(const std::string& keyword, std::int32_t value, const std::string& description, std::int32_t min,
+                std::int32_t max, bool ucfg);
     std::set<std::string> m_defined_in_pass;
 };
 
@@ -94,8 +94,10 @@ public:
     // The program sets what pushing the parameters means (the Workbench
     // wires it to its pages); without a hook it does nothing.
     std::function<void()> apply_hook;
-    void ApplyParameters() override {
-        if (apply_hook) apply_hook();
+    void ApplyParameters() override
+    {
+        if (apply_hook)
+            apply_hook();
     }
 };
 

@@ -23,7 +23,7 @@ struct DataFileContext {
     Sums1Par& s1;
     Graph2aTable& g2at;
     std::string& comment;
-    std::string& fileName;        // the current data file
+    std::string& fileName;  // the current data file
     bool& file_was_read;
     std::string& caption_prefix;  // the caption before the store's state
     // Shows the caption from caption_prefix and the store again.

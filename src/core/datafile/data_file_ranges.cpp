@@ -62,8 +62,7 @@ struct Range {
 // Reads the lines of r. Stops with a Rest item at a point beyond nelast (the
 // reading most likely ends there) or, when a range before this one has done
 // so, at once: such lines are then left to the merge.
-void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t index,
-                std::atomic<std::size_t>& stopAt)
+void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t index, std::atomic<std::size_t>& stopAt)
 {
     r.runs.clear();
     r.items.clear();
@@ -158,8 +157,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
 class Merge {
 public:
     Merge(const DataFileContext& wb, std::int32_t nelast, DataLineSink& sink) : m_wb(wb), m_nelast(nelast), m_sink(sink)
-    {
-    }
+    {}
 
     // false when the sink ended the reading.
     bool range(Range& r)
@@ -180,7 +178,8 @@ public:
                 break;
             case Item::Parsed: {
                 int status = LineOther;
-                const std::string err = StoreReadPoint(m_wb, status, m_nelast, it.point.first, std::move(it.point.second));
+                const std::string err =
+                    StoreReadPoint(m_wb, status, m_nelast, it.point.first, std::move(it.point.second));
                 if (!m_sink.result(it.text, err, status))
                     return false;
                 break;

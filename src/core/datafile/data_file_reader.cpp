@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/config/parameter_table.h"
-#include "core/config/registry.h"
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
+#include "core/config/parameter_table.h"
+#include "core/config/registry.h"
 #include "core/datafile/data_file_context.h"
 
 namespace zem {
@@ -375,8 +375,8 @@ bool IsDataFileLine(const cparclass& c, std::string_view v)
         return false;
     if (v.substr(0, c.comment_char.size()) == c.comment_char) {
         v.remove_prefix(c.comment_char.size());
-        static const std::string_view known[] = {"this file = ",   "lattice_point_count ", "the following ",
-                                                 "in the order",   "in the table order",   "Sums1: Range Table ",
+        static const std::string_view known[] = {"this file = ",         "lattice_point_count ", "the following ",
+                                                 "in the order",         "in the table order",   "Sums1: Range Table ",
                                                  " Lattices are empty.", "Lattice not saved"};
         for (std::string_view k : known)
             if (v.substr(0, k.size()) == k)
@@ -387,9 +387,9 @@ bool IsDataFileLine(const cparclass& c, std::string_view v)
     while (e < v.size() && !isWhite(v[e]))
         ++e;
     const std::string keyword(v.substr(0, e));
-    for (const std::string* tag : {&c.tag_l, &c.tag_aa, &c.tag_aa_imm_p, &c.dt_tag, &c.tag_lpd, &c.tag_xdim_ydim,
-                                   &c.tag_g2at, &c.tag_lkoffset, &c.tag_g_axes, &c.tag_range1min, &c.tag_range1max,
-                                   &c.tag_range2min, &c.tag_range2max})
+    for (const std::string* tag :
+         {&c.tag_l, &c.tag_aa, &c.tag_aa_imm_p, &c.dt_tag, &c.tag_lpd, &c.tag_xdim_ydim, &c.tag_g2at, &c.tag_lkoffset,
+          &c.tag_g_axes, &c.tag_range1min, &c.tag_range1max, &c.tag_range2min, &c.tag_range2max})
         if (keyword == *tag)
             return true;
     return c.find(keyword) != nullptr;

@@ -1,8 +1,8 @@
 #include "core/datafile/data_file_writer.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,13 +12,13 @@
 #include <sstream>
 #include <vector>
 
-#include "core/config/mirrored_controls.h"
 #include "core/base/date_text.h"
 #include "core/base/defaults.h"
-#include "core/config/parameter_keywords.h"
-#include "core/lattice/memory_stop.h"
 #include "core/base/probar.h"
+#include "core/config/mirrored_controls.h"
+#include "core/config/parameter_keywords.h"
 #include "core/datafile/data_file_context.h"
+#include "core/lattice/memory_stop.h"
 #include "core/lattice/range_table.h"
 
 namespace zem {
@@ -144,8 +144,7 @@ void writeSums1(const DataFileContext& wb, std::ostream& out)
         if (r == def)
             continue;
         out << ";Sums1: Range Table " << t << ":\n";
-        out << c.tag_g_axes << ' ' << t << ' ' << r.ix1g << ' ' << r.ix2g << ' ' << r.iy1g2 << ' ' << r.iy2g2
-            << '\n';
+        out << c.tag_g_axes << ' ' << t << ' ' << r.ix1g << ' ' << r.ix2g << ' ' << r.iy1g2 << ' ' << r.iy2g2 << '\n';
         const std::string ts = " " + dec(t);
         WriteLkLine(out, c.tag_range1min + ts, r.r1min);
         WriteLkLine(out, c.tag_range1max + ts, r.r1max);
@@ -229,7 +228,8 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
     out << line;
 }
 
-void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date)
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full,
+                   const std::string& date)
 {
     const cparclass& c = wb.cpar;
     const std::size_t count = wb.store.map.size();

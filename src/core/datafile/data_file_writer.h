@@ -21,7 +21,8 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
 
 // All lines of a data file (full) or configuration file into `out`, with
 // `date` on the date line. Shows progress and caption while points go out.
-void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full, const std::string& date);
+void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full,
+                   const std::string& date);
 
 // Saves into `name` by the rules of SaveFile (save_target.h): a failed
 // save never destroys the previous file; the failure or refusal is told.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/base/grid.h"
 #include "core/config/parameter_keywords.h"
 #include "core/graphs/graph1.h"
 #include "core/graphs/graph2.h"
 #include "core/graphs/graph_context.h"
-#include "core/base/grid.h"
 
 namespace zem {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/config/parameter_keywords.h"
-#include "core/numbers/ratyp.h"
-#include "core/numbers/num_text.h"
 #include "core/graphs/graph_context.h"
+#include "core/numbers/num_text.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
@@ -67,8 +67,8 @@ void Set_equally_distributed_fclimit(Report& shell, ColourScale& cs, const doubl
         const double v = vmap[k - 1];
         const long long hi = (long long)(double(k) * step);
         if (hi >= fclimit_count) {
-            shell.msg("Set_equally_distributed_fclimit()\n" + std::to_string(hi)
-                      + "=i >= fclimit_count=" + std::to_string(fclimit_count));
+            shell.msg("Set_equally_distributed_fclimit()\n" + std::to_string(hi) +
+                      "=i >= fclimit_count=" + std::to_string(fclimit_count));
         }
         const int end = int(std::min<long long>(hi, top_index));
         for (int i = next; i <= end; ++i) {
@@ -124,8 +124,8 @@ double fcl_position(Report& shell, const ColourScale& cs, double q)
     const auto& L = cs.fclimit;
     if (L[top_index] <= q) {
         if (littlesm(q) > L[top_index])
-            shell.msgl(3, "color_from_fcl_table: \n" + double_to_text(L[top_index])
-                              + "=fclimit[fclimit_count-1] < littlesm(q)=" + double_to_text(littlesm(q)));
+            shell.msgl(3, "color_from_fcl_table: \n" + double_to_text(L[top_index]) +
+                              "=fclimit[fclimit_count-1] < littlesm(q)=" + double_to_text(littlesm(q)));
         return 1;
     }
     if (L[0] <= q) {

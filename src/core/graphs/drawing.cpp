@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/config/parameter_keywords.h"
-#include "core/numbers/num_text.h"
 #include "core/graphs/graph_context.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -114,15 +114,13 @@ void DrawGrid(const GraphContext& cx, GridColors& colors, Canvas& image, bool gr
             colors = {colors::green, colors::lime};
             image.setFontColor(colors.axis);
             break;
-        default:
-            cx.shell.msg("DrawGrid: invalid colormode");
-            break;
+        default: cx.shell.msg("DrawGrid: invalid colormode"); break;
         }
     }
 
     // Without a proper window the spacing would be 0 and the loops endless.
-    if (W <= 0 || H <= 0 || !std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin)
-        || !std::isfinite(ymax) || !(xmin < xmax) || !(ymin < ymax))
+    if (W <= 0 || H <= 0 || !std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) ||
+        !std::isfinite(ymax) || !(xmin < xmax) || !(ymin < ymax))
         return;
 
     const int nx = par.kmi(kw::Graph_Gridlines_x);
@@ -199,9 +197,9 @@ void warn_too_less_pixel(const GraphContext& cx, const std::string& axis, bool o
 {
     if (cx.cpar.kmi(kw::Graph_BeepMsgIfTooLessPixel) == 0)
         return;
-    cx.shell.msgl(3, "Warning:\n too less pixel along " + axis
-                         + (overlap ? "\nOverlapping summation per pixel is possible.\n"
-                                    : "\nNot all, only one sum per pixel can be displayed.\n"));
+    cx.shell.msgl(3, "Warning:\n too less pixel along " + axis +
+                         (overlap ? "\nOverlapping summation per pixel is possible.\n"
+                                  : "\nNot all, only one sum per pixel can be displayed.\n"));
 }
 
 }  // namespace zem

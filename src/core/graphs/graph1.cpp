@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "core/base/defaults.h"
+#include "core/base/probar.h"
 #include "core/config/mirrored_controls.h"
 #include "core/config/parameter_keywords.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
-#include "core/numbers/num_text.h"
-#include "core/base/probar.h"
 #include "core/graphs/graph_context.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -93,8 +93,8 @@ bool startCalc(const GraphContext& cx, G1Par& g, int width, int height, int divm
     g.hpixcount = width;
     g.vpixcount = height;
     if (g.hpixcount > G1Chainsize) {
-        cx.shell.msgl(3, "Calc_gc_from_lgl: hpixcount=" + std::to_string(width) + " set to G1Chainsize="
-                             + std::to_string(G1Chainsize));
+        cx.shell.msgl(3, "Calc_gc_from_lgl: hpixcount=" + std::to_string(width) +
+                             " set to G1Chainsize=" + std::to_string(G1Chainsize));
         g.hpixcount = G1Chainsize;
     }
     if (g.hpixcount <= 0 || g.vpixcount <= 0) {
@@ -277,10 +277,13 @@ void calc(const GraphContext& cx, G1Par& g, int width, int height)
     probar pb(cx.ui(), 0, clamp_int(pointCount), " Progress");
     const int every = std::max(1, int(par.kmi(kw::Graph_EntryCountPerDisplay)));
     const std::string ofN = " of " + std::to_string(pointCount);
-    const bool found = G1FindXExtent(map, table, g.rfirst, g.rlast, every, [&](int i) {
-        cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
-        pb.set(i);
-    }, g.xmin, g.xmax);
+    const bool found = G1FindXExtent(
+        map, table, g.rfirst, g.rlast, every,
+        [&](int i) {
+            cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " checked");
+            pb.set(i);
+        },
+        g.xmin, g.xmax);
     const std::int64_t lo = std::int64_t(g.xmin) - 1;
     const std::int64_t hi = std::int64_t(g.xmax) + 1;
     if (!found || !fits_int32(lo) || !fits_int32(hi) || !fits_int32(hi - lo)) {
@@ -296,10 +299,13 @@ void calc(const GraphContext& cx, G1Par& g, int width, int height)
         warn_too_less_pixel(cx, "x in Graph 1\n (pix_per_icoo = " + num_text(ppi, 7) + " < 1)\n", false);
 
     // The sums per pixel column.
-    G1SumColumns(map, table, g.rfirst, g.rlast, every, [&](int i) {
-        cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
-        pb.set(i);
-    }, g.xmin, ppi, g.hpixcount, g.range);
+    G1SumColumns(
+        map, table, g.rfirst, g.rlast, every,
+        [&](int i) {
+            cx.ui().setCaption("lattice point " + std::to_string(i) + ofN + " summed up");
+            pb.set(i);
+        },
+        g.xmin, ppi, g.hpixcount, g.range);
 
     divideAndBound(g, divmode);
     const StepParityGaps noValueAt = spreadBars(g, span, ppi);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/config/graph_controls.h"
 #include "core/graphs/canvas.h"
 #include "core/graphs/drawing.h"
-#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/lattice/range_table.h"
 
@@ -35,11 +35,11 @@ struct G1Range {
 
 // What the page shows around the image.
 struct G1Labels {
-    std::string behind;     // Label_g1_behind_Gimage1: status in place of the image
-    std::string cnt1, cnt2; // "cnt=" + count
-    std::string x1, x2;     // "x=" + coordinate name
+    std::string behind;      // Label_g1_behind_Gimage1: status in place of the image
+    std::string cnt1, cnt2;  // "cnt=" + count
+    std::string x1, x2;      // "x=" + coordinate name
     std::string sr1 = "SR1:", sr2 = "SR2:";
-    std::string sep;        // Label_g1_sep
+    std::string sep;  // Label_g1_sep
     std::string oplot = "T";
     bool imageVisible = false;
     bool oplotVisible = false;

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/base/defaults.h"
+#include "core/base/grid.h"
+#include "core/base/probar.h"
 #include "core/config/mirrored_controls.h"
 #include "core/config/parameter_keywords.h"
 #include "core/graphs/column_runs.h"
 #include "core/graphs/fp_check.h"
-#include "core/numbers/num_text.h"
-#include "core/base/probar.h"
 #include "core/graphs/graph_context.h"
-#include "core/base/grid.h"
+#include "core/numbers/num_text.h"
 
 namespace zem {
 
@@ -46,13 +46,13 @@ bool startCalc(const GraphContext& cx, G2Par& g, G2Labels& L, int width, int hei
     g.vpixcount = height;
     L.status.clear();
     if (g.hpixcount > max_hpixcount) {
-        cx.shell.msgl(3, "Calc_v_from_lgl: hpixcount=" + std::to_string(width) + " set to max_hpixcount="
-                             + std::to_string(max_hpixcount));
+        cx.shell.msgl(3, "Calc_v_from_lgl: hpixcount=" + std::to_string(width) +
+                             " set to max_hpixcount=" + std::to_string(max_hpixcount));
         g.hpixcount = max_hpixcount;
     }
     if (g.vpixcount > max_vpixcount) {
-        cx.shell.msgl(3, "Calc_v_from_lgl: vpixcount=" + std::to_string(height) + " set to max_vpixcount="
-                             + std::to_string(max_vpixcount));
+        cx.shell.msgl(3, "Calc_v_from_lgl: vpixcount=" + std::to_string(height) +
+                             " set to max_vpixcount=" + std::to_string(max_vpixcount));
         g.vpixcount = max_vpixcount;
     }
     if (g.hpixcount <= 0 || g.vpixcount <= 0) {
@@ -474,8 +474,8 @@ void Graph2Refresh(const GraphContext& cx, G2Labels& labels, Canvas& image, Canv
     } else {
         const int index = cx.cpar.kmi(rb_keyword);
         if (index < 0 || index > 9) {
-            const std::string tail = "Invalid default index: \nkmi(\"Graph2_RB_re_im_qa_qq_cntAt_12\")="
-                                     + std::to_string(index);
+            const std::string tail =
+                "Invalid default index: \nkmi(\"Graph2_RB_re_im_qa_qq_cntAt_12\")=" + std::to_string(index);
             cx.shell.msg("Graph2_deviating_RB_state: " + tail);
             // The ticking routine refuses the same index; nothing is ticked.
             cx.shell.msg("InitPrgPar: " + tail);

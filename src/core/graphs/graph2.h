@@ -79,8 +79,7 @@ void DrawGraph2(const GraphContext& cx, G2Par& g, G2Labels& labels, Canvas& imag
 // The whole refresh: radio state, block, size, computation, drawing.
 // afterDraw, when given, sees the block before it is freed.
 void Graph2Refresh(const GraphContext& cx, G2Labels& labels, Canvas& image, Canvas& cld, Grid& list, int width,
-                   int height, bool fromRadioButton,
-                   const std::function<void(const G2Par&)>& afterDraw = {});
+                   int height, bool fromRadioButton, const std::function<void(const G2Par&)>& afterDraw = {});
 
 // Graph2a: the stack of 1-D curves over x, one per chosen y.
 void PlotMultiple1DGraphsOnGimage2(const GraphContext& cx, const G2Par& g, G2Labels& labels, Canvas& image, Grid& list);

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/graphs/graph2.h"
-#include "core/config/parameter_keywords.h"
-#include "core/graphs/graph_context.h"
 #include "core/base/grid.h"
+#include "core/config/parameter_keywords.h"
+#include "core/graphs/graph2.h"
+#include "core/graphs/graph_context.h"
 
 namespace zem {
 

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/base/report.h"
+#include "core/config/graph_controls.h"
 #include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
-#include "core/config/graph_controls.h"
 #include "core/lattice/lattice_map.h"
 #include "core/sums/sums1_par.h"
 

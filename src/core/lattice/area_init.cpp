@@ -54,16 +54,15 @@ std::string AreaConfirmText(const AreaParams& p)
 {
     static const char* const dims[] = {"along coordinate k1 (resp x)", "along coordinates k1,k2 (resp x,y)",
                                        "along coordinates k1,k2,k3 (resp x,y,z)"};
-    static const char* const signs[] = {"1", "+-1 (sign alternation when crossing k1 = x = 0)",
-                                        "+-1 (sign alternation when crossing k1,k2 = x,y = 0)",
-                                        "+-1 (sign alternation when crossing k1,k2,k3 = x,y,z = 0)",
-                                        "-1 when k1+k2+k3 = x+y+z is odd, else with +1"};
+    static const char* const signs[] = {
+        "1", "+-1 (sign alternation when crossing k1 = x = 0)", "+-1 (sign alternation when crossing k1,k2 = x,y = 0)",
+        "+-1 (sign alternation when crossing k1,k2,k3 = x,y,z = 0)", "-1 when k1+k2+k3 = x+y+z is odd, else with +1"};
     const int d = p.dimcount < 1 ? 0 : (p.dimcount > 3 ? 2 : p.dimcount - 1);
     const int s = p.sign_mode < 0 || p.sign_mode > 4 ? 0 : p.sign_mode;
-    return "According to the options N0iniarea_... a " + std::string(p.round ? "round" : "square")
-           + " area with max. border distance " + std::to_string(p.maxcoo) + " from zero will be initializated "
-           + dims[d] + " with " + signs[s] + ". The stepping distance is " + std::to_string(p.stepdist)
-           + ".\n\nDo you want this?";
+    return "According to the options N0iniarea_... a " + std::string(p.round ? "round" : "square") +
+           " area with max. border distance " + std::to_string(p.maxcoo) + " from zero will be initializated " +
+           dims[d] + " with " + signs[s] + ". The stepping distance is " + std::to_string(p.stepdist) +
+           ".\n\nDo you want this?";
 }
 
 bool FillArea(Lmap& map, const AreaParams& p, double maxBytes)

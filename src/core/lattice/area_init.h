@@ -10,7 +10,7 @@ namespace zem {
 class Lmap;
 
 struct AreaParams {
-    std::int64_t maxcoo = 12;   // M
+    std::int64_t maxcoo = 12;  // M
     bool round = false;
     int dimcount = 3;           // 1: k1, 2: k1,k2, 3: k1,k2,k3
     std::int64_t stepdist = 2;  // S

@@ -14,7 +14,10 @@ namespace {
 constexpr std::size_t Page = 4096;
 constexpr std::size_t Huge = std::size_t(2) << 20;
 
-std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
+std::size_t roundUp(std::size_t v, std::size_t to)
+{
+    return (v + to - 1) / to * to;
+}
 
 }  // namespace
 
@@ -23,9 +26,9 @@ std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * 
 struct BlockPool::Slab {
     Slab* prev = nullptr;
     Slab* next = nullptr;
-    void* free = nullptr;     // released blocks, linked through their first word
-    std::size_t used = 0;     // blocks handed out
-    std::size_t carved = 0;   // blocks ever handed out from the untouched end
+    void* free = nullptr;    // released blocks, linked through their first word
+    std::size_t used = 0;    // blocks handed out
+    std::size_t carved = 0;  // blocks ever handed out from the untouched end
     unsigned char* blocks = nullptr;
 };
 

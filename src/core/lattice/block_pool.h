@@ -116,8 +116,7 @@ struct ChunkAllocator {
     ChunkAllocator() = default;
     template <class U>
     ChunkAllocator(const ChunkAllocator<U, Block>&) noexcept  // NOLINT: allocator conversion
-    {
-    }
+    {}
 
     T* allocate(std::size_t n)
     {

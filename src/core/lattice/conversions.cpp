@@ -24,8 +24,7 @@ bool isFinite(const cotyp& q)
 
 // Like a failed Algadd step, a command that would store an infinite or NaN
 // quantity (which no file can hold) stores nothing and says where.
-std::string refusalText(const std::string& command, const std::string& fault, const Lk& key,
-                        const std::string& what)
+std::string refusalText(const std::string& command, const std::string& fault, const Lk& key, const std::string& what)
 {
     return command + ": " + fault + " at the point\n" + LkPointText(key) + ":\n" + what + "\nNothing changed.";
 }
@@ -139,15 +138,9 @@ std::size_t CrossProductMap(Lmap& map, CrossOffset off, int every, ProgressDispl
                 };
                 bool ok = true;
                 switch (l) {
-                case 0:
-                    ok = add(7, -1, 5) && add(8, +1, 4);
-                    break;
-                case 1:
-                    ok = add(6, +1, 5) && add(8, -1, 3);
-                    break;
-                case 2:
-                    ok = add(6, -1, 4) && add(7, +1, 3);
-                    break;
+                case 0: ok = add(7, -1, 5) && add(8, +1, 4); break;
+                case 1: ok = add(6, +1, 5) && add(8, -1, 3); break;
+                case 2: ok = add(6, -1, 4) && add(7, +1, 3); break;
                 }
                 if (!ok)
                     return 0;

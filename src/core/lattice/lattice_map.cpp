@@ -10,7 +10,10 @@ namespace zem {
 
 namespace {
 
-inline bool lessKey(const Lk& a, const Lk& b) { return Lk1LessLk2(a, b); }
+inline bool lessKey(const Lk& a, const Lk& b)
+{
+    return Lk1LessLk2(a, b);
+}
 
 }  // namespace
 
@@ -158,8 +161,8 @@ Lmap::iterator Lmap::insert_hint(const_iterator hint, const Lk& key, const cotyp
     const std::size_t c = hint.m_c, i = hint.m_i;
     const bool atEnd = c == m_chunks.size();
     // The hint is right when key lies between the point before it and it.
-    const bool afterPrev = (c == 0 && i == 0)
-                           || lessKey((i > 0 ? m_chunks[c][i - 1] : m_chunks[c - 1].back()).first, key);
+    const bool afterPrev =
+        (c == 0 && i == 0) || lessKey((i > 0 ? m_chunks[c][i - 1] : m_chunks[c - 1].back()).first, key);
     if (afterPrev) {
         if (atEnd || lessKey(key, m_chunks[c][i].first))
             return insertAt(c, i, key, q);
@@ -266,18 +269,19 @@ Lmap::iterator Lmap::erase(const_iterator first, const_iterator last)
 
 namespace {
 
-Lk stepKey(const Lk& base, std::int32_t n) {
+Lk stepKey(const Lk& base, std::int32_t n)
+{
     Lk k = base;
     k.coo[0] = n;
     return k;
 }
 
 template <class Map>
-auto lowUp(Map& map, Report& shell, std::int32_t a, std::int32_t b) {
+auto lowUp(Map& map, Report& shell, std::int32_t a, std::int32_t b)
+{
     auto lo = map.lower_bound(stepKey(Lk_min(), a));
     if (a > b) {
-        shell.msg("GetLowUpBound_2: a=" + std::to_string(a) + " > " + std::to_string(b) +
-                  "=b\nupbound set to lobound");
+        shell.msg("GetLowUpBound_2: a=" + std::to_string(a) + " > " + std::to_string(b) + "=b\nupbound set to lobound");
         return std::make_pair(lo, lo);
     }
     auto up = map.upper_bound(stepKey(Lk_max(), b));
@@ -286,35 +290,44 @@ auto lowUp(Map& map, Report& shell, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Report& shell, std::int32_t a, std::int32_t b) {
+std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Report& shell, std::int32_t a, std::int32_t b)
+{
     return lowUp(map, shell, a, b);
 }
 
 std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Report& shell, std::int32_t a,
-                                                                      std::int32_t b) {
+                                                                      std::int32_t b)
+{
     return lowUp(map, shell, a, b);
 }
 
-void erase_rows(Lmap& map, std::int32_t a, std::int32_t b) {
-    if (a > b) return;
+void erase_rows(Lmap& map, std::int32_t a, std::int32_t b)
+{
+    if (a > b)
+        return;
     auto lo = map.lower_bound(stepKey(Lk_min(), a));
     auto up = map.upper_bound(stepKey(Lk_max(), b));
     map.erase(lo, up);
 }
 
-bool nlast(const Lmap& map, std::int32_t& n) {
-    if (map.empty()) return false;
+bool nlast(const Lmap& map, std::int32_t& n)
+{
+    if (map.empty())
+        return false;
     n = map.rbegin()->first.coo[0];
     return true;
 }
 
-bool nlast_msg(const Lmap& map, Report& shell, std::int32_t& n) {
-    if (nlast(map, n)) return true;
+bool nlast_msg(const Lmap& map, Report& shell, std::int32_t& n)
+{
+    if (nlast(map, n))
+        return true;
     shell.msg(std::string(EmptyStoreText));
     return false;
 }
 
-bool nfirst(const Lmap& map, std::int32_t& n) {
+bool nfirst(const Lmap& map, std::int32_t& n)
+{
     if (map.empty()) {
         n = 0;
         return false;
@@ -323,9 +336,15 @@ bool nfirst(const Lmap& map, std::int32_t& n) {
     return true;
 }
 
-double used_bytes(const Lmap& map) { return double(map.size()) * sizeof_entry; }
+double used_bytes(const Lmap& map)
+{
+    return double(map.size()) * sizeof_entry;
+}
 
-double used_kb(const Lmap& map) { return used_bytes(map) * 0.001; }
+double used_kb(const Lmap& map)
+{
+    return used_bytes(map) * 0.001;
+}
 
 double big_value_bytes(const Lmap& map)
 {

@@ -53,8 +53,7 @@ public:
         template <bool C = Const, class = std::enable_if_t<C>>
         basic_iterator(const basic_iterator<false>& o)  // NOLINT: iterator to const_iterator
             : m_map(o.m_map), m_c(o.m_c), m_i(o.m_i)
-        {
-        }
+        {}
 
         reference operator*() const { return m_map->m_chunks[m_c][m_i]; }
         pointer operator->() const { return &m_map->m_chunks[m_c][m_i]; }
@@ -204,7 +203,8 @@ private:
 
 // [lo, up) = all points with a <= n <= b. a > b: message, empty range (up = lo).
 std::pair<Lmap::iterator, Lmap::iterator> GetLowUpBound_2(Lmap& map, Report& shell, std::int32_t a, std::int32_t b);
-std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Report& shell, std::int32_t a, std::int32_t b);
+std::pair<Lmap::const_iterator, Lmap::const_iterator> GetLowUpBound_2(const Lmap& map, Report& shell, std::int32_t a,
+                                                                      std::int32_t b);
 
 // Erase all points with a <= n <= b (nothing when a > b, no message).
 void erase_rows(Lmap& map, std::int32_t a, std::int32_t b);

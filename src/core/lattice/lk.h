@@ -41,9 +41,18 @@ inline Lk LkFilled(std::int32_t v)
 }
 
 // The three search keys.
-inline Lk Lk_max() { return LkFilled(std::numeric_limits<std::int32_t>::max()); }
-inline Lk Lk_min() { return LkFilled(std::numeric_limits<std::int32_t>::min()); }
-inline Lk Lk_zero() { return Lk{}; }
+inline Lk Lk_max()
+{
+    return LkFilled(std::numeric_limits<std::int32_t>::max());
+}
+inline Lk Lk_min()
+{
+    return LkFilled(std::numeric_limits<std::int32_t>::min());
+}
+inline Lk Lk_zero()
+{
+    return Lk{};
+}
 
 // Table order of the key coordinates used by every grid and file line:
 // l first, then n, k1..k30. sl_icoo(t) is the coordinate at table position t,

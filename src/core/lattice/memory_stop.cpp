@@ -36,8 +36,8 @@ std::string LatticeReport(const Lmap& map)
 
 std::string MemoryStopText(const Lmap& map)
 {
-    return LatticeReport(map)
-           + "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB";
+    return LatticeReport(map) +
+           "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB";
 }
 
 }  // namespace zem

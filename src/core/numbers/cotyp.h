@@ -13,7 +13,7 @@ namespace zem {
 class cotyp {
 public:
     constexpr cotyp() = default;
-    constexpr cotyp(std::int32_t i) : m_re(i) {}  // NOLINT: implicit by design
+    constexpr cotyp(std::int32_t i) : m_re(i) {}    // NOLINT: implicit by design
     constexpr cotyp(const ratyp& re) : m_re(re) {}  // NOLINT
     cotyp(std::int32_t re_nu, std::int32_t re_de, std::int32_t im_nu, std::int32_t im_de);
     constexpr cotyp(const ratyp& re, const ratyp& im) : m_re(re), m_im(im) {}
@@ -46,10 +46,10 @@ public:
         return m_re.m_u.fl == 0.0 && m_im.m_u.fl == 0.0;
     }
 
-    ratyp qq() const;        // |q|^2, exact while possible
+    ratyp qq() const;  // |q|^2, exact while possible
     double qre() const { return m_re.to_double(); }
     double qim() const { return m_im.to_double(); }
-    double qa() const;       // |q|
+    double qa() const;  // |q|
 
     std::string to_text() const;
     // to_text with the parts' file texts: what data files and exports write.
@@ -83,8 +83,7 @@ public:
     // exact (the value *this += p * q gives in the unbounded mode); false,
     // and nothing changed, when a part is floating.
     bool add_product_exact(const cotyp& p, const View& v);
-    static bool mul_small(ratyp::Frac a, ratyp::Frac b, ratyp::Frac c, ratyp::Frac d, ratyp::Frac& re,
-                          ratyp::Frac& im);
+    static bool mul_small(ratyp::Frac a, ratyp::Frac b, ratyp::Frac c, ratyp::Frac d, ratyp::Frac& re, ratyp::Frac& im);
     // *this += (re + im i) for Small parts on both sides; false, and
     // nothing changed, when a sum leaves the bounds or a part of *this is
     // not Small. zero tells whether the sum is zero.
@@ -105,7 +104,10 @@ public:
         return true;
     }
     // The quantity of two Small parts.
-    static cotyp from_small(ratyp::Frac re, ratyp::Frac im) { return cotyp(ratyp::from_small(re), ratyp::from_small(im)); }
+    static cotyp from_small(ratyp::Frac re, ratyp::Frac im)
+    {
+        return cotyp(ratyp::from_small(re), ratyp::from_small(im));
+    }
     // *this = cotyp::from_small(re, im), or cotyp(ratyp(re), ratyp(im)) of
     // doubles, without a temporary.
     void set_small(ratyp::Frac re, ratyp::Frac im)
@@ -211,8 +213,8 @@ inline bool cotyp::mul_small(ratyp::Frac a, ratyp::Frac b, ratyp::Frac c, ratyp:
     }
     // re = a c - b d, im = b c + a d.
     ratyp::Frac r, s;
-    return mulFrac(b, d, q) && mulFrac(a, c, p) && addFrac(p, q, true, re) && mulFrac(b, c, r) && mulFrac(a, d, s)
-           && addFrac(r, s, false, im);
+    return mulFrac(b, d, q) && mulFrac(a, c, p) && addFrac(p, q, true, re) && mulFrac(b, c, r) && mulFrac(a, d, s) &&
+           addFrac(r, s, false, im);
 }
 
 // *this * (c + d i).

@@ -28,9 +28,15 @@ public:
 namespace ratyp_detail {
 inline std::atomic<bool> g_unbounded{false};
 }
-inline bool unbounded_exact() { return ratyp_detail::g_unbounded.load(std::memory_order_relaxed); }
+inline bool unbounded_exact()
+{
+    return ratyp_detail::g_unbounded.load(std::memory_order_relaxed);
+}
 // Sets the flag only; converting held values is the caller's part.
-inline void set_unbounded_exact(bool on) { ratyp_detail::g_unbounded.store(on, std::memory_order_relaxed); }
+inline void set_unbounded_exact(bool on)
+{
+    ratyp_detail::g_unbounded.store(on, std::memory_order_relaxed);
+}
 // Called by a thread that did arithmetic of the unbounded mode just before
 // it ends: FLINT keeps a cache of integers for each thread, which is lost
 // (never freed) when the thread ends without giving it back.
@@ -73,7 +79,7 @@ public:
         if (m_form == Float && !std::is_constant_evaluated() && unbounded_exact())
             setBigInt(i, 1);
     }
-    ratyp(std::int32_t nu, std::int32_t de);               // normalises; de == 0 throws
+    ratyp(std::int32_t nu, std::int32_t de);  // normalises; de == 0 throws
     constexpr explicit ratyp(double x) : m_u(x), m_form(Float) {}
 
     constexpr ratyp(const ratyp& o) : m_u(o.m_u), m_form(o.m_form)
@@ -317,17 +323,26 @@ bool parse_double(std::string_view s, double& out);
 // the Algadd step and of the sums.
 namespace ratyp_detail {
 
-inline std::uint32_t mag(std::int64_t x) { return static_cast<std::uint32_t>(x < 0 ? -x : x); }
+inline std::uint32_t mag(std::int64_t x)
+{
+    return static_cast<std::uint32_t>(x < 0 ? -x : x);
+}
 
 // Binary gcd with the shortcuts that the lattices meet most: a unit, equal
 // values, powers of two. Same result as Euclid.
-inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
-    if (a == 1 || b == 1) return 1;
-    if (a == 0) return b;
-    if (b == 0 || a == b) return a;
+inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b)
+{
+    if (a == 1 || b == 1)
+        return 1;
+    if (a == 0)
+        return b;
+    if (b == 0 || a == b)
+        return a;
     // A power of two (the denominators of most walks): the common low bits.
-    if ((a & (a - 1)) == 0) return std::min(a, b & (0u - b));
-    if ((b & (b - 1)) == 0) return std::min(b, a & (0u - a));
+    if ((a & (a - 1)) == 0)
+        return std::min(a, b & (0u - b));
+    if ((b & (b - 1)) == 0)
+        return std::min(b, a & (0u - a));
     const int shift = __builtin_ctz(a | b);
     a >>= __builtin_ctz(a);
     do {
@@ -342,27 +357,38 @@ inline std::uint32_t ugcd(std::uint32_t a, std::uint32_t b) {
     return a << shift;
 }
 
-inline std::int64_t gcd(std::int64_t a, std::int64_t b) { return ugcd(mag(a), mag(b)); }
+inline std::int64_t gcd(std::int64_t a, std::int64_t b)
+{
+    return ugcd(mag(a), mag(b));
+}
 
 // x / g for a g >= 1 that divides x: a shift when g is a power of two (exact
 // division, so the shift is right for negative x too), which saves most of
 // the 64-bit divisions of the walks.
-inline std::int64_t divExact(std::int64_t x, std::int64_t g) {
-    if ((g & (g - 1)) == 0) return x >> __builtin_ctzll(static_cast<std::uint64_t>(g));
+inline std::int64_t divExact(std::int64_t x, std::int64_t g)
+{
+    if ((g & (g - 1)) == 0)
+        return x >> __builtin_ctzll(static_cast<std::uint64_t>(g));
     return x / g;
 }
 
-inline bool inBounds(std::int64_t v) { return v >= nu_min_int && v <= nu_max_int; }
+inline bool inBounds(std::int64_t v)
+{
+    return v >= nu_min_int && v <= nu_max_int;
+}
 
 // A denominator (positive) that is a power of two, 1 included.
-inline bool isPow2(std::int64_t x) { return (x & (x - 1)) == 0; }
+inline bool isPow2(std::int64_t x)
+{
+    return (x & (x - 1)) == 0;
+}
 
 // The bounded sum's overflow rule, which is not symmetric: a sum equal to
 // the largest int32 passes when a <= 0 (after a negated product).
-[[gnu::always_inline]] inline bool addOverflows(std::int64_t a, std::int64_t b) {
+[[gnu::always_inline]] inline bool addOverflows(std::int64_t a, std::int64_t b)
+{
     return (a >= 1 && b > 0 && a > nu_max_int - b) || (a <= 0 && b < 0 && a < nu_min_int - b);
 }
-
 
 // The bounded sum x +- y of two Small values into out; false when it leaves
 // the bounds (out unspecified). With g = gcd(b, d) for x = a/b, y = c/d:
@@ -467,13 +493,14 @@ inline bool isPow2(std::int64_t x) { return (x & (x - 1)) == 0; }
 // The overflow of a bounded sum: the double, or the big result.
 // Out of line: building its arguments in the hot steps costs more than the rare call.
 [[gnu::noinline, gnu::cold]] inline void ratyp::sumOverflowed(bool subtract, std::int64_t a, std::int64_t b,
-                                                             std::int64_t c, std::int64_t d)
+                                                              std::int64_t c, std::int64_t d)
 {
     const double sign = subtract ? -1.0 : 1.0;
     overflowed(subtract ? Op::Sub : Op::Add, a, b, c, d, double(a) / double(b) + sign * (double(c) / double(d)));
 }
 
-inline ratyp& ratyp::addSub(const ratyp& r, bool subtract) {
+inline ratyp& ratyp::addSub(const ratyp& r, bool subtract)
+{
     if (m_form == Float) {
         m_u.fl += (subtract ? -1.0 : 1.0) * r.to_double();
         return *this;
@@ -504,17 +531,21 @@ inline ratyp& ratyp::operator+=(const ratyp& r)
     // end there), which they turn into a double.
     if (r.m_form == Small && r.m_u.q.nu == 0 && (m_form == Big || m_u.q.nu <= nu_max_int || m_u.q.de == 1))
         return *this;
-    if (m_form == Small && m_u.q.nu == 0
-        && (r.m_form == Big || (r.m_form == Small && (r.m_u.q.nu <= nu_max_int || r.m_u.q.de == 1)))) {
+    if (m_form == Small && m_u.q.nu == 0 &&
+        (r.m_form == Big || (r.m_form == Small && (r.m_u.q.nu <= nu_max_int || r.m_u.q.de == 1)))) {
         *this = r;
         return *this;
     }
     return addSub(r, false);
 }
 
-inline ratyp& ratyp::operator-=(const ratyp& r) { return addSub(r, true); }
+inline ratyp& ratyp::operator-=(const ratyp& r)
+{
+    return addSub(r, true);
+}
 
-inline ratyp& ratyp::operator*=(const ratyp& r) {
+inline ratyp& ratyp::operator*=(const ratyp& r)
+{
     if (m_form == Float) {
         m_u.fl *= r.to_double();
         return *this;
@@ -528,7 +559,8 @@ inline ratyp& ratyp::operator*=(const ratyp& r) {
     return mulExact(r);
 }
 
-inline ratyp& ratyp::mulExact(const ratyp& r) {
+inline ratyp& ratyp::mulExact(const ratyp& r)
+{
     Frac q;
     if (ratyp_detail::mulFrac(m_u.q, r.m_u.q, q)) {
         m_u.q = q;

@@ -17,7 +17,10 @@
 
 namespace zem {
 
-void release_thread_big_caches() { flint_cleanup(); }
+void release_thread_big_caches()
+{
+    flint_cleanup();
+}
 
 // One block per value: the fmpq, the two integers its parts point to when
 // they are not inline, and their limbs. FLINT only ever reads it (results
@@ -137,7 +140,10 @@ struct Mag : Part {
 };
 
 // FLINT holds the integer inline (below 2^62): no limbs in the block.
-bool isInline(const Part& p) { return p.n == 0 || (p.n == 1 && p.d[0] <= mp_limb_t(COEFF_MAX)); }
+bool isInline(const Part& p)
+{
+    return p.n == 0 || (p.n == 1 && p.d[0] <= mp_limb_t(COEFF_MAX));
+}
 
 bool partInBounds(const Part& p, bool denominator)
 {
@@ -428,11 +434,20 @@ BigRat* ratyp::cloneBig(const BigRat* b)
     return c;
 }
 
-void ratyp::freeBig(BigRat* b) noexcept { std::free(b); }
+void ratyp::freeBig(BigRat* b) noexcept
+{
+    std::free(b);
+}
 
-double ratyp::bigToDouble(const BigRat* b) { return roundedQuotient(fmpq_numref(b->v), fmpq_denref(b->v)); }
+double ratyp::bigToDouble(const BigRat* b)
+{
+    return roundedQuotient(fmpq_numref(b->v), fmpq_denref(b->v));
+}
 
-std::size_t ratyp::bigBytes(const BigRat* b) { return BigRat::bytes(b->num._mp_alloc, b->den._mp_alloc); }
+std::size_t ratyp::bigBytes(const BigRat* b)
+{
+    return BigRat::bytes(b->num._mp_alloc, b->den._mp_alloc);
+}
 
 // Stores a canonical fraction (reduced, positive denominator): Small when
 // both parts fit the bounds, else Big, in the value's own block when its
@@ -605,8 +620,8 @@ int BigAccess::compare(const ratyp& x, const ratyp& y)
     fmpq_t tx, ty;
     fmpq_init(tx);
     fmpq_init(ty);
-    const int c = fmpq_cmp(fracOf(x, tx, x.is_big() ? x.m_u.big : nullptr),
-                           fracOf(y, ty, y.is_big() ? y.m_u.big : nullptr));
+    const int c =
+        fmpq_cmp(fracOf(x, tx, x.is_big() ? x.m_u.big : nullptr), fracOf(y, ty, y.is_big() ? y.m_u.big : nullptr));
     fmpq_clear(tx);
     fmpq_clear(ty);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -624,7 +639,10 @@ int BigAccess::compareInt(const ratyp& x, std::int64_t i)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-bool BigAccess::equalsInt(const ratyp& x, std::int64_t i) { return x.isrational() && compareInt(x, i) == 0; }
+bool BigAccess::equalsInt(const ratyp& x, std::int64_t i)
+{
+    return x.isrational() && compareInt(x, i) == 0;
+}
 
 std::string BigAccess::numText(const ratyp& x)
 {

@@ -9,9 +9,9 @@ namespace zem {
 
 class FloatErrorWatch {
 public:
-    FloatErrorWatch();             // clears the flags
-    void pauseForUi();             // remember what our arithmetic raised so far
-    void resumeAfterUi();          // forget what the interface raised
+    FloatErrorWatch();     // clears the flags
+    void pauseForUi();     // remember what our arithmetic raised so far
+    void resumeAfterUi();  // forget what the interface raised
     // Empty when nothing went wrong, else the error's message.
     std::string finish();
     bool overflow() const { return m_overflow; }

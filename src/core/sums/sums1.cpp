@@ -25,7 +25,6 @@ namespace {
 // fractions it builds are in lowest terms like ratyp's, so they turn back
 // into the same ratyp.
 
-
 // A ratyp's value in 16 bytes (two registers): exact nu/de with de > 0, or
 // floating fl with de == 0.
 struct Num {
@@ -333,8 +332,8 @@ void FinishSums1(Sums1Results& r)
     }
 }
 
-bool ComputeSums1(const Lmap& map, const RangeTable& table, long long every, ProgressDisplay& ui,
-                  Sums1Results& results, std::string& status)
+bool ComputeSums1(const Lmap& map, const RangeTable& table, long long every, ProgressDisplay& ui, Sums1Results& results,
+                  std::string& status)
 {
     results = Sums1Results{};
     if (map.empty()) {

@@ -9,9 +9,9 @@
 
 namespace zem {
 
-inline constexpr int Sums1Columns = 3;   // Range 1, Range 2, total
-inline constexpr int Sums1Kinds = 4;     // s, s/s1, s/s2, s/st
-inline constexpr int Sums1Values = 4;    // Sum q, Sum q / cnt, Sum |q|^2, Sum |q|^2/cnt
+inline constexpr int Sums1Columns = 3;  // Range 1, Range 2, total
+inline constexpr int Sums1Kinds = 4;    // s, s/s1, s/s2, s/st
+inline constexpr int Sums1Values = 4;   // Sum q, Sum q / cnt, Sum |q|^2, Sum |q|^2/cnt
 
 enum Sums1Column { ColRange1 = 0, ColRange2 = 1, ColTotal = 2 };
 enum Sums1Kind { KindS = 0, KindPerS1 = 1, KindPerS2 = 2, KindPerSt = 3 };

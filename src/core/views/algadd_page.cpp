@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/app/algadd_commands.h"
 #include "core/algadd/algadd_tables.h"
-#include "core/app/menu_hints.h"
+#include "core/app/algadd_commands.h"
 #include "core/app/dialogs.h"
+#include "core/app/menu_hints.h"
 #include "core/app/workbench.h"
 #include "core/views/entry_keys.h"
 
@@ -15,10 +15,16 @@ namespace zem {
 
 namespace {
 
-std::string str(long long v) { return std::to_string(v); }
+std::string str(long long v)
+{
+    return std::to_string(v);
+}
 
 // Row r >= 3 shows coo[sl_icoo(r - 3)].
-int cooOfRow(int row) { return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo); }
+int cooOfRow(int row)
+{
+    return sl_icoo(row - AlgaddPagePresenter::RowFirstCoo);
+}
 
 // Multiplies the weights of the current table; the message when a product
 // is not finite. False (nothing changed) then.
@@ -28,8 +34,8 @@ bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, 
     const int bad = wb.aat.aa_multiply_weights(wb.aat.aanr, lo, hi, c, which);
     if (bad < 0)
         return true;
-    wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(bad)
-                 + " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
+    wb.shell.msg(command + ": floating point overflow\nwhen multiplying p of entry " + std::to_string(bad) +
+                 " of Algadd " + std::to_string(wb.aat.aanr) + ":\nnothing changed");
     return false;
 }
 
@@ -227,8 +233,8 @@ std::string AlgaddPagePresenter::tableMenuCaption() const
         }
     }
     const int e = last + 1 - k;
-    return " Table " + str(m_wb.aat.aanr) + "   ( " + str(e) + " empty in 0.." + str(last) + " ,    "
-        + str(Algadd_TableCount - k) + " empty in 0.." + str(Algadd_TableCount - 1) + " ) ";
+    return " Table " + str(m_wb.aat.aanr) + "   ( " + str(e) + " empty in 0.." + str(last) + " ,    " +
+           str(Algadd_TableCount - k) + " empty in 0.." + str(Algadd_TableCount - 1) + " ) ";
 }
 
 std::string AlgaddPagePresenter::selectButtonCaption() const
@@ -249,8 +255,8 @@ void AlgaddPagePresenter::copyTable()
     AlgaddTables& aat = m_wb.aat;
     int i = aat.aanr;
     if (!inputBoundedInt(m_wb.shell, "Copy Algadd Table",
-                         "To copy current Algadd table " + str(aat.aanr)
-                             + "\nto Algadd table index i\nand then change Algadd table index to i",
+                         "To copy current Algadd table " + str(aat.aanr) +
+                             "\nto Algadd table index i\nand then change Algadd table index to i",
                          i, 0, Algadd_TableCount - 1))
         return;
     aat.aa_copy_table(i, aat.aanr);
@@ -262,9 +268,8 @@ void AlgaddPagePresenter::insertTable()
 {
     AlgaddTables& aat = m_wb.aat;
     const int last = Algadd_TableCount - 1;
-    if (aat.aa_used_entries(last) > 0
-        && !m_wb.shell.confirm("Insertion will cause deletion\nof last nonempty table " + str(last)
-                               + "\nDo you want to proceed?")) {
+    if (aat.aa_used_entries(last) > 0 && !m_wb.shell.confirm("Insertion will cause deletion\nof last nonempty table " +
+                                                             str(last) + "\nDo you want to proceed?")) {
         refresh();
         return;
     }
@@ -338,9 +343,9 @@ void AlgaddPagePresenter::insertEntry()
     AlgaddTables& aat = m_wb.aat;
     auto& tab = aat.tables[aat.aanr];
     const int last = Algadd_EntryCount - 1;
-    if (!(tab[last] == aat.default_entry)
-        && !m_wb.shell.confirm("Insertion will cause deletion\nof last nonempty entry " + str(last)
-                               + "\nDo you want to proceed?")) {
+    if (!(tab[last] == aat.default_entry) &&
+        !m_wb.shell.confirm("Insertion will cause deletion\nof last nonempty entry " + str(last) +
+                            "\nDo you want to proceed?")) {
         refresh();
         return;
     }
@@ -388,9 +393,8 @@ void AlgaddPagePresenter::multiplySelected()
     const auto sel = aat.imm_selected_p;
     cotyp c;
     if (!inputQuantity(m_wb.shell, "Multiply selected p",
-                       "All p of entries " + str(sel.min) + "..." + str(sel.max)
-                           + " are selected.\nTo multiply the selected p of Algadd " + str(aat.aanr)
-                           + "\n by a number c",
+                       "All p of entries " + str(sel.min) + "..." + str(sel.max) +
+                           " are selected.\nTo multiply the selected p of Algadd " + str(aat.aanr) + "\n by a number c",
                        c, ""))
         return;
     if (!multiplyWeights(m_wb, "Multiply selected p", sel.min, sel.max, c, AlgaddTables::Weights::All))
@@ -404,9 +408,8 @@ void AlgaddPagePresenter::setSelected()
     const auto sel = aat.imm_selected_p;
     cotyp c;
     if (!inputQuantity(m_wb.shell, "Set selected p",
-                       "All p of entries " + str(sel.min) + "..." + str(sel.max)
-                           + " are selected.\nTo set the selected p of Algadd " + str(aat.aanr)
-                           + "\n to a number c",
+                       "All p of entries " + str(sel.min) + "..." + str(sel.max) +
+                           " are selected.\nTo set the selected p of Algadd " + str(aat.aanr) + "\n to a number c",
                        c, ""))
         return;
     aat.aa_set_weights(aat.aanr, sel.min, sel.max, c);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/app/workbench.h"
 #include "core/config/mirrored_controls.h"
 #include "core/config/registry.h"
 #include "core/numbers/ratyp.h"
-#include "core/app/workbench.h"
 #include "core/views/entry_keys.h"
 
 namespace zem {
@@ -35,7 +35,10 @@ void setValueText(Grid& grid, int row, const std::string& text)
         grid.setEditorText(text);
 }
 
-bool isEnter(int c) { return c == '\r' || c == '\n'; }
+bool isEnter(int c)
+{
+    return c == '\r' || c == '\n';
+}
 
 }  // namespace
 

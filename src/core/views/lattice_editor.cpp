@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/app/init_commands.h"
-#include "core/lattice/row_ops.h"
 #include "core/app/refresh.h"
 #include "core/app/workbench.h"
+#include "core/lattice/row_ops.h"
 #include "core/views/entry_keys.h"
 
 namespace zem {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "core/lattice/lattice_map.h"
 #include "core/base/grid.h"
+#include "core/lattice/lattice_map.h"
 
 namespace zem {
 

@@ -16,12 +16,21 @@ public:
 
     int colCount() const override { return m_cols; }
     int rowCount() const override { return m_rows; }
-    void setSize(int cols, int rows) override { m_cols = cols; m_rows = rows; }
+    void setSize(int cols, int rows) override
+    {
+        m_cols = cols;
+        m_rows = rows;
+    }
     int fixedCols() const override { return m_fixedCols; }
     int fixedRows() const override { return m_fixedRows; }
-    void setFixed(int cols, int rows) override { m_fixedCols = cols; m_fixedRows = rows; }
+    void setFixed(int cols, int rows) override
+    {
+        m_fixedCols = cols;
+        m_fixedRows = rows;
+    }
 
-    std::string cell(int col, int row) const override {
+    std::string cell(int col, int row) const override
+    {
         auto it = m_cells.find({col, row});
         return it == m_cells.end() ? std::string() : it->second;
     }
@@ -29,11 +38,19 @@ public:
 
     int col() const override { return m_col; }
     int row() const override { return m_row; }
-    void setCurrent(int col, int row) override { m_col = col; m_row = row; }
+    void setCurrent(int col, int row) override
+    {
+        m_col = col;
+        m_row = row;
+    }
 
     int leftCol() const override { return m_left; }
     int topRow() const override { return m_top; }
-    void setLeftTop(int col, int row) override { m_left = col; m_top = row; }
+    void setLeftTop(int col, int row) override
+    {
+        m_left = col;
+        m_top = row;
+    }
 
     std::string editorText() const override { return m_editor; }
     void setEditorText(const std::string& text) override { m_editor = text; }

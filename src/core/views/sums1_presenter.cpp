@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/app/sums_commands.h"
-#include "core/app/menu_hints.h"
 #include "core/app/dialogs.h"
+#include "core/app/menu_hints.h"
 #include "core/app/refresh.h"
+#include "core/app/sums_commands.h"
 #include "core/app/workbench.h"
 #include "core/config/parameter_keywords.h"
 #include "core/lattice/range_table.h"
@@ -75,8 +75,7 @@ bool ParseRangeBound(const std::string& text, std::int32_t& v)
 
 Sums1Presenter::Sums1Presenter(Workbench& wb, Grid& slds1, Grid& slsums1, Sums1PageView& view)
     : m_wb(wb), m_slds1(slds1), m_slsums1(slsums1), m_view(view)
-{
-}
+{}
 
 RangeTable& Sums1Presenter::table()
 {
@@ -271,15 +270,9 @@ KeyResult Sums1Presenter::keyPress(char32_t key)
         UpdateMenuHints(m_wb);
         showTable();
         break;
-    case U'P':
-        stepCell(+1);
-        break;
-    case U'M':
-        stepCell(-1);
-        break;
-    default:
-        m_wb.ui().beep();
-        break;
+    case U'P': stepCell(+1); break;
+    case U'M': stepCell(-1); break;
+    default: m_wb.ui().beep(); break;
     }
     commit(true);
     showTable();

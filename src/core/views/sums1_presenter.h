@@ -25,10 +25,10 @@ inline constexpr const char* Slds1Hint = "Press right mouse button \nto activate
 class Sums1PageView {
 public:
     virtual ~Sums1PageView() = default;
-    virtual void setMenuVisible(bool visible) = 0;       // GroupBox_Modify_Range
-    virtual void setResultsVisible(bool visible) = 0;    // Slsums1
-    virtual void setMenuLabel(const std::string& text) = 0;  // Label_behind_Slsums1
-    virtual void setCloseVisible(bool visible) = 0;      // the menu's "Close" button
+    virtual void setMenuVisible(bool visible) = 0;               // GroupBox_Modify_Range
+    virtual void setResultsVisible(bool visible) = 0;            // Slsums1
+    virtual void setMenuLabel(const std::string& text) = 0;      // Label_behind_Slsums1
+    virtual void setCloseVisible(bool visible) = 0;              // the menu's "Close" button
     virtual void setChooseCaption(const std::string& text) = 0;  // Button_RangeChooseTableNum
     virtual void setTableHint(const std::string& text) = 0;
     virtual void setTableHintShown(bool shown) = 0;
@@ -61,7 +61,7 @@ public:
 
     // Slds1 events.
     KeyResult keyPress(char32_t key);
-    void selectCell();   // before the current cell moves
+    void selectCell();  // before the current cell moves
     void mouseMove(int x, int y);
     void dblClick() { sumUp(); }
     void rightMouseDown() { openModifyRangeMenu(); }

@@ -11,11 +11,10 @@ namespace zem {
 
 class Workbench;
 
-
 class Sums2PageView {
 public:
     virtual ~Sums2PageView() = default;
-    virtual void setGridVisible(bool visible) = 0;     // Slsums2
+    virtual void setGridVisible(bool visible) = 0;        // Slsums2
     virtual void setStatus(const std::string& text) = 0;  // Label_behind_Slsums2
     virtual void setStatusVisible(bool visible) = 0;
 };

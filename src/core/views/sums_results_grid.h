@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "core/base/grid.h"
 #include "core/numbers/cotyp.h"
 #include "core/sums/sums1_results.h"
 #include "core/sums/sums2.h"
-#include "core/base/grid.h"
 
 namespace zem {
 

@@ -194,8 +194,8 @@ void Graph2PageWidget::showLabels()
     m_x->setText(qs(L.x));
     m_y->setText(qs(L.y));
     m_sep->setText(qs(L.sep));
-    m_nyButton->setText(qs(L.ny_button.empty() ? "set ny:" + std::to_string(m_wb.cpar.kmi(kw::Graph2a_ny))
-                                               : L.ny_button));
+    m_nyButton->setText(
+        qs(L.ny_button.empty() ? "set ny:" + std::to_string(m_wb.cpar.kmi(kw::Graph2a_ny)) : L.ny_button));
     for (int k = 0; k < g2_legend_count; ++k) {
         const G2LegendLabel& ll = L.legend[k];
         QPalette pal = m_legend[k]->palette();

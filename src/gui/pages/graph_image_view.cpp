@@ -1,15 +1,15 @@
 #include "gui/pages/graph_image_view.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QPainter>
 
 #include <ostream>
@@ -137,8 +137,9 @@ void GraphImageView::contextMenuEvent(QContextMenuEvent* event)
             return;
         QString file = dialog.selectedFiles().constFirst();
         const QString filter = dialog.selectedNameFilter();
-        const QString ext = filter == svg ? QStringLiteral(".svg") : filter == pdf ? QStringLiteral(".pdf")
-                                                                                   : QStringLiteral(".png");
+        const QString ext = filter == svg   ? QStringLiteral(".svg")
+                            : filter == pdf ? QStringLiteral(".pdf")
+                                            : QStringLiteral(".png");
         render::ImageFormat f;
         if (!render::imageFormatFromName(file.toStdString(), f))
             file += ext;

@@ -27,8 +27,8 @@ public:
     void drawn();
     // Draws the page's graph again on a picture of the given size and
     // gives what the page shows around it; false when nothing is drawn.
-    using ExportSource = std::function<bool(render::PictureCanvas& picture, int width, int height,
-                                            GraphAnnotation& annotation)>;
+    using ExportSource =
+        std::function<bool(render::PictureCanvas& picture, int width, int height, GraphAnnotation& annotation)>;
     void setExportSource(ExportSource source) { m_source = std::move(source); }
     // Saves the picture in the format its name ends in (.png, .svg, .pdf):
     // a plain PNG exactly as drawn, SVG and PDF with real lines and text;

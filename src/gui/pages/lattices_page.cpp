@@ -71,8 +71,9 @@ QColor invertedCellBackground(const QPalette& normal)
     const QColor base = normal.color(QPalette::Active, QPalette::Base);
     const QColor tint = normal.color(QPalette::Active, QPalette::Highlight);
     const qreal w = 0.35;
-    QColor mixed = QColor::fromRgbF(base.redF() * (1 - w) + tint.redF() * w, base.greenF() * (1 - w) + tint.greenF() * w,
-                                    base.blueF() * (1 - w) + tint.blueF() * w);
+    QColor mixed =
+        QColor::fromRgbF(base.redF() * (1 - w) + tint.redF() * w, base.greenF() * (1 - w) + tint.greenF() * w,
+                         base.blueF() * (1 - w) + tint.blueF() * w);
     // A style whose highlight lies close to its base: shade the base instead.
     if (colourDistance(mixed, base) < 60)
         mixed = base.lightness() > 127 ? base.darker(135) : base.lighter(180);

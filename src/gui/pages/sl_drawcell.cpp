@@ -7,8 +7,8 @@
 
 namespace zem::gui {
 
-void SlDrawcell(QPainter* painter, const GridWidget* grid, const QStyleOptionViewItem& option,
-                const QModelIndex& index, bool highlight)
+void SlDrawcell(QPainter* painter, const GridWidget* grid, const QStyleOptionViewItem& option, const QModelIndex& index,
+                bool highlight)
 {
     if (!grid)
         throw w_exception("StringGrid == NULL in SlDrawcell");
@@ -57,8 +57,7 @@ void SlDrawcell(QPainter* painter, const GridWidget* grid, const QStyleOptionVie
 
 SlDrawcellDelegate::SlDrawcellDelegate(GridWidget* grid, bool highlight)
     : QStyledItemDelegate(grid), m_grid(grid), m_highlight(highlight)
-{
-}
+{}
 
 void SlDrawcellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -11,8 +11,8 @@ class GridWidget;
 
 // Paints one body cell of `grid`; highlight: selected cells get the
 // highlight colours. A null grid throws "StringGrid == NULL in SlDrawcell".
-void SlDrawcell(QPainter* painter, const GridWidget* grid, const QStyleOptionViewItem& option,
-                const QModelIndex& index, bool highlight);
+void SlDrawcell(QPainter* painter, const GridWidget* grid, const QStyleOptionViewItem& option, const QModelIndex& index,
+                bool highlight);
 
 // Installs SlDrawcell as the painter of a grid.
 class SlDrawcellDelegate : public QStyledItemDelegate {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/algadd/algadd_tables.h"
-#include "core/lattice/lattice_map.h"
 #include "core/app/workbench.h"
+#include "core/lattice/lattice_map.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {
@@ -43,7 +43,10 @@ inline void set_table(AlgaddTables& aat, int t, std::initializer_list<AlgaddEntr
         aat.tables[t][i++] = e;
 }
 
-inline cotyp frac(std::int32_t nu, std::int32_t de) { return cotyp(ratyp(nu, de)); }
+inline cotyp frac(std::int32_t nu, std::int32_t de)
+{
+    return cotyp(ratyp(nu, de));
+}
 
 struct World {
     ScriptedUi ui;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "algadd_fixture.h"
-#include "core/app/algadd_run.h"
 #include "core/algadd/barriers.h"
+#include "core/app/algadd_run.h"
 
 namespace zem {
 namespace {

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "baseline/baseline_engine.h"
-#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/algadd_tables.h"
 #include "core/algadd/barriers.h"
 #include "core/algadd/engine_runtime.h"
-#include "core/app/memory_control.h"
 #include "core/algadd/step_engine.h"
-#include "core/lattice/lattice_map.h"
+#include "core/app/algadd_run.h"
+#include "core/app/memory_control.h"
 #include "core/app/workbench.h"
 #include "core/base/cpu_count.h"
+#include "core/lattice/lattice_map.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -158,7 +158,9 @@ TEST(StepEngine, MatchesOneSourceAtATime)
                     Lmap got;
                     algadd_step(store, aat, 3, count, n, got, threads);
                     ASSERT_EQ(dump(got), dump(want)) << "seed " << seed << " n " << n << " threads " << threads
-                                                     << (keys == Keys::Wrap ? " wrap" : keys == Keys::Wide ? " wide" : "");
+                                                     << (keys == Keys::Wrap   ? " wrap"
+                                                         : keys == Keys::Wide ? " wide"
+                                                                              : "");
                 }
             }
         }
@@ -416,8 +418,8 @@ struct RunCase {
 
 TEST(StepEngine, RunEqualsReferenceRunInEveryMode)
 {
-    const RunCase cases[] = {{0, false, 150}, {0, true, 150}, {1, false, 150}, {2, true, 150},
-                             {3, false, 1500}, {3, true, 1500}};
+    const RunCase cases[] = {{0, false, 150}, {0, true, 150},   {1, false, 150},
+                             {2, true, 150},  {3, false, 1500}, {3, true, 1500}};
     for (const RunCase& c : cases) {
         for (unsigned seed = 1; seed <= 25; ++seed) {
             test::ScriptedUi ui1, ui2;

@@ -29,7 +29,10 @@ struct Move {
 };
 
 std::int64_t g_t = 0;
-std::int64_t clock_stub() { return ++g_t; }
+std::int64_t clock_stub()
+{
+    return ++g_t;
+}
 
 // Pull form, independent of the engine's push: dest (k1, k2, l) collects
 // from (k1 - dk1, k2 - dk2, src) for every move with ldest = l.
@@ -84,8 +87,7 @@ TEST(StepReference, TwentyStepsOfRandomTablesEqualTheDirectSums)
             m.a = kind == 0 ? 1 : kind == 1 ? -1 : 0;
             m.b = kind == 2 ? 1 : kind == 3 ? -1 : 0;
             moves.push_back(m);
-            w.wb.aat.tables[0][i] =
-                test::move(cotyp(ratyp(m.a, 2), ratyp(m.b, 2)), m.dk1, m.dk2, m.src, m.ldest);
+            w.wb.aat.tables[0][i] = test::move(cotyp(ratyp(m.a, 2), ratyp(m.b, 2)), m.dk1, m.dk2, m.src, m.ldest);
         }
         Row row;
         for (int i = 0; i < 4; ++i) {

@@ -185,8 +185,8 @@ TEST(AlgaddTables, TableMenuOperationsMatchTheListModel)
     // "empty" keeps; both zeros, floating and exact, occur.
     auto randomEntry = [&] {
         AlgaddEntry e = make_default_entry();
-        static const cotyp weights[] = {cotyp(0), cotyp(ratyp(0.0)), cotyp(1), cotyp(-1, 2, 0, 1),
-                                        cotyp(ratyp(0.25)), cotyp(ratyp(0), ratyp(1))};
+        static const cotyp weights[] = {cotyp(0),           cotyp(ratyp(0.0)),  cotyp(1),
+                                        cotyp(-1, 2, 0, 1), cotyp(ratyp(0.25)), cotyp(ratyp(0), ratyp(1))};
         e.p = weights[pick(0, 5)];
         if (pick(0, 1))
             e.ldest = pick(-2, 2);
@@ -259,8 +259,8 @@ TEST(AlgaddTables, RenumberingAfterRemovingClosesTheGaps)
     AlgaddTables aat;
     aat.tables[1][0].p = cotyp(1);
     aat.tables[4][0].p = cotyp(4);
-    aat.tables[4][3].ldest = 2;  // zero weight: dropped only when compacting
-    aat.tables[9][0].coo[2] = 1; // nothing but a zero weight
+    aat.tables[4][3].ldest = 2;   // zero weight: dropped only when compacting
+    aat.tables[9][0].coo[2] = 1;  // nothing but a zero weight
     aat.tables[15][255].p = cotyp(15);
     aat.aa_remove_table(1);
     EXPECT_EQ(aat.aa_used_entries(1), 0);
@@ -308,20 +308,49 @@ TEST(AlgaddTables, MultiplyingWeights)
         std::vector<cotyp> after;  // and whether the real part is exact or floating
     };
     const std::vector<Case> cases = {
-        {"exact stays exact", {cotyp(1, 3, 0, 1), cotyp(-2)}, 0, 255, cotyp(3, 2, 0, 1), W::All, -1,
+        {"exact stays exact",
+         {cotyp(1, 3, 0, 1), cotyp(-2)},
+         0,
+         255,
+         cotyp(3, 2, 0, 1),
+         W::All,
+         -1,
          {cotyp(1, 2, 0, 1), cotyp(-3)}},
         {"floating times exact is floating", {cotyp(ratyp(0.5))}, 0, 255, cotyp(2), W::All, -1, {cotyp(ratyp(1.0))}},
         {"exact times floating is floating", {cotyp(3)}, 0, 255, cotyp(ratyp(0.5)), W::All, -1, {cotyp(ratyp(1.5))}},
-        {"|p| = 1 kept", {cotyp(1), cotyp(-1), i, cotyp(1, 2, 0, 1), cotyp(ratyp(1.0))}, 0, 255, cotyp(2),
-         W::NotUnit, -1, {cotyp(1), cotyp(-1), i, cotyp(1), cotyp(ratyp(1.0))}},
-        {"only the range", {cotyp(1), cotyp(2), cotyp(3)}, 1, 1, cotyp(10), W::All, -1,
+        {"|p| = 1 kept",
+         {cotyp(1), cotyp(-1), i, cotyp(1, 2, 0, 1), cotyp(ratyp(1.0))},
+         0,
+         255,
+         cotyp(2),
+         W::NotUnit,
+         -1,
+         {cotyp(1), cotyp(-1), i, cotyp(1), cotyp(ratyp(1.0))}},
+        {"only the range",
+         {cotyp(1), cotyp(2), cotyp(3)},
+         1,
+         1,
+         cotyp(10),
+         W::All,
+         -1,
          {cotyp(1), cotyp(20), cotyp(3)}},
-        {"a range beyond the table is clamped", {cotyp(1), cotyp(2)}, -5, 300, cotyp(-1), W::All, -1,
+        {"a range beyond the table is clamped",
+         {cotyp(1), cotyp(2)},
+         -5,
+         300,
+         cotyp(-1),
+         W::All,
+         -1,
          {cotyp(-1), cotyp(-2)}},
         {"a range outside the table holds nothing", {cotyp(1)}, 300, 400, cotyp(5), W::All, -1, {cotyp(1)}},
-        {"overflow changes nothing", {cotyp(1), big, big}, 0, 255, cotyp(ratyp(1e10)), W::All, 1,
-         {cotyp(1), big, big}},
-        {"overflow outside the range does not count", {cotyp(1), big}, 0, 0, cotyp(ratyp(1e10)), W::All, -1,
+        {"overflow changes nothing", {cotyp(1), big, big}, 0, 255, cotyp(ratyp(1e10)), W::All, 1, {cotyp(1), big, big}},
+        {"overflow outside the range does not count",
+         {cotyp(1), big},
+         0,
+         0,
+         cotyp(ratyp(1e10)),
+         W::All,
+         -1,
          {cotyp(ratyp(1e10)), big}},
     };
     for (const Case& c : cases) {

@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "algadd_fixture.h"
-#include "core/app/algadd_run.h"
-#include "core/app/memory_control.h"
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/step_engine.h"
+#include "core/app/algadd_run.h"
 #include "core/app/exact_mode.h"
+#include "core/app/memory_control.h"
 #include "support/gauss_ref.h"
 #include "support/random_store.h"
 
 namespace zem {
 namespace {
 
-using test::exactOf;
 using test::ExactModeScope;
+using test::exactOf;
 using test::frac;
 using test::Gauss;
 using test::key;
@@ -60,8 +60,7 @@ TEST(UnboundedRun, SymmetricWalkOf1000StepsIsBinomialExactly)
     EXPECT_EQ(w.map().get_point(key(1000, 1)), cotyp_zero);
     // Far past the 32-bit limit: the middle value has a 1000-bit denominator.
     EXPECT_TRUE(w.map().get_point(key(1000, 0)).re().is_big());
-    EXPECT_EQ(w.map().get_point(key(1000, 1000)).re().to_text(),
-              "1/" + mpz_class(mpz_class(1) << 1000).get_str());
+    EXPECT_EQ(w.map().get_point(key(1000, 1000)).re().to_text(), "1/" + mpz_class(mpz_class(1) << 1000).get_str());
 }
 
 // Points and tables of small random Gaussian rationals; steps of +1 only.
@@ -96,9 +95,15 @@ struct Walk {
 using RefKey = std::vector<std::int32_t>;
 using RefMap = std::map<RefKey, Gauss>;
 
-RefKey refKey(const Lk& k) { return RefKey(k.coo.begin(), k.coo.end()); }
+RefKey refKey(const Lk& k)
+{
+    return RefKey(k.coo.begin(), k.coo.end());
+}
 
-Gauss gaussOf(const cotyp& q) { return {exactOf(q.re()), exactOf(q.im())}; }
+Gauss gaussOf(const cotyp& q)
+{
+    return {exactOf(q.re()), exactOf(q.im())};
+}
 
 void refStep(RefMap& store, const AlgaddTables& aat, std::int32_t n)
 {
@@ -129,8 +134,15 @@ std::string dump(const Lmap& map)
     for (const auto& [k, q] : map) {
         for (int c : k.coo)
             out << c << ',';
-        out << ' ' << (q.re().is_big() ? 'B' : q.re().is_small() ? 'S' : 'F') << q.re().to_text() << ' '
-            << (q.im().is_big() ? 'B' : q.im().is_small() ? 'S' : 'F') << q.im().to_text() << '\n';
+        out << ' '
+            << (q.re().is_big()     ? 'B'
+                : q.re().is_small() ? 'S'
+                                    : 'F')
+            << q.re().to_text() << ' '
+            << (q.im().is_big()     ? 'B'
+                : q.im().is_small() ? 'S'
+                                    : 'F')
+            << q.im().to_text() << '\n';
     }
     return out.str();
 }
@@ -280,7 +292,8 @@ TEST(UnboundedRun, SwitchingTo32BitTurnsBigValuesIntoDoubles)
     std::map<RefKey, cotyp> before;
     for (const auto& [k, q] : w.map())
         before[refKey(k)] = q;
-    const std::size_t bigPoints = std::count_if(before.begin(), before.end(), [](auto& p) { return p.second.is_big(); });
+    const std::size_t bigPoints =
+        std::count_if(before.begin(), before.end(), [](auto& p) { return p.second.is_big(); });
     ASSERT_GT(bigPoints, 10u);
 
     const std::size_t converted = SetExactMode(w.wb, ExactMode::Bits32);

@@ -1,13 +1,13 @@
 // The kept worker threads of the Algadd step.
 
 #include <gmpxx.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cfenv>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>

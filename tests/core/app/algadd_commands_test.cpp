@@ -38,9 +38,10 @@ TEST_F(AlgMenu, CaptionsAndEnablingWhenTheMenuOpens)
     EXPECT_EQ(cap[MenuItem::ChangeAlgaddNr], "Change aanr=5");
     EXPECT_EQ(cap[MenuItem::DelAfterFirstAndDoAlgadd], "<Lattices empty>");
     EXPECT_EQ(cap[MenuItem::DelAndDoAlgaddSteps], "Del n>0, then 3 AA");
-    for (MenuItem item : {MenuItem::StartAlgadd0, MenuItem::StartAlgadd1, MenuItem::StartAlgadd2, MenuItem::StartAlgadd,
-                          MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd, MenuItem::StartDeletingAlgadd,
-                          MenuItem::StartAlgaddDelOutsideSums1, MenuItem::AATrackingMode})
+    for (MenuItem item :
+         {MenuItem::StartAlgadd0, MenuItem::StartAlgadd1, MenuItem::StartAlgadd2, MenuItem::StartAlgadd,
+          MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd, MenuItem::StartDeletingAlgadd,
+          MenuItem::StartAlgaddDelOutsideSums1, MenuItem::AATrackingMode})
         EXPECT_FALSE(on.at(item)) << int(item);
 
     map().set_point(key(-2, 0), cotyp(1));
@@ -50,8 +51,9 @@ TEST_F(AlgMenu, CaptionsAndEnablingWhenTheMenuOpens)
     EXPECT_FALSE(on[MenuItem::StartAlgadd0]);
     EXPECT_TRUE(on[MenuItem::StartAlgadd1]);
     EXPECT_FALSE(on[MenuItem::StartAlgadd2]);
-    for (MenuItem item : {MenuItem::StartAlgadd, MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd,
-                          MenuItem::StartDeletingAlgadd, MenuItem::StartAlgaddDelOutsideSums1, MenuItem::AATrackingMode})
+    for (MenuItem item :
+         {MenuItem::StartAlgadd, MenuItem::DelAndDoAlgaddSteps, MenuItem::DelAfterFirstAndDoAlgadd,
+          MenuItem::StartDeletingAlgadd, MenuItem::StartAlgaddDelOutsideSums1, MenuItem::AATrackingMode})
         EXPECT_TRUE(on[item]) << int(item);
 
     w.wb.aat.aanr = 2;
@@ -72,8 +74,9 @@ TEST_F(AlgMenu, StartCommandsUseTheirTablesAndModes)
         {StartAlgadd1Click, 1, "\nFor i"},
         {StartAlgadd2Click, 2, "\nFor i"},
         {StartAlgaddClick, 7, "\nFor i"},
-        {StartdeletingAlgaddClick, 7, "DelAllButLast: to save maximal memory, after every step\nall lattice points except "
-                                      "those with n=nlast\n(history) will be deleted\n\nFor i"},
+        {StartdeletingAlgaddClick, 7,
+         "DelAllButLast: to save maximal memory, after every step\nall lattice points except "
+         "those with n=nlast\n(history) will be deleted\n\nFor i"},
         {StartAlgaddDelOutsideSums1Click, 7, "To save memory, after every step\n"},
         {AATrackingModeClick, 7, "To save memory, after every step\n"},
     };

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/algadd/algadd_fixture.h"
-#include "core/app/algadd_run.h"
 #include "core/algadd/algadd_step.h"
+#include "core/app/algadd_run.h"
 #include "core/app/memory_control.h"
 
 namespace zem {
@@ -31,10 +31,7 @@ protected:
     Lmap& map() { return w.map(); }
     void run(int steps, int t = 0, int mode = AlgaddPlain) { DoAlgadd(w.wb, t, mode, "", steps, fake_clock); }
     // The walk of the worked example: +-1 along k1 with weight 1/2 each.
-    void halfWalk(int t = 0)
-    {
-        test::set_table(w.wb.aat, t, {move(frac(1, 2), 1), move(frac(1, 2), -1)});
-    }
+    void halfWalk(int t = 0) { test::set_table(w.wb.aat, t, {move(frac(1, 2), 1), move(frac(1, 2), -1)}); }
 };
 
 TEST_F(Run, WorkedExampleAddsMeetingContributionsExactly)
@@ -113,8 +110,7 @@ TEST_F(Run, FloatingSumsFollowSourceKeyOrderThenEntryOrder)
     // k1 0 (entries 0 and 1), then -1E16 from the source at k1 2 (entry 2).
     // (1E16 + 1) - 1E16 is 0 in doubles, so the point must be absent; any
     // other order of the sources leaves 1.
-    test::set_table(w.wb.aat, 0,
-                    {move(cotyp(ratyp(1e16)), 1), move(cotyp(1), 1), move(cotyp(ratyp(-1e16)), -1)});
+    test::set_table(w.wb.aat, 0, {move(cotyp(ratyp(1e16)), 1), move(cotyp(1), 1), move(cotyp(ratyp(-1e16)), -1)});
     map().set_point(key(0, 0), cotyp(1));
     map().set_point(key(0, 2), cotyp(1));
     Lmap out;
@@ -213,9 +209,9 @@ TEST_F(Run, FloatingZeroSourceFailsTheStepAndErasesIt)
     map().access(key(2, 0)) = cotyp(ratyp(0.0));
     w.ui.messages.clear();
     run(3);
-    EXPECT_EQ(w.ui.messageTexts(), std::vector<std::string>{
-                                       std::string("AddLpairToLmap_1: add of zero quantity,\nprobably underflow")
-                                       + "\n\nLast n=3" + Erased});
+    EXPECT_EQ(w.ui.messageTexts(),
+              std::vector<std::string>{std::string("AddLpairToLmap_1: add of zero quantity,\nprobably underflow") +
+                                       "\n\nLast n=3" + Erased});
     EXPECT_EQ(w.wb.aat.aa_last_steps, 0);
     EXPECT_EQ(w.wb.aat.aa_last_seconds, 7);
     std::int32_t n = 0;
@@ -231,9 +227,9 @@ TEST_F(Run, FailureInALaterStepKeepsTheCompletedOnes)
     test::set_table(w.wb.aat, 0, {move(cotyp(ratyp(1e100)), 1)});
     map().set_point(key(0, 0), cotyp(1));
     run(10);
-    EXPECT_EQ(w.ui.messageTexts(), std::vector<std::string>{
-                                       std::string("Break because of floating point overflow in Algadd\n")
-                                       + "\n\nLast n=4" + Erased});
+    EXPECT_EQ(w.ui.messageTexts(),
+              std::vector<std::string>{std::string("Break because of floating point overflow in Algadd\n") +
+                                       "\n\nLast n=4" + Erased});
     EXPECT_EQ(w.wb.aat.aa_last_steps, 3);
     EXPECT_EQ(map().size(), 4u);
     for (const auto& [k, q] : map())

@@ -25,10 +25,7 @@ protected:
         fs::create_directories(m_dir / "Data");
         fs::current_path(m_dir);
     }
-    void TearDown() override
-    {
-        fs::current_path(m_old);
-    }
+    void TearDown() override { fs::current_path(m_old); }
 
     struct Calls {
         std::vector<std::string> files;
@@ -121,12 +118,8 @@ TEST_F(StartDir, PlainNameStaysInTheCurrentFolder)
 TEST(StartPath, Split)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"a.aa1", "", "a.aa1"},
-        {"dir/a.aa1", "dir", "a.aa1"},
-        {"C:\\Data\\Test.AA1", "C:\\Data", "Test.AA1"},
-        {"x/y\\z.aa1", "x/y", "z.aa1"},
-        {"/a.aa1", "/", "a.aa1"},
-        {"dir/", "dir", ""},
+        {"a.aa1", "", "a.aa1"},         {"dir/a.aa1", "dir", "a.aa1"}, {"C:\\Data\\Test.AA1", "C:\\Data", "Test.AA1"},
+        {"x/y\\z.aa1", "x/y", "z.aa1"}, {"/a.aa1", "/", "a.aa1"},      {"dir/", "dir", ""},
     };
     for (const auto& [arg, folder, name] : cases) {
         PathParts p = SplitStartPath(arg);

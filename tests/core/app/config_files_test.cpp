@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/app/app_commands.h"
 #include "core/app/config_files.h"
-#include "core/app/menu_hints.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/file_commands.h"
+#include "core/app/menu_hints.h"
+#include "core/app/workbench.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
-#include "core/app/file_commands.h"
-#include "core/app/app_commands.h"
-#include "core/app/workbench.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {
@@ -45,10 +45,7 @@ protected:
         data.store.map.set_point(k, cotyp(4));
         ASSERT_TRUE(SaveDataFile(data, "data.aa1", true));
     }
-    std::pair<int, int> values() const
-    {
-        return {wb.cpar.kmi("Graph2_color_mode"), wb.cpar.kmi("Sums_lt_precision")};
-    }
+    std::pair<int, int> values() const { return {wb.cpar.kmi("Graph2_color_mode"), wb.cpar.kmi("Sums_lt_precision")}; }
 };
 
 TEST_F(ConfigFiles, WithoutUniformFile)
@@ -221,7 +218,8 @@ TEST_F(ConfigFiles, ResetCfg)
     // Before any data file was read every parameter of the file applies.
     ui.answers = {MsgAnswer::Yes};
     ResetConfigClick(wb);
-    EXPECT_EQ(ui.lastMessage(), "Do you want to set all program parameters\nto default values contained in zemcfg.aa1?");
+    EXPECT_EQ(ui.lastMessage(),
+              "Do you want to set all program parameters\nto default values contained in zemcfg.aa1?");
     EXPECT_EQ(values(), std::make_pair(3, 9));
     // After a data file only the uniform ones.
     wb.fileName = "data.aa1";

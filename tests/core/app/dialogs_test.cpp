@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/base/defaults.h"
 #include "core/app/dialogs.h"
+#include "core/base/defaults.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -155,8 +155,9 @@ TEST(Dialogs, WarnLevelDialog)
     const std::string prompt = ui.shownInputs[0].prompt;
     EXPECT_EQ(prompt, warnLevelHelpText() + "\nenter integer i  [0<=i<=4]");
     EXPECT_EQ(prompt.rfind("Here you can change the warnlevel:\n  0: Only errors and essential warnings\n  1", 0), 0u);
-    EXPECT_NE(prompt.find("are displayed.\n\nTo change the warnlevel wl to a new integer i\nenter integer i  [0<=i<=4]"),
-              std::string::npos);
+    EXPECT_NE(
+        prompt.find("are displayed.\n\nTo change the warnlevel wl to a new integer i\nenter integer i  [0<=i<=4]"),
+        std::string::npos);
 
     // at level 0 a suppressed message is silent
     ui.beeps = 0;
@@ -241,8 +242,10 @@ namespace {
 
 TEST(Dialogs, BadIntegerEntriesAreRefused)
 {
-    const std::string bad[] = {"", " ", "+", "-", "--1", "+-1", " 1", "1 ", "1 2", "0x10", "1e3", "1.0",
-                               "2147483648", "-2147483649", std::string(5000, '7'), "\xc3\xa4", "1\n"};
+    const std::string bad[] = {"",         " ",   "+",          "-",           "--1",
+                               "+-1",      " 1",  "1 ",         "1 2",         "0x10",
+                               "1e3",      "1.0", "2147483648", "-2147483649", std::string(5000, '7'),
+                               "\xc3\xa4", "1\n"};
     for (const auto& entry : bad) {
         test::ScriptedUi ui;
         Shell shell(ui);

@@ -4,10 +4,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/datafile/data_file_reader.h"
-#include "core/datafile/data_file_writer.h"
 #include "core/app/config_files.h"
 #include "core/app/file_commands.h"
+#include "core/datafile/data_file_reader.h"
+#include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
 
 namespace zem::test {

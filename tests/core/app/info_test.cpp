@@ -29,12 +29,9 @@ struct DateCase {
 TEST(BuildDate, DecodesCompilerDateText)
 {
     const DateCase cases[] = {
-        {"Jun  5 2005", 2005, 6, 5, false},
-        {"Dec 18 2026", 2026, 12, 18, false},
-        {"Jan  1 1999", 1999, 1, 1, false},
-        {"Nix  3 2001", 2001, 999, 3, true},  // index 0 of the table is no month
-        {"jun 10 2010", 2010, 999, 10, true},
-        {"", 0, 999, 0, true},
+        {"Jun  5 2005", 2005, 6, 5, false},   {"Dec 18 2026", 2026, 12, 18, false},
+        {"Jan  1 1999", 1999, 1, 1, false},   {"Nix  3 2001", 2001, 999, 3, true},  // index 0 of the table is no month
+        {"jun 10 2010", 2010, 999, 10, true}, {"", 0, 999, 0, true},
     };
     for (const auto& c : cases) {
         test::ScriptedUi ui;
@@ -97,7 +94,8 @@ TEST(State, TimingParagraphOnlyAfterARun)
 {
     Lmap map;
     AlgaddTables aat;
-    const std::string tail = "\n\nPress <All> to check all available memory\nelse <OK>\n\nQuantities: 0 exact, 0 floating";
+    const std::string tail =
+        "\n\nPress <All> to check all available memory\nelse <OK>\n\nQuantities: 0 exact, 0 floating";
     EXPECT_EQ(StateText(map, aat), LatticeReport(map) + tail);
 
     aat.aa_last_steps = 10;
@@ -125,9 +123,12 @@ TEST(State, LastLineCountsExactAndFloatingQuantities)
     };
     // Floating as soon as one part is a double, whatever its value.
     const Point points[] = {
-        {0, cotyp(1, 3, 0, 1)},                     {0, cotyp(-2147483647)},
-        {1, cotyp(ratyp(4635.0))},                  {1, cotyp(ratyp(1, 2), ratyp(-0.5))},
-        {2, cotyp(ratyp(2147483646, 3), ratyp(7))}, {2, cotyp(ratyp(1), ratyp(0.0))},
+        {0, cotyp(1, 3, 0, 1)},
+        {0, cotyp(-2147483647)},
+        {1, cotyp(ratyp(4635.0))},
+        {1, cotyp(ratyp(1, 2), ratyp(-0.5))},
+        {2, cotyp(ratyp(2147483646, 3), ratyp(7))},
+        {2, cotyp(ratyp(1), ratyp(0.0))},
     };
     int k1 = 0;
     for (const Point& p : points) {
@@ -153,9 +154,8 @@ TEST(State, DurationText)
 
 TEST(State, MeminfoGivesAvailablePlusFreeSwap)
 {
-    std::istringstream full(
-        "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    8000000 kB\n"
-        "SwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n");
+    std::istringstream full("MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    8000000 kB\n"
+                            "SwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n");
     EXPECT_DOUBLE_EQ(MegabytesFromMeminfo(full), (8000000.0 + 1500000.0) * 1024 / 1e6);
     std::istringstream old("MemFree:  1000 kB\nSwapFree: 0 kB\n");
     EXPECT_DOUBLE_EQ(MegabytesFromMeminfo(old), 1000.0 * 1024 / 1e6);

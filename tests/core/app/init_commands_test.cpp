@@ -126,10 +126,9 @@ TEST(InitCommands, ViewDimensionChoiceSwapsWhenTaken)
         int xdim, ydim;
     };
     const Case cases[] = {
-        {true, 1, 1, 0},   // already x: nothing
-        {true, 0, 0, 1},   // the y dimension: swap
-        {true, 5, 5, 0},
-        {false, 1, 0, 1},  // the x dimension: swap
+        {true, 1, 1, 0},                       // already x: nothing
+        {true, 0, 0, 1},                       // the y dimension: swap
+        {true, 5, 5, 0},    {false, 1, 0, 1},  // the x dimension: swap
         {false, 31, 1, 31},
     };
     for (const auto& c : cases) {

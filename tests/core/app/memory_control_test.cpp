@@ -4,8 +4,8 @@
 
 #include "core/algadd/algadd_fixture.h"
 #include "core/app/algadd_run.h"
-#include "core/app/memory_control.h"
 #include "core/app/info.h"
+#include "core/app/memory_control.h"
 
 namespace zem {
 namespace {
@@ -50,9 +50,10 @@ protected:
 TEST_F(Memory, ModePrefixes)
 {
     MemControl mc;
-    const std::pair<int, const char*> cases[] = {
-        {AlgaddPlain, "Algadd "}, {AlgaddDelAllButLast, "d. Algadd "}, {AlgaddDelOutsideSums1, "o.d. Algadd "},
-        {AlgaddTracking, "D:0  Algadd:"}};
+    const std::pair<int, const char*> cases[] = {{AlgaddPlain, "Algadd "},
+                                                 {AlgaddDelAllButLast, "d. Algadd "},
+                                                 {AlgaddDelOutsideSums1, "o.d. Algadd "},
+                                                 {AlgaddTracking, "D:0  Algadd:"}};
     for (const auto& [mode, prefix] : cases) {
         mc.mode = mode;
         EXPECT_EQ(mc.prefix(), prefix);
@@ -120,8 +121,8 @@ TEST_F(Memory, DeleteOutsideSums1KeepsTheRangesInOlderSteps)
 TEST_F(Memory, ThinningRemovesTheSmallestAndTheSmallerKeyAmongEquals)
 {
     // |q|^2: 1, 1/4, 1/4, 2, 4, 1/9, 5 at k1 0..6 of step 2; step 1 untouched.
-    const cotyp qs[] = {cotyp(1), frac(1, 2), cotyp(ratyp(0), ratyp(1, 2)), cotyp(1, 1, 1, 1), cotyp(2), frac(1, 3),
-                        cotyp(2, 1, 1, 1)};
+    const cotyp qs[] = {cotyp(1),   frac(1, 2),       cotyp(ratyp(0), ratyp(1, 2)), cotyp(1, 1, 1, 1), cotyp(2),
+                        frac(1, 3), cotyp(2, 1, 1, 1)};
     for (int i = 0; i < 7; ++i)
         map().set_point(key(2, i), qs[i]);
     map().set_point(key(1, 0), frac(1, 1000));
@@ -247,8 +248,8 @@ TEST_F(Memory, StopAfterTheStepThatPassesTheLimit)
     EXPECT_EQ(map().size(), 1200u);
     ASSERT_EQ(w.ui.messages.size(), 1u);
     EXPECT_EQ(w.ui.lastMessage(),
-              LatticeReport(map())
-                  + "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB");
+              LatticeReport(map()) +
+                  "\nStop, because more memory used \nthan specified in configuration by MaxAllowedMemOccupationInKB");
     EXPECT_EQ(w.ui.lastMessage().rfind("Lattice: 1200 non-zero points\nused bytes: ", 0), 0u);
 }
 

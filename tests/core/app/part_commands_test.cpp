@@ -53,8 +53,8 @@ std::map<std::int32_t, int> origins(const Lmap& map)
         rows[k.coo[0]].push_back({k, q});
     for (const auto& [n, pts] : rows) {
         int o = -1000;
-        if (pts.size() == 2 && pts[0].first == firstKey(n) && pts[1].first == secondKey(n)
-            && pts[0].second.im().is_zero()) {
+        if (pts.size() == 2 && pts[0].first == firstKey(n) && pts[1].first == secondKey(n) &&
+            pts[0].second.im().is_zero()) {
             const int cand = (pts[0].second.re().nu() - 1) / 10;
             if (pts[0].second == cotyp(10 * cand + 1) && pts[1].second == cotyp(ratyp(10 * cand + 2), ratyp(1)))
                 o = cand;
@@ -107,8 +107,12 @@ TEST(PartCommands, RowOperationsTable)
         {"Choose Last 0,5", ChooseLast, {"0,5"}, 0, 9, identity(0, 9)},
         {"Choose Last -1,5", ChooseLast, {"-1,5"}, 0, 9, identity(0, 9)},
         // More rows than exist: all stay, the (missing) first of the last 20 rows becomes row 0.
-        {"Choose Last 20,0 keeps all", ChooseLast, {"20,0"}, 0, 9, {{10, 0}, {11, 1}, {12, 2}, {13, 3}, {14, 4},
-                                                                     {15, 5}, {16, 6}, {17, 7}, {18, 8}, {19, 9}}},
+        {"Choose Last 20,0 keeps all",
+         ChooseLast,
+         {"20,0"},
+         0,
+         9,
+         {{10, 0}, {11, 1}, {12, 2}, {13, 3}, {14, 4}, {15, 5}, {16, 6}, {17, 7}, {18, 8}, {19, 9}}},
         {"Choose Part 2,4,0", ChoosePart, {"2,4,0"}, 0, 9, {{0, 2}, {1, 3}, {2, 4}}},
         {"Choose Part 2,4,3", ChoosePart, {"2,4,3"}, 0, 9, {{3, 2}, {4, 3}, {5, 4}}},
         {"Choose Part a>b", ChoosePart, {"4,2,0"}, 0, 9, identity(0, 9)},
@@ -189,8 +193,8 @@ TEST(PartCommands, ChooseLastReportsEmptyStoreAfterTheDialogOnlyForPositiveA)
         bool message;
     };
     const Case cases[] = {
-        {ChooseLast, "2,5", true},        {ChooseLast, "0,5", false},       {ChooseLastAfter0, "3", true},
-        {ChooseLastAfter0, "0", false},   {ChooseLastBefore0, "1", true},   {ChooseLastBefore0, "-4", false},
+        {ChooseLast, "2,5", true},      {ChooseLast, "0,5", false},     {ChooseLastAfter0, "3", true},
+        {ChooseLastAfter0, "0", false}, {ChooseLastBefore0, "1", true}, {ChooseLastBefore0, "-4", false},
     };
     for (const auto& c : cases) {
         test::ScriptedUi ui;
@@ -198,17 +202,17 @@ TEST(PartCommands, ChooseLastReportsEmptyStoreAfterTheDialogOnlyForPositiveA)
         ui.inputs = {c.input};
         c.cmd(wb);
         EXPECT_EQ(ui.shownInputs.size(), 1u) << c.input;
-        EXPECT_EQ(ui.messageTexts(), c.message ? std::vector<std::string>{" Lattices are empty. "}
-                                               : std::vector<std::string>{})
+        EXPECT_EQ(ui.messageTexts(),
+                  c.message ? std::vector<std::string>{" Lattices are empty. "} : std::vector<std::string>{})
             << c.input;
     }
 }
 
 TEST(PartCommands, CancelChangesNothing)
 {
-    const Command cmds[] = {MoveAll,          MovePart,          CopyPart,   DeletePart, DeleteAllButLast,
-                            DeleteOutsideSums1, ChooseLastBefore0, ChooseLastAfter0, ChooseLast, ChoosePart,
-                            ChooseFirst};
+    const Command cmds[] = {MoveAll,          MovePart,           CopyPart,          DeletePart,
+                            DeleteAllButLast, DeleteOutsideSums1, ChooseLastBefore0, ChooseLastAfter0,
+                            ChooseLast,       ChoosePart,         ChooseFirst};
     for (const auto& cmd : cmds) {
         test::ScriptedUi ui;
         Workbench wb(ui);
@@ -251,8 +255,8 @@ TEST(PartCommands, DialogTexts)
         {DeletePart, "Delete part of lattice", "To delete all quantities with a<=n<=b" + two, ""},
         {DeleteAllButLast, "Delete all but last", "To erase all of lattice except\nits last a rows" + one, "1"},
         {DeleteOutsideSums1, "Del outside Sums1",
-         "To erase all of lattice except its part\nwithin the Ranges of current Sums1 Table 3\nand except its last a rows"
-             + one,
+         "To erase all of lattice except its part\nwithin the Ranges of current Sums1 Table 3\nand except its last a rows" +
+             one,
          "1"},
         {ChooseLastBefore0, "Choose last part as past in n=0",
          "To choose last a rows, move them\nbefore inclusive n=0 and delete rest" + one, "1"},

@@ -19,8 +19,7 @@ TEST(Shell, MsglFiltersByWarnLevel)
         {2, 3, false, 1},  // suppressed, beeps
         {0, 3, false, 0},  // suppressed, silent
         {3, 3, true, 1},   // shown with beep
-        {4, 0, true, 1},
-        {1, 2, false, 1},
+        {4, 0, true, 1},  {1, 2, false, 1},
     };
     for (const auto& c : cases) {
         test::ScriptedUi ui;

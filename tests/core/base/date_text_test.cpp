@@ -8,7 +8,8 @@
 namespace zem {
 namespace {
 
-TEST(DateText, DayMonthYearAndTime) {
+TEST(DateText, DayMonthYearAndTime)
+{
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(LocalDateTimeText(std::time_t(0)), "01.01.1970 00:00:00");

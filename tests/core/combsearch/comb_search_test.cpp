@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/combsearch/comb_best.h"
 #include "core/app/comb_commands.h"
 #include "core/app/workbench.h"
+#include "core/combsearch/comb_best.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Lk keyK1(int k1) {
+Lk keyK1(int k1)
+{
     Lk k;
     k.coo[1] = k1;
     return k;
@@ -33,7 +34,8 @@ protected:
 
     void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
-    void addPoints(std::initializer_list<const char*> res) {
+    void addPoints(std::initializer_list<const char*> res)
+    {
         int k1 = 0;
         for (const char* r : res) {
             cotyp q;
@@ -41,14 +43,16 @@ protected:
             wb.store.map.set_point(keyK1(k1++), q);
         }
     }
-    std::string fileText() const {
+    std::string fileText() const
+    {
         std::ifstream in(path);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
     // Everything after the date line.
-    std::string body() const {
+    std::string body() const
+    {
         const std::string t = fileText();
         const auto nl = t.find('\n');
         EXPECT_NE(t.substr(0, nl).find(" = T.M.J h:m:s"), std::string::npos);
@@ -56,23 +60,21 @@ protected:
     }
 };
 
-const std::string kHead3 =
-    "a.aa1 = source, lattice_point_count = 3\n\n"
-    "Searching for realpart-combinations whose sum is nearest to 1.0\n"
-    "Testing sums of squared realparts and pm-sums of realparts\n"
-    "scope: Sums1 Range1 table 0 of a.aa1\n\n"
-    "output: Respectively the 4 best matches of the sums with 1.0\n"
-    "Testing combinations up to order 2 within all 3 Elements of S1\n"
-    "\n3 over 1..2: 18 pm-combinations to test\n";
+const std::string kHead3 = "a.aa1 = source, lattice_point_count = 3\n\n"
+                           "Searching for realpart-combinations whose sum is nearest to 1.0\n"
+                           "Testing sums of squared realparts and pm-sums of realparts\n"
+                           "scope: Sums1 Range1 table 0 of a.aa1\n\n"
+                           "output: Respectively the 4 best matches of the sums with 1.0\n"
+                           "Testing combinations up to order 2 within all 3 Elements of S1\n"
+                           "\n3 over 1..2: 18 pm-combinations to test\n";
 
-const std::string kOrder1 =
-    "\n###### Results of combinations of order 1:\n"
-    "\n*******\n\n6 tests of pm-combinations of order 1.\n"
-    "pm-combinations: plus-minus sign pattern of summation\n\n"
-    "0: absdiff to 1.0 = 0.5\n+  0.5         ( = lmap[0 0 0 0 0 0 0 0...])\n=  0.5     \n\n"
-    "1: absdiff to 1.0 = 0.75\n+  0.25        ( = lmap[0 0 2 0 0 0 0 0...])\n=  0.25    \n\n"
-    "2: absdiff to 1.0 = 1.25\n-  0.25        ( = lmap[0 0 2 0 0 0 0 0...])\n= -0.25    \n\n"
-    "3: absdiff to 1.0 = 1.5\n-  0.5         ( = lmap[0 0 0 0 0 0 0 0...])\n= -0.5     \n\n";
+const std::string kOrder1 = "\n###### Results of combinations of order 1:\n"
+                            "\n*******\n\n6 tests of pm-combinations of order 1.\n"
+                            "pm-combinations: plus-minus sign pattern of summation\n\n"
+                            "0: absdiff to 1.0 = 0.5\n+  0.5         ( = lmap[0 0 0 0 0 0 0 0...])\n=  0.5     \n\n"
+                            "1: absdiff to 1.0 = 0.75\n+  0.25        ( = lmap[0 0 2 0 0 0 0 0...])\n=  0.25    \n\n"
+                            "2: absdiff to 1.0 = 1.25\n-  0.25        ( = lmap[0 0 2 0 0 0 0 0...])\n= -0.25    \n\n"
+                            "3: absdiff to 1.0 = 1.5\n-  0.5         ( = lmap[0 0 0 0 0 0 0 0...])\n= -0.5     \n\n";
 
 const std::string kOrder2 =
     "\n###### Results of combinations of order 2:\n"
@@ -91,7 +93,8 @@ const std::string kOrder2 =
     "+  0.5         ( = lmap[0 0 0 0 0 0 0 0...])\n-  0.5         ( = lmap[0 0 1 0 0 0 0 0...])\n"
     "=  0       \n\n";
 
-TEST_F(CombSearchTest, WholeFileForThreeElements) {
+TEST_F(CombSearchTest, WholeFileForThreeElements)
+{
     addPoints({"1/2", "1/2+3i", "1/4"});
     ASSERT_TRUE(SearchComb(wb, 5, 2, path));  // a = 5 with three points: all three are used
     EXPECT_EQ(body(), kHead3 + kOrder1 + kOrder2 + "18 pm-combinations tested\n");
@@ -103,7 +106,8 @@ TEST_F(CombSearchTest, WholeFileForThreeElements) {
     EXPECT_FALSE(ui.breakVisible);
 }
 
-TEST_F(CombSearchTest, ElementsOrderedByMagnitudeThenKey) {
+TEST_F(CombSearchTest, ElementsOrderedByMagnitudeThenKey)
+{
     // Equal magnitudes keep key order; the larger |Re| comes first whatever its sign.
     addPoints({"1/4", "-2", "1/4"});
     ASSERT_TRUE(SearchComb(wb, 2, 1, path));
@@ -115,25 +119,26 @@ TEST_F(CombSearchTest, ElementsOrderedByMagnitudeThenKey) {
     EXPECT_EQ(b.find("lmap[0 0 2 "), std::string::npos);
 }
 
-TEST_F(CombSearchTest, SquaresBlockFollowsEachOrder) {
+TEST_F(CombSearchTest, SquaresBlockFollowsEachOrder)
+{
     addPoints({"1/2", "1/2"});
     wb.cpar.setkmi_1("Combtest1_ShowSquaredDev", 1);
     ASSERT_TRUE(SearchComb(wb, 2, 2, path));
     const std::string b = body();
-    const std::string sq2 =
-        "\n*******\n\n1 tests of positive combinations of order 2.\n"
-        "Sums of squares:\n"
-        "All nearest sums have positive sign pattern.\n\n"
-        "0: absdiff to 1.0 = 0.5\n"
-        "+  0.25         (is sqr of  0.5      = lmap[0 0 0 0 0 0 0 0...])\n"
-        "+  0.25         (is sqr of  0.5      = lmap[0 0 1 0 0 0 0 0...])\n"
-        "=  0.5     \n\n";
+    const std::string sq2 = "\n*******\n\n1 tests of positive combinations of order 2.\n"
+                            "Sums of squares:\n"
+                            "All nearest sums have positive sign pattern.\n\n"
+                            "0: absdiff to 1.0 = 0.5\n"
+                            "+  0.25         (is sqr of  0.5      = lmap[0 0 0 0 0 0 0 0...])\n"
+                            "+  0.25         (is sqr of  0.5      = lmap[0 0 1 0 0 0 0 0...])\n"
+                            "=  0.5     \n\n";
     EXPECT_NE(b.find(sq2 + "8 pm-combinations tested\n"), std::string::npos) << b;
     // Only one per deviation: of the two order-1 candidates with deviation 0.5 only element 0.
     EXPECT_NE(b.find("2 tests of positive combinations of order 1.\nSums of squares:\n"), std::string::npos);
 }
 
-TEST_F(CombSearchTest, EqualDeviationsKeptWhenAllowed) {
+TEST_F(CombSearchTest, EqualDeviationsKeptWhenAllowed)
+{
     addPoints({"1/2", "1/2"});
     wb.cpar.setkmi_1("Combtest1_ShowOnlyIncDev", 0);
     wb.cpar.setkmi_1("Combtest1_nscnt", 2);
@@ -145,7 +150,8 @@ TEST_F(CombSearchTest, EqualDeviationsKeptWhenAllowed) {
         << b;
 }
 
-TEST_F(CombSearchTest, RefusalsWriteNothing) {
+TEST_F(CombSearchTest, RefusalsWriteNothing)
+{
     {
         std::ofstream old(path);
         old << "old results\n";
@@ -175,7 +181,8 @@ TEST_F(CombSearchTest, RefusalsWriteNothing) {
     EXPECT_EQ(fileText(), "old results\n");
 }
 
-TEST_F(CombSearchTest, UnwritableResultFileStopsTheSearch) {
+TEST_F(CombSearchTest, UnwritableResultFileStopsTheSearch)
+{
     addPoints({"1/2"});
     EXPECT_FALSE(SearchComb(wb, 1, 1, (dir / "missing" / "zemcomb.aa2").string()));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -184,7 +191,8 @@ TEST_F(CombSearchTest, UnwritableResultFileStopsTheSearch) {
                              [](const test::ProgressEvent& e) { return e.kind == test::ProgressEvent::Show; }));
 }
 
-TEST_F(CombSearchTest, BreakCutsTheOrderShort) {
+TEST_F(CombSearchTest, BreakCutsTheOrderShort)
+{
     addPoints({"1/2", "1/2", "1/4"});
     ui.onProcessEvents = [&] { wb.shell.breakClicked(); };
     ASSERT_TRUE(SearchComb(wb, 3, 2, path));
@@ -195,7 +203,8 @@ TEST_F(CombSearchTest, BreakCutsTheOrderShort) {
     EXPECT_NE(b.find(" user break ! \n6 pm-combinations tested\n"), std::string::npos) << b;
 }
 
-TEST_F(CombSearchTest, DialogParsesTwoIntegers) {
+TEST_F(CombSearchTest, DialogParsesTwoIntegers)
+{
     addPoints({"1/2", "1/2"});
     const std::string cwd = fs::current_path().string();
     fs::current_path(dir);
@@ -217,7 +226,8 @@ TEST_F(CombSearchTest, DialogParsesTwoIntegers) {
     EXPECT_NE(body().find("4 pm-combinations tested\n"), std::string::npos);
 }
 
-TEST(CombText, KeyTextAndPadding) {
+TEST(CombText, KeyTextAndPadding)
+{
     Lk k;
     k.coo[0] = 3;
     k.coo[1] = -2;
@@ -235,7 +245,8 @@ TEST(CombText, KeyTextAndPadding) {
     EXPECT_EQ(num_text_pad(123456789.0, 7), " 1.234568E+08");
 }
 
-TEST(CombText, PatternCount) {
+TEST(CombText, PatternCount)
+{
     double total = 0;
     ASSERT_TRUE(comb_pattern_count(3, 2, total));
     EXPECT_EQ(total, 18.0);
@@ -244,7 +255,8 @@ TEST(CombText, PatternCount) {
     EXPECT_FALSE(comb_pattern_count(70000, 100, total));
 }
 
-TEST(CombBestList, KeepsSmallestAscendingAndRejectsWorstEqual) {
+TEST(CombBestList, KeepsSmallestAscendingAndRejectsWorstEqual)
+{
     CombBest list;
     list.reset(3, false, 1);
     int idx[1];

@@ -9,8 +9,8 @@
 
 #include "core/app/apply_parameters.h"
 #include "core/app/menu_hints.h"
-#include "core/config/mirrored_controls.h"
 #include "core/app/workbench.h"
+#include "core/config/mirrored_controls.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -32,11 +32,11 @@ TEST_F(Fixture, ApplyGraph1CheckBoxesTicksExactlyTheBoxOfEachParameter)
         int range;
         G1Curve curve;
     } boxes[] = {
-        {"Graph1_CB0qre_checked", 0, g1_qre},   {"Graph1_CB0qim_checked", 0, g1_qim},
-        {"Graph1_CB0qa_checked", 0, g1_qa},     {"Graph1_CB0qq_checked", 0, g1_qq},
+        {"Graph1_CB0qre_checked", 0, g1_qre},     {"Graph1_CB0qim_checked", 0, g1_qim},
+        {"Graph1_CB0qa_checked", 0, g1_qa},       {"Graph1_CB0qq_checked", 0, g1_qq},
         {"Graph1_CB0cntAt_checked", 0, g1_cntAt}, {"Graph1_CB1qre_checked", 1, g1_qre},
-        {"Graph1_CB1qim_checked", 1, g1_qim},   {"Graph1_CB1qa_checked", 1, g1_qa},
-        {"Graph1_CB1qq_checked", 1, g1_qq},     {"Graph1_CB1cntAt_checked", 1, g1_cntAt},
+        {"Graph1_CB1qim_checked", 1, g1_qim},     {"Graph1_CB1qa_checked", 1, g1_qa},
+        {"Graph1_CB1qq_checked", 1, g1_qq},       {"Graph1_CB1cntAt_checked", 1, g1_cntAt},
     };
     for (const auto& b : boxes) {
         for (const auto& other : boxes)
@@ -201,7 +201,9 @@ TEST_F(InTempDir, MenuHintsFollowTheUniformConfigFile)
 {
     EXPECT_EQ(UniformConfigFileName(), "zemcfg.aa1");
     EXPECT_FALSE(UniformConfigExists());
-    { std::ofstream("zemcfg.aa1") << ";\n"; }
+    {
+        std::ofstream("zemcfg.aa1") << ";\n";
+    }
     EXPECT_TRUE(UniformConfigExists());
     UpdateMenuHints(wb);
     EXPECT_EQ(ui.menuCaptions[MenuItem::ConfigHint], "C");

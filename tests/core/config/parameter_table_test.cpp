@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/config/parameter_table.h"
 #include "core/app/workbench.h"
+#include "core/config/parameter_table.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -44,8 +44,7 @@ TEST(ParameterTable, NamedRowsMatchTheirDefinition)
         {"Graph2a_ny", 0, -99, 99, false, "Multi 1D graphs with last y_max (ny>0) or y_min (ny<0)"},
         {"Sums_lt_precision", 7, 0, kNoMax, true, "precision of Sums1 and Sums2 output"},
         {"File_in_nelast", 0, -2147483647, kNoMax, true, "File menu: For option 'read till n='"},
-        {"N0iniarea_maxcoo", 12, 1, kNoMax, false,
-         "Init n=0 area: maximal k1,k2,k3 coordinates to be initializated"},
+        {"N0iniarea_maxcoo", 12, 1, kNoMax, false, "Init n=0 area: maximal k1,k2,k3 coordinates to be initializated"},
     };
     test::ScriptedUi ui;
     Workbench wb(ui);

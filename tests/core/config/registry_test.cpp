@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/config/registry.h"
 #include "core/app/shell.h"
 #include "core/app/workbench.h"
+#include "core/config/registry.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -32,8 +32,7 @@ TEST_F(SmallRegistry, KmiOfUndefinedKeywordReportsAndGivesZero)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(cpar.kmi("nope"), 0);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.lastMessage(),
-              "kmi:\n   nope\nis no valid keyword,\nperhaps wrong typing in source.\n0 returned");
+    EXPECT_EQ(ui.lastMessage(), "kmi:\n   nope\nis no valid keyword,\nperhaps wrong typing in source.\n0 returned");
     EXPECT_EQ(ui.beeps, 1);
 }
 
@@ -72,8 +71,7 @@ TEST(Registry, Setkmi1MessageOfTheTable)
     test::ScriptedUi ui;
     Workbench wb(ui);
     wb.cpar.setkmi_1("Graph2_color_mode", 4);
-    EXPECT_EQ(ui.lastMessage(),
-              "setkmi_1:\n   Graph2_color_mode\ninput i=4\nout of range [0..3]\n kmi is not set");
+    EXPECT_EQ(ui.lastMessage(), "setkmi_1:\n   Graph2_color_mode\ninput i=4\nout of range [0..3]\n kmi is not set");
     EXPECT_EQ(wb.cpar.kmi("Graph2_color_mode"), 0);
 }
 
@@ -141,16 +139,11 @@ TEST(NextToken, SplitsAtTheFirstBlank)
         const char* rest;
     };
     const Case cases[] = {
-        {"abc def", "abc", "def"},
-        {"  abc   def  ghi \r\n", "abc", "def  ghi"},
-        {"abc", "abc", ""},
-        {"\tabc\t", "abc", ""},
-        {"a\tb c", "a\tb", "c"},
-        {"", "", ""},
-        {"   ", "", ""},
-        {"\r\n", "", ""},
-        {"x\x01 y", "x\x01", "y"},
-        {"\xc3\xa4 b", "\xc3\xa4", "b"},
+        {"abc def", "abc", "def"}, {"  abc   def  ghi \r\n", "abc", "def  ghi"},
+        {"abc", "abc", ""},        {"\tabc\t", "abc", ""},
+        {"a\tb c", "a\tb", "c"},   {"", "", ""},
+        {"   ", "", ""},           {"\r\n", "", ""},
+        {"x\x01 y", "x\x01", "y"}, {"\xc3\xa4 b", "\xc3\xa4", "b"},
     };
     for (const auto& c : cases) {
         std::string line = c.line;
@@ -188,14 +181,13 @@ TEST_F(SmallRegistry, WriteParameterLinesGivesTheExactBlock)
     cpar.kmap.at("B_open").i = kNoMin;
     std::ostringstream out;
     cpar.WriteParameterLines(out);
-    EXPECT_EQ(out.str(),
-              "\n"
-              ";the following lines contain several program parameters\n"
-              ";in the order: keyword i min max ucfg\n"
-              "B_open -2147483648 -2147483648 2147483647 0\n"
-              "a_i -3 -99 99 0\n"
-              "b_u 5 0 10 1\n"
-              "\n");
+    EXPECT_EQ(out.str(), "\n"
+                         ";the following lines contain several program parameters\n"
+                         ";in the order: keyword i min max ucfg\n"
+                         "B_open -2147483648 -2147483648 2147483647 0\n"
+                         "a_i -3 -99 99 0\n"
+                         "b_u 5 0 10 1\n"
+                         "\n");
 }
 
 TEST(Registry, FullBlockIsInByteOrder)
@@ -216,10 +208,14 @@ TEST(Registry, FullBlockIsInByteOrder)
         EXPECT_LT(previous, keyword);
         previous = keyword;
         ++count;
-        if (keyword == "F1_Initial_Active_Page") posF1 = n;
-        if (keyword == "File_in_nelast") posFile = n;
-        if (keyword == "SlAlgadd_DefaultColWidth") posSlAlgadd = n;
-        if (keyword == "Slq_ColCount") posSlq = n;
+        if (keyword == "F1_Initial_Active_Page")
+            posF1 = n;
+        if (keyword == "File_in_nelast")
+            posFile = n;
+        if (keyword == "SlAlgadd_DefaultColWidth")
+            posSlAlgadd = n;
+        if (keyword == "Slq_ColCount")
+            posSlq = n;
     }
     EXPECT_EQ(count, 85);
     EXPECT_LT(posF1, posFile);
@@ -259,8 +255,7 @@ TEST(ApplyConfigLine, TakesOverOrReportsTheLine)
         // Within the line's bounds but beyond the registry's: the registry's hold.
         {"Slq_ColCount", "5000 2 9000 1", true, "Slq_ColCount i = 5000 > 1000 = max", 20},
         {"Slq_ColCount", "1 0 9000 1", true, "Slq_ColCount i = 1 < 2 = min", 20},
-        {"Graph2_RB_re_im_qa_qq_cntAt_12", "12 0 9 0", true,
-         "Graph2_RB_re_im_qa_qq_cntAt_12 i = 12 > 9 = max", 0},
+        {"Graph2_RB_re_im_qa_qq_cntAt_12", "12 0 9 0", true, "Graph2_RB_re_im_qa_qq_cntAt_12 i = 12 > 9 = max", 0},
         // Not marked "u" and not all: ignored even when faulty.
         {"Graph2_color_mode", "3 0 3 0", false, "", 0},
         {"Graph2_color_mode", "x", false, "", 0},

@@ -34,9 +34,9 @@ struct Reading {
     int beeps = 0;
     std::vector<std::string> progress;
     std::vector<std::string> captions;
-    std::string points;   // keys and quantities' bits in store order
+    std::string points;  // keys and quantities' bits in store order
     std::string comment;
-    std::string saved;    // a save afterwards, without its date line
+    std::string saved;          // a save afterwards, without its date line
     bool saveOverAsks = false;  // a save over the file read asks first
 };
 
@@ -83,7 +83,7 @@ public:
 
 struct How {
     std::int32_t nelast = ReadAllSteps;
-    std::vector<MsgAnswer> answers;  // to the questions after faulty lines; then Abort
+    std::vector<MsgAnswer> answers;     // to the questions after faulty lines; then Abort
     std::function<void(Input&)> input;  // a faulty input, else the real calls
 };
 
@@ -135,8 +135,8 @@ protected:
                 r.messages.push_back(m.text);
             r.beeps = ui.beeps;
             for (const ProgressEvent& e : ui.progress)
-                r.progress.push_back(std::to_string(e.kind) + " " + std::to_string(e.a) + " " +
-                                     std::to_string(e.b) + " " + e.caption);
+                r.progress.push_back(std::to_string(e.kind) + " " + std::to_string(e.a) + " " + std::to_string(e.b) +
+                                     " " + e.caption);
             r.captions = ui.captions;
             for (const auto& [k, q] : wb.store.map) {
                 for (std::int32_t c : k.coo)
@@ -180,11 +180,9 @@ private:
 // Block and range edges all over a file of some 100 KB, and a split that
 // keeps the whole file in one range.
 const std::vector<DataLineSplit> Splits = {
-    {1, 1, 1},             // a block for every line, one range each
-    {40, 97, 997},         // ranges of a line or two
-    {333, 1000, 4099},
-    {2000, 6007, 30011},
-    {DataLineSplit()},     // the file is smaller than one range
+    {1, 1, 1},                                                  // a block for every line, one range each
+    {40, 97, 997},                                              // ranges of a line or two
+    {333, 1000, 4099}, {2000, 6007, 30011}, {DataLineSplit()},  // the file is smaller than one range
 };
 
 // A data file as the program writes it: head, parameters, Algadd entries
@@ -259,13 +257,12 @@ TEST_F(ParallelReading, FilesAsWrittenAndReshapedReadTheSame)
     const Case cases[] = {
         {"as written", [](Files& f) { return f.text; }},
         {"CRLF line ends", [](Files& f) { return join(f.lines, "\r\n"); }},
-        {"no line feed after the last line",
-         [](Files& f) { return f.text.substr(0, f.text.size() - 1); }},
+        {"no line feed after the last line", [](Files& f) { return f.text.substr(0, f.text.size() - 1); }},
         {"comments, blank and parameter lines between the points",
          [](Files& f) {
-             static const std::vector<std::string> extra = {"\"a comment line", ";a note", "", "   ",
-                                                            "Sums_lt_precision 5 0 2147483647 1",
-                                                            "e_xdim_ydim 2 0", "\" another\r"};
+             static const std::vector<std::string> extra = {
+                 "\"a comment line", ";a note",     "", "   ", "Sums_lt_precision 5 0 2147483647 1",
+                 "e_xdim_ydim 2 0",  "\" another\r"};
              std::vector<std::string> out;
              for (const std::string& l : f.lines) {
                  out.push_back(l);
@@ -342,12 +339,12 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
     const std::size_t n = p.size();
     const std::size_t first = p[n / 3];
     const std::size_t again = p[2 * n / 3];
-    l[first] = withQuantity(l[first], "0");                  // a zero quantity
+    l[first] = withQuantity(l[first], "0");                    // a zero quantity
     l[p[n / 3 + 50]] = withQuantity(l[p[n / 3 + 50]], "abc");  // no number
-    l[p[n / 2]] = "e_l 0 1 2";                                // words missing
-    l[p[n / 2 + 100]] = "e_lpd x";                            // a faulty tag line
-    l[again] = l[p[n / 2 + 3]];                               // a point again: occupied
-    l.push_back(l[p[0]]);                                     // and the first one at the end
+    l[p[n / 2]] = "e_l 0 1 2";                                 // words missing
+    l[p[n / 2 + 100]] = "e_lpd x";                             // a faulty tag line
+    l[again] = l[p[n / 2 + 3]];                                // a point again: occupied
+    l.push_back(l[p[0]]);                                      // and the first one at the end
     const std::string text = join(l);
 
     // The first faulty line and the point met again at the start and at the
@@ -368,7 +365,8 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
         compare(text, how, splits);
     }
     // Each of them was met.
-    const Reading all = read(text, 1, DataLineSplit(), How{ReadAllSteps, std::vector<MsgAnswer>(6, MsgAnswer::Yes), {}});
+    const Reading all =
+        read(text, 1, DataLineSplit(), How{ReadAllSteps, std::vector<MsgAnswer>(6, MsgAnswer::Yes), {}});
     EXPECT_EQ(all.messages.size(), 6u);
     EXPECT_TRUE(all.ok);
 }

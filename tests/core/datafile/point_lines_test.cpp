@@ -42,8 +42,8 @@ int referenceInts(const std::string& rest, std::vector<std::int32_t>& ints, std:
 std::string randomWord(std::mt19937& rng, bool faulty)
 {
     static const std::vector<std::string> fine = {"2147483647", "-2147483648", "+7", "-0", "007", "+0"};
-    static const std::vector<std::string> bad = {"+",   "-",  "+-3", "-+3", "3x",  "x3",  "2147483648",
-                                                 "-2147483649", "5-", "9.", "1/2", "1e3", "\x01"};
+    static const std::vector<std::string> bad = {"+",           "-",  "+-3", "-+3", "3x",  "x3",  "2147483648",
+                                                 "-2147483649", "5-", "9.",  "1/2", "1e3", "\x01"};
     if (faulty)
         return bad[rng() % bad.size()];
     const int kind = int(rng() % 10);

@@ -89,14 +89,10 @@ TEST_F(Lines, ErrorTexts)
         {"e_ix1g_ix2g_iy1g2_iy2g2 x 1 1 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: ita_loc is no int"},
         {"e_ix1g_ix2g_iy1g2_iy2g2 32 1 1 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: ita_loc out of range"},
         {"e_ix1g_ix2g_iy1g2_iy2g2 -1 1 1 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: ita_loc out of range"},
-        {"e_ix1g_ix2g_iy1g2_iy2g2 3 a 1 0 0",
-         "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_x_in_g[0] is no int"},
-        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 a 0 0",
-         "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_x_in_g[1] is no int"},
-        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 1 a 0",
-         "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_y_in_g2[0] is no int"},
-        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 1 0",
-         "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_y_in_g2[1] is no int"},
+        {"e_ix1g_ix2g_iy1g2_iy2g2 3 a 1 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_x_in_g[0] is no int"},
+        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 a 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_x_in_g[1] is no int"},
+        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 1 a 0", "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_y_in_g2[0] is no int"},
+        {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 1 0", "e_ix1g_ix2g_iy1g2_iy2g2: ta[ita_loc].icoo_along_y_in_g2[1] is no int"},
         {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 1 0 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: end of line expected"},
         {"e_ix1g_ix2g_iy1g2_iy2g2 3 1 32 0 0", "e_ix1g_ix2g_iy1g2_iy2g2: axis index 32 out of range 0..31"},
         {"e_ix1g_ix2g_iy1g2_iy2g2 3 2 1 2 0", "e_ix1g_ix2g_iy1g2_iy2g2: x and y axis of a range must differ"},
@@ -117,8 +113,9 @@ TEST_F(Lines, ErrorTexts)
 
 TEST_F(Lines, AcceptedLinesAndEmptyOnes)
 {
-    for (const std::string& line : std::vector<std::string>{"", "   ", "\t\r", ";comment", "   ;indented comment", "unknown_keyword 1 2 3", "e_dt", "e_dt x = y",
-          "e_lpd 2 176 32", "e_aa 15 255 0 0 " + ints(32), "e_xdim_ydim 31 0", "Slq_ColCount 30 2 1000 1"}) {
+    for (const std::string& line : std::vector<std::string>{
+             "", "   ", "\t\r", ";comment", "   ;indented comment", "unknown_keyword 1 2 3", "e_dt", "e_dt x = y",
+             "e_lpd 2 176 32", "e_aa 15 255 0 0 " + ints(32), "e_xdim_ydim 31 0", "Slq_ColCount 30 2 1000 1"}) {
         EXPECT_EQ(parse(line), "") << line;
         EXPECT_EQ(status, LineOther) << line;
     }

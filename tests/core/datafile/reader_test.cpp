@@ -6,8 +6,8 @@
 #include <random>
 
 #include "core/app/data_file_commands.h"
-#include "core/datafile/data_file_writer.h"
 #include "core/base/defaults.h"
+#include "core/datafile/data_file_writer.h"
 #include "datafile_fixture.h"
 
 namespace zem::test {
@@ -25,8 +25,7 @@ std::string ints(int n, const std::string& v = "0")
 
 std::string point(int l, int n, int k1, const std::string& q)
 {
-    return "e_l " + std::to_string(l) + " " + std::to_string(n) + " " + std::to_string(k1) + " " + ints(29) + q +
-           "\n";
+    return "e_l " + std::to_string(l) + " " + std::to_string(n) + " " + std::to_string(k1) + " " + ints(29) + q + "\n";
 }
 
 Lk key(std::int32_t l, std::int32_t n, std::int32_t k1)
@@ -214,8 +213,8 @@ TEST_F(Reader, ReadTillStopsAtFirstLaterStep)
 
 TEST_F(Reader, ConfigurationOnlyKeepsData)
 {
-    writeFile("cfg.aa1", "\"comment\ne_aa 0 0 5 0 " + ints(32) + "\nGraph2_color_mode 2 0 3 0\n" +
-                             point(0, 0, 0, "1") + "Sums_lt_precision 3 0 2147483647 1\n");
+    writeFile("cfg.aa1", "\"comment\ne_aa 0 0 5 0 " + ints(32) + "\nGraph2_color_mode 2 0 3 0\n" + point(0, 0, 0, "1") +
+                             "Sums_lt_precision 3 0 2147483647 1\n");
     wb.store.map.set_point(key(1, 1, 1), cotyp(7));
     wb.comment = "mine";
     wb.fileName = "cfg.aa1";

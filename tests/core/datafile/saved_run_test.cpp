@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/app/algadd_run.h"
-#include "core/app/memory_control.h"
 #include "core/app/data_file_commands.h"
+#include "core/app/memory_control.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "datafile_fixture.h"

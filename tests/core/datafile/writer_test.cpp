@@ -96,23 +96,22 @@ TEST_F(Writer, SmallFullFileLayout)
         block(wb) +
         ";the following lines contain the first 2 entries of Algadd[4]\n"
         ";in the order  e_aa 4 i_entry p ldest l ...\n" +
-        entry0 + "\n" +
-        "e_aa 4 1 1/3 1 2 1 -1 " + std::string(zeros(29)).substr(0, 57) + "\n" +
+        entry0 + "\n" + "e_aa 4 1 1/3 1 2 1 -1 " + std::string(zeros(29)).substr(0, 57) + "\n" +
         "\n"
-        "e_lkoffset 1 0 0 -7 " + zeros(28) + "\n" +
+        "e_lkoffset 1 0 0 -7 " +
+        zeros(28) + "\n" +
         "\n"
         ";Sums1: Range Table 5:\n"
         "e_ix1g_ix2g_iy1g2_iy2g2 5 1 1 0 0\n"
-        "e_sums1_range1min 5 0 0 -2147483648 " + zeros(29) + "\n" +
-        "e_sums1_range1max 5 0 0 9 " + zeros(29) + "\n" +
-        "e_sums1_range2min 5 0 0 2147483647 " + zeros(29) + "\n" +
-        "e_sums1_range2max 5 0 0 2147483647 " + zeros(29) + "\n" +
+        "e_sums1_range1min 5 0 0 -2147483648 " +
+        zeros(29) + "\n" + "e_sums1_range1max 5 0 0 9 " + zeros(29) + "\n" + "e_sums1_range2min 5 0 0 2147483647 " +
+        zeros(29) + "\n" + "e_sums1_range2max 5 0 0 2147483647 " + zeros(29) + "\n" +
         "\n"
         "\n"
         ";the following 2 lines contain all non-zero quantities of the lattices\n"
         ";in the table order: l, n=coo[0], coo[1] ... coo[30] quantity\n"
-        "e_l 0 0 0 " + zeros(29) + "3/4-2i\n" +
-        "e_l 2 3 -1 " + zeros(29) + "1/2\n";
+        "e_l 0 0 0 " +
+        zeros(29) + "3/4-2i\n" + "e_l 2 3 -1 " + zeros(29) + "1/2\n";
     EXPECT_EQ(text(true, "x.aa1"), expected);
 }
 
@@ -121,24 +120,23 @@ TEST_F(Writer, ConfigurationFileLayout)
     wb.store.map.set_point(key(0, 0, 0), cotyp(1));
     wb.comment = "c";
     wb.g2at.states[4] = -128;
-    const std::string expected =
-        "e_dt 17.12.2026 12:05:30 = T.M.J h:m:s\n"
-        ";this file = zemcfg.aa1\n"
-        "\n"
-        ";lattice_point_count sizeof_entry MaxDimCount :\n"
-        "e_lpd 1 176 32\n"
-        "e_xdim_ydim 1 0\n"
-        "e_aa_imm_p 0 255\n"
-        "\n"
-        "e_g2at 1 0 0 0 -128 " + zeros(93) + "2 \n" +
-        "\n"
-        ";the following lines contain the comment (Length=1)\n"
-        "\"c\n"
-        "\n" +
-        block(wb) +
-        "e_lkoffset " + zeros(32) + "\n" +
-        "\n"
-        ";Lattice not saved\n";
+    const std::string expected = "e_dt 17.12.2026 12:05:30 = T.M.J h:m:s\n"
+                                 ";this file = zemcfg.aa1\n"
+                                 "\n"
+                                 ";lattice_point_count sizeof_entry MaxDimCount :\n"
+                                 "e_lpd 1 176 32\n"
+                                 "e_xdim_ydim 1 0\n"
+                                 "e_aa_imm_p 0 255\n"
+                                 "\n"
+                                 "e_g2at 1 0 0 0 -128 " +
+                                 zeros(93) + "2 \n" +
+                                 "\n"
+                                 ";the following lines contain the comment (Length=1)\n"
+                                 "\"c\n"
+                                 "\n" +
+                                 block(wb) + "e_lkoffset " + zeros(32) + "\n" +
+                                 "\n"
+                                 ";Lattice not saved\n";
     EXPECT_EQ(text(false, "zemcfg.aa1"), expected);
 }
 
@@ -305,8 +303,9 @@ TEST_F(Writer, SaveDataFileWritesFileAndCaptionPrefix)
     const std::string t = readFile("b.aa1");
     const auto lines = splitLines(t);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_THAT(lines[0], ::testing::MatchesRegex(
-                              R"(e_dt [0-9][0-9]\.[0-9][0-9]\.[0-9]+ [0-9][0-9]:[0-9][0-9]:[0-9][0-9] = T\.M\.J h:m:s)"));
+    EXPECT_THAT(lines[0],
+                ::testing::MatchesRegex(
+                    R"(e_dt [0-9][0-9]\.[0-9][0-9]\.[0-9]+ [0-9][0-9]:[0-9][0-9]:[0-9][0-9] = T\.M\.J h:m:s)"));
     EXPECT_EQ(t.substr(t.find('\n') + 1), text(true, "b.aa1").substr(text(true, "b.aa1").find('\n') + 1));
     // The window geometry is stored first.
     EXPECT_THAT(t, HasSubstr("\nF1_Screen_Default_Width 900 "));
@@ -390,7 +389,7 @@ TEST_F(Writer, FailedWriteKeepsOldFileAndReports)
     writeFile("keep.aa1", "previous contents\n");
     // A file size limit makes the writes fail as a full disk would.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit small = old;
     small.rlim_cur = 8192;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/graphs/colour_scale.h"
 #include "core/app/workbench.h"
+#include "core/graphs/colour_scale.h"
 #include "support/fake_canvas.h"
 #include "support/scripted_ui.h"
 
@@ -31,12 +31,12 @@ TEST_F(ColourScaleTest, ColourModes)
         double t;
         Color c;
     } cases[] = {
-        {1, 25, 0, rgb(63, 0, 0)},      {1, 25, 0.5, rgb(255, 159, 0)}, {1, 25, 1, rgb(255, 255, 255)},
-        {1, 25, 0.25, rgb(207, 0, 0)},  {0, 25, 0.5, rgb(159, 159, 159)},
-        {0, 100, 0, rgb(255, 255, 255)}, {0, 100, 0.5, rgb(255, 255, 255)}, {0, 100, 1, rgb(255, 255, 255)},
-        {0, 0, 0, rgb(0, 0, 0)},        {0, 0, 1, rgb(255, 255, 255)},
-        {2, 25, 0.25, rgb(0, 207, 0)},  {2, 25, 0.5, rgb(0, 255, 159)}, {2, 25, 0.9, rgb(197, 255, 255)},
-        {3, 25, 0.25, rgb(0, 0, 207)},  {3, 25, 0.5, rgb(159, 0, 255)}, {3, 25, 0.9, rgb(255, 197, 255)},
+        {1, 25, 0, rgb(63, 0, 0)},         {1, 25, 0.5, rgb(255, 159, 0)},   {1, 25, 1, rgb(255, 255, 255)},
+        {1, 25, 0.25, rgb(207, 0, 0)},     {0, 25, 0.5, rgb(159, 159, 159)}, {0, 100, 0, rgb(255, 255, 255)},
+        {0, 100, 0.5, rgb(255, 255, 255)}, {0, 100, 1, rgb(255, 255, 255)},  {0, 0, 0, rgb(0, 0, 0)},
+        {0, 0, 1, rgb(255, 255, 255)},     {2, 25, 0.25, rgb(0, 207, 0)},    {2, 25, 0.5, rgb(0, 255, 159)},
+        {2, 25, 0.9, rgb(197, 255, 255)},  {3, 25, 0.25, rgb(0, 0, 207)},    {3, 25, 0.5, rgb(159, 0, 255)},
+        {3, 25, 0.9, rgb(255, 197, 255)},
     };
     for (const auto& c : cases) {
         params(c.mode, c.white);
@@ -133,8 +133,9 @@ TEST_F(ColourScaleTest, ValuesOutsideTheLimitsWarnAndTakeTheEndColours)
     EXPECT_EQ(color_from_fcl_table(wb.shell, cs, 20), rgb(255, 255, 255));
     EXPECT_EQ(color_from_fcl_table(wb.shell, cs, -1), rgb(63, 0, 0));
     EXPECT_EQ(ui.messageTexts(),
-              (std::vector<std::string>{"color_from_fcl_table: \n10=fclimit[fclimit_count-1] < littlesm(q)=19.999999999999556",
-                                        "color_from_fcl_table: fclimit[0]>littlegr(q)"}));
+              (std::vector<std::string>{
+                  "color_from_fcl_table: \n10=fclimit[fclimit_count-1] < littlesm(q)=19.999999999999556",
+                  "color_from_fcl_table: fclimit[0]>littlegr(q)"}));
 }
 
 TEST_F(ColourScaleTest, LegendAndDistributionImage)

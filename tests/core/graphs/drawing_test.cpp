@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/graphs/drawing.h"
 #include "core/app/workbench.h"
+#include "core/graphs/drawing.h"
 #include "support/fake_canvas.h"
 #include "support/scripted_ui.h"
 
@@ -21,11 +21,11 @@ TEST(PixFrom, TruncatesTowardZero)
         int x;  // pix_from_x
         int y;  // pix_from_y
     } cases[] = {
-        {0, -3.5, 10, 800, 207, 592},   // 207.4 / 592.6
-        {10, -3.5, 10, 800, 800, 0},    // right edge / top row
-        {-3.5, -3.5, 10, 800, 0, 800},  // left edge / bottom
-        {-3.6, -3.5, 10, 800, -5, 805}, // -5.9 truncates to -5, not -6
-        {10.01, -3.5, 10, 800, 800, 0}, // -0.59 row truncates to 0
+        {0, -3.5, 10, 800, 207, 592},    // 207.4 / 592.6
+        {10, -3.5, 10, 800, 800, 0},     // right edge / top row
+        {-3.5, -3.5, 10, 800, 0, 800},   // left edge / bottom
+        {-3.6, -3.5, 10, 800, -5, 805},  // -5.9 truncates to -5, not -6
+        {10.01, -3.5, 10, 800, 800, 0},  // -0.59 row truncates to 0
         {2, 2, 9, 7, 0, 7},
         {8.99, 2, 9, 7, 6, 0},
     };
@@ -46,14 +46,11 @@ TEST(RoundNice, Table)
     const struct {
         double v, span, up, down;
     } cases[] = {
-        {0.03, 0.03, 0.03, 0.03},    // at most 0.04: kept
-        {0.25, 0.25, 0.3, 0.2},      // tenths
-        {0.5, 0.5, 1, 0},            // whole numbers
-        {1.6875, 1.6875, 2, 1},
-        {2.75, 0.04, 2.75, 2.75},    // 0.04 itself is not above 0.04
-        {2.75, 0.1, 2.8, 2.7},
-        {-0.25, 0.25, -0.2, -0.3},
-        {2.2, -1, 3, 2},             // the span counts by its magnitude
+        {0.03, 0.03, 0.03, 0.03},                                              // at most 0.04: kept
+        {0.25, 0.25, 0.3, 0.2},                                                // tenths
+        {0.5, 0.5, 1, 0},                                                      // whole numbers
+        {1.6875, 1.6875, 2, 1},   {2.75, 0.04, 2.75, 2.75},                    // 0.04 itself is not above 0.04
+        {2.75, 0.1, 2.8, 2.7},    {-0.25, 0.25, -0.2, -0.3}, {2.2, -1, 3, 2},  // the span counts by its magnitude
         {10.2, 10, 11, 10},
     };
     for (const auto& c : cases) {

@@ -50,8 +50,8 @@ struct Columns {
     std::vector<int> progress;
 };
 
-void referenceColumns(const Lmap& map, const RangeTable& t, int rfirst, int rlast, int e, std::int32_t xmin,
-                      double ppi, int h, Columns& out)
+void referenceColumns(const Lmap& map, const RangeTable& t, int rfirst, int rlast, int e, std::int32_t xmin, double ppi,
+                      int h, Columns& out)
 {
     const int xaxis[2] = {t.ix1g, t.ix2g};
     std::vector<double> first(G1Chainsize, -128.0);
@@ -141,8 +141,8 @@ TEST(Graph1Pass, SameAsThePlainLoopsOnRandomStores)
 
                 const Extent want = referenceExtent(map, t, rr[0], rr[1], e);
                 Extent got;
-                got.found = G1FindXExtent(map, t, rr[0], rr[1], e, [&](int i) { got.progress.push_back(i); },
-                                          got.xmin, got.xmax);
+                got.found = G1FindXExtent(
+                    map, t, rr[0], rr[1], e, [&](int i) { got.progress.push_back(i); }, got.xmin, got.xmax);
                 EXPECT_EQ(got.found, want.found) << what;
                 EXPECT_EQ(got.progress, want.progress) << what;
                 if (!want.found)
@@ -157,8 +157,8 @@ TEST(Graph1Pass, SameAsThePlainLoopsOnRandomStores)
                 Columns ref;
                 referenceColumns(map, t, rr[0], rr[1], e, xmin, ppi, h, ref);
                 Columns cols;
-                G1SumColumns(map, t, rr[0], rr[1], e, [&](int i) { cols.progress.push_back(i); }, xmin, ppi, h,
-                             cols.range);
+                G1SumColumns(
+                    map, t, rr[0], rr[1], e, [&](int i) { cols.progress.push_back(i); }, xmin, ppi, h, cols.range);
                 expectSameColumns(ref, cols, what);
             }
         }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/graphs/graph1.h"
 #include "core/app/workbench.h"
+#include "core/graphs/graph1.h"
 #include "support/fake_canvas.h"
 #include "support/scripted_ui.h"
 
@@ -147,9 +147,9 @@ TEST_F(Graph1, DoubleWidthBarsWhenOnlyEvenXCarryValues)
     EXPECT_EQ(g.labels.sep, "d0");
     // Steps 1, 3, 5 ... (x = 0, 2, 4 ...) widen to 121 columns.
     const std::vector<double>& v = val(0, g1_qre);
-    EXPECT_EQ(v[0], 1);      // 60 - 60
+    EXPECT_EQ(v[0], 1);  // 60 - 60
     EXPECT_EQ(v[119], 1);
-    EXPECT_EQ(v[120], 3);    // 180 - 60
+    EXPECT_EQ(v[120], 3);  // 180 - 60
     EXPECT_EQ(v[239], 3);
     EXPECT_EQ(v[240], 5);
     EXPECT_EQ(v[540], 9);
@@ -273,7 +273,8 @@ TEST_F(Graph1, CurvesAreDrawnInTheirColoursWithVerticalEdges)
     EXPECT_EQ(count(colors::purple), 0);
     // Two curves in black, besides the grid lines (now black as well).
     const long curveLines = std::count_if(img.lines.begin(), img.lines.end(), [](auto& l) {
-        const bool gridLine = (l.x1 == l.x2 && std::abs(l.y2 - l.y1) == 299) || (l.y1 == l.y2 && std::abs(l.x2 - l.x1) == 599);
+        const bool gridLine =
+            (l.x1 == l.x2 && std::abs(l.y2 - l.y1) == 299) || (l.y1 == l.y2 && std::abs(l.x2 - l.x1) == 599);
         return l.pen == colors::black && !gridLine;
     });
     EXPECT_EQ(curveLines, 2 * 599);

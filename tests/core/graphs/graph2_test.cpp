@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/app/graph2a_controls.h"
-#include "core/graphs/graph2.h"
 #include "core/app/workbench.h"
+#include "core/graphs/graph2.h"
 #include "support/fake_canvas.h"
 #include "support/fake_grid.h"
 #include "support/scripted_ui.h"
@@ -40,10 +40,7 @@ struct Graph2 : ::testing::Test {
         wb.store.map.set_point(k, q);
     }
     void calc(int w, int h) { Calc_v_from_lgl(wb, *g, labels, w, h); }
-    void refresh(int w, int h, bool fromRadio = false)
-    {
-        Graph2Refresh(wb, labels, img, cld, list, w, h, fromRadio);
-    }
+    void refresh(int w, int h, bool fromRadio = false) { Graph2Refresh(wb, labels, img, cld, list, w, h, fromRadio); }
 };
 
 TEST_F(Graph2, PixelsAndBoxesOfASmallMap)
@@ -181,8 +178,9 @@ TEST_F(Graph2, OversizedPicturesAreCut)
     put(0, 0, 1);
     wb.shell.setWl(3);
     calc(3500, 2500);
-    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"Calc_v_from_lgl: hpixcount=3500 set to max_hpixcount=3000",
-                                                           "Calc_v_from_lgl: vpixcount=2500 set to max_vpixcount=2000"}));
+    EXPECT_EQ(ui.messageTexts(),
+              (std::vector<std::string>{"Calc_v_from_lgl: hpixcount=3500 set to max_hpixcount=3000",
+                                        "Calc_v_from_lgl: vpixcount=2500 set to max_vpixcount=2000"}));
     EXPECT_EQ(g->hpixcount, 3000);
     EXPECT_EQ(g->vpixcount, 2000);
     EXPECT_TRUE(g->valid);
@@ -214,8 +212,9 @@ TEST_F(Graph2, TooFewPixelsAlongBothAxes)
     wb.cpar.setkmi_1("Graph_BeepMsgIfTooLessPixel", 1);
     wb.shell.setWl(3);
     calc(10, 20);
-    EXPECT_EQ(ui.lastMessage(), "Warning:\n too less pixel along xy in Graph 2\n (xpix_per_icoo = 0.3225806 < 1)\n"
-                                " (ypix_per_icoo = 0.6451613 < 1)\nNot all, only one sum per pixel can be displayed.\n");
+    EXPECT_EQ(ui.lastMessage(),
+              "Warning:\n too less pixel along xy in Graph 2\n (xpix_per_icoo = 0.3225806 < 1)\n"
+              " (ypix_per_icoo = 0.6451613 < 1)\nNot all, only one sum per pixel can be displayed.\n");
     calc(40, 20);
     EXPECT_EQ(ui.lastMessage(), "Warning:\n too less pixel along y in Graph 2\n (ypix_per_icoo = 0.6451613 < 1)"
                                 "\nNot all, only one sum per pixel can be displayed.\n");
@@ -282,7 +281,7 @@ TEST_F(Graph2, LinearColourScaleNearTheDoubleLimitIsAFloatingOverflow)
     struct Case {
         const char* name;
         double low, high;  // two values; the empty pixels add 0
-        int distribution;   // 1: linear
+        int distribution;  // 1: linear
         bool overflow;
     };
     const double big = 1.7976931348623157e308;
@@ -394,11 +393,11 @@ TEST(Graph2a, CurveYValues)
 
 TEST_F(Graph2, Graph2aOffset)
 {
-    EXPECT_EQ(g2a_dypix(wb, 5, 400), 6);   // min(200 / 4, 6)
+    EXPECT_EQ(g2a_dypix(wb, 5, 400), 6);  // min(200 / 4, 6)
     EXPECT_EQ(g2a_dypix(wb, 1, 400), 0);
     wb.cpar.setkmi_1("Graph2a_max_dypix_per_plot", 100);
     EXPECT_EQ(g2a_dypix(wb, 5, 400), 50);
-    EXPECT_EQ(g2a_dypix(wb, 3, 25), 6);     // (50 * 25 / 100) / 2
+    EXPECT_EQ(g2a_dypix(wb, 3, 25), 6);  // (50 * 25 / 100) / 2
     wb.cpar.setkmi_1("Graph2a_max_dypix_per_plot", 0);
     EXPECT_EQ(g2a_dypix(wb, 5, 400), 0);
 }
@@ -492,7 +491,9 @@ TEST_F(Graph2aPlot, SelectionControls)
     ASSERT_EQ(ui.shownInputs.size(), 1u);
     EXPECT_EQ(ui.shownInputs[0].caption, "select or unselect all");
     EXPECT_EQ(ui.shownInputs[0].prompt.rfind("Choose selection mode i:\ni=0 will unselect all\ni=1 will plot all in "
-                                             "blue\ni=2 will plot all in red\n\n", 0), 0u);
+                                             "blue\ni=2 will plot all in red\n\n",
+                                             0),
+              0u);
     EXPECT_EQ(wb.g2at.states[0], 0);
     EXPECT_EQ(wb.g2at.states[2], 0);
     img.clearRecords();
@@ -527,7 +528,9 @@ TEST_F(Graph2, NyButton)
     EXPECT_EQ(ui.shownInputs[0].prompt.rfind("Graph 2 mode is dependent of ny:\nny <0: Curves along x for many y,\n"
                                              "  frontal curve 1 in y_min\nny >0: Curves along x for many y,\n  frontal "
                                              "curve 1 in y_max\nny==0: 2d graph along x and y\n\nTo set ny to a new "
-                                             "integer i", 0), 0u);
+                                             "integer i",
+                                             0),
+              0u);
     // The same value, or Cancel: nothing changes.
     wb.g2at.states[1] = 2;
     ui.inputs.push_back("5");

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/app/init_commands.h"
-#include "core/lattice/memory_stop.h"
 #include "core/app/workbench.h"
+#include "core/lattice/memory_stop.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
@@ -41,8 +41,13 @@ TEST(AreaInit, FillsTheConfiguredArea)
         {2, 1, 1, 1, 0, 4, {{at(-2), -1}, {at(-1), -1}, {at(0), 0}, {at(1), 1}, {at(2), 1}}},
         {3, 2, 2, 0, 0, 16, {{at(-3, -3), 1}, {at(-1, 3), 1}, {at(3, 1), 1}, {at(0, 0), 0}, {at(-2, 1), 0}}},
         {2, 2, 1, 0, 1, 13, {{at(0, 2), 1}, {at(1, 1), 1}, {at(2, 1), 0}, {at(-2, -2), 0}}},
-        {1, 2, 1, 4, 0, 9, {{at(0, 0), 1}, {at(1, 0), -1}, {at(-1, 0), -1}, {at(0, 1), -1}, {at(0, -1), -1},
-                            {at(1, 1), 1}}},
+        {1,
+         2,
+         1,
+         4,
+         0,
+         9,
+         {{at(0, 0), 1}, {at(1, 0), -1}, {at(-1, 0), -1}, {at(0, 1), -1}, {at(0, -1), -1}, {at(1, 1), 1}}},
         {2, 2, 1, 2, 0, 16, {{at(1, 1), 1}, {at(-1, 2), -1}, {at(-2, -2), 1}, {at(0, 1), 0}}},
         {1, 3, 1, 3, 0, 8, {{at(1, 1, 1), 1}, {at(-1, 1, 1), -1}, {at(-1, -1, -1), -1}, {at(1, 0, 1), 0}}},
         // Mode 4 with S = 2: the sums run in steps of 2, -1 where the sum is not a multiple of 4.
@@ -56,9 +61,9 @@ TEST(AreaInit, FillsTheConfiguredArea)
         setArea(wb, c.m, c.dims, c.s, c.mode, c.round);
         ui.answers = {MsgAnswer::Yes};
         InitArea(wb);
-        const std::string name = "M=" + std::to_string(c.m) + " dims=" + std::to_string(c.dims) + " S="
-                                 + std::to_string(c.s) + " mode=" + std::to_string(c.mode) + " round="
-                                 + std::to_string(c.round);
+        const std::string name = "M=" + std::to_string(c.m) + " dims=" + std::to_string(c.dims) +
+                                 " S=" + std::to_string(c.s) + " mode=" + std::to_string(c.mode) +
+                                 " round=" + std::to_string(c.round);
         EXPECT_EQ(wb.store.map.size(), c.count) << name;
         for (const auto& [k, q] : c.spots)
             EXPECT_EQ(wb.store.map.get_point(k), cotyp(q)) << name << " k1=" << k.coo[1] << " k2=" << k.coo[2];

@@ -24,10 +24,12 @@ Lk at(int k1, int l, int n = 0, int k2 = 0, int k3 = 0)
 }
 
 const std::string kToFloat = "Do you want irreversible conversion\nof all quantities to floating point?";
-const std::string kToInverted = "Actually all quantities of lattice are\nrepresented regularly (non-inverted).\nDo you want "
-                                "inverted representation\nof nonzero quantities in the form 1/quantity?";
-const std::string kToRegular = "Actually nonzero quantities of lattice are\nrepresented in inverted form (1/quantity).\nDo "
-                               "you again want regular representation\nof all quantities?";
+const std::string kToInverted =
+    "Actually all quantities of lattice are\nrepresented regularly (non-inverted).\nDo you want "
+    "inverted representation\nof nonzero quantities in the form 1/quantity?";
+const std::string kToRegular =
+    "Actually nonzero quantities of lattice are\nrepresented in inverted form (1/quantity).\nDo "
+    "you again want regular representation\nof all quantities?";
 
 TEST(Conversions, AllToFloatMakesEveryPartFloating)
 {
@@ -148,9 +150,7 @@ TEST(Conversions, InvertAtTheLimitsStoresOnlyFiniteNonZeroQuantities)
         // Finite and non-zero, however near the limits.
         // |q|^2 inside the exact bounds: exact; beyond them floating, as
         // every overflow.
-        {{"-46340", "1/46340", "1+1i", "46341"},
-         "",
-         {"-1/46340", "46340", "1/2-1/2i", "2.1579163160052653E-05"}},
+        {{"-46340", "1/46340", "1+1i", "46341"}, "", {"-1/46340", "46340", "1/2-1/2i", "2.1579163160052653E-05"}},
         // Powers of two near the limits invert without rounding.
         {{"3.273390607896142E+150", "-3.054936363499605E-151i"},
          "",
@@ -190,11 +190,10 @@ TEST(Conversions, AllToFloatAtTheLimits)
         wb.store.map.set_point(at(int(i), 0), q(texts[i]));
     ui.answers = {MsgAnswer::Yes};
     AllToFloat(wb);
-    EXPECT_EQ(bits(wb.store.map),
-              "l=0 n=0 k1=0 = 1.7976931348623157E+308-1.7976931348623157E+308i ff\n"
-              "l=0 n=0 k1=1 = 5E-324 ff\n"
-              "l=0 n=0 k1=2 = -2.147483647E+09 ff\n"
-              "l=0 n=0 k1=3 = 4.656612877414201E-10-2.147483646E+09i ff\n");
+    EXPECT_EQ(bits(wb.store.map), "l=0 n=0 k1=0 = 1.7976931348623157E+308-1.7976931348623157E+308i ff\n"
+                                  "l=0 n=0 k1=1 = 5E-324 ff\n"
+                                  "l=0 n=0 k1=2 = -2.147483647E+09 ff\n"
+                                  "l=0 n=0 k1=3 = 4.656612877414201E-10-2.147483646E+09i ff\n");
     EXPECT_EQ(ui.messages.size(), 1u);
 
     // No command stores a value that is not finite; if one is there, it is
@@ -221,8 +220,10 @@ TEST(Conversions, CrossProductThatOverflowsChangesNothing)
     const std::string tail = ":\nthe component of w is not a finite number.\nNothing changed.";
     const std::vector<Case> cases = {
         {"product", {{0, "1E+200"}, {4, "1E+200"}}, head + "l=8 n=0 k1=4" + tail, {}},
-        {"sum", {{1, "1.7976931348623157E+308"}, {2, "1.7976931348623157E+308"}, {4, "-1"}, {5, "1"}},
-         head + "l=6 n=0 k1=4" + tail, {}},
+        {"sum",
+         {{1, "1.7976931348623157E+308"}, {2, "1.7976931348623157E+308"}, {4, "-1"}, {5, "1"}},
+         head + "l=6 n=0 k1=4" + tail,
+         {}},
         {"complex", {{0, "1E+160i"}, {4, "1E+160+1E+160i"}}, head + "l=8 n=0 k1=4" + tail, {}},
         {"largest", {{0, "1.7976931348623157E+308"}, {4, "1"}}, "", {{8, "1.7976931348623157E+308"}}},
         {"smallest", {{0, "4.9E-324"}, {4, "2"}}, "", {{8, "1E-323"}}},
@@ -257,8 +258,8 @@ TEST(Conversions, CrossProductOfUnitVectorsAtOneKey)
     test::ScriptedUi ui;
     Workbench wb(ui);
     const int k = 4;
-    wb.store.map.set_point(at(k, 0), cotyp(1));  // u = (1, 0, 0)
-    wb.store.map.set_point(at(k, 4), cotyp(1));  // v = (0, 1, 0)
+    wb.store.map.set_point(at(k, 0), cotyp(1));   // u = (1, 0, 0)
+    wb.store.map.set_point(at(k, 4), cotyp(1));   // v = (0, 1, 0)
     wb.store.map.set_point(at(-9, 7), cotyp(3));  // old w, no u point there
     wb.store.map.set_point(at(k, 6), cotyp(3));   // old w at the key
     ui.inputs = {"0,0,0"};
@@ -266,11 +267,12 @@ TEST(Conversions, CrossProductOfUnitVectorsAtOneKey)
     ASSERT_EQ(ui.shownInputs.size(), 1u);
     EXPECT_EQ(ui.shownInputs[0].caption, kCrossCaption);
     EXPECT_EQ(ui.shownInputs[0].preset, "0,0,0");
-    EXPECT_EQ(ui.shownInputs[0].prompt,
-              "Cross product calculation:\n w[coo] := u[coo]    X    v[coo+offset]\ncoo are the location "
-              "coordinates\nlattices 0,1,2 contain the components of vector u\nlattices 3,4,5 contain the components "
-              "of vector v\nlattices 6,7,8 contain the components of vector w\n For calculation of the crossproducts of "
-              "all \ncoordinates using offset (a,b,c,0,0,0,...)\nenter the three integers   a,b,c");
+    EXPECT_EQ(
+        ui.shownInputs[0].prompt,
+        "Cross product calculation:\n w[coo] := u[coo]    X    v[coo+offset]\ncoo are the location "
+        "coordinates\nlattices 0,1,2 contain the components of vector u\nlattices 3,4,5 contain the components "
+        "of vector v\nlattices 6,7,8 contain the components of vector w\n For calculation of the crossproducts of "
+        "all \ncoordinates using offset (a,b,c,0,0,0,...)\nenter the three integers   a,b,c");
     EXPECT_EQ(wb.store.map.size(), 3u);
     EXPECT_EQ(wb.store.map.get_point(at(k, 8)), cotyp(1));
     EXPECT_EQ(ui.lastMessage(), "1 non-zero\ncross products calculated");

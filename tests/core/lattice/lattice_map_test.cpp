@@ -2,14 +2,15 @@
 
 #include <vector>
 
-#include "core/lattice/lattice_map.h"
 #include "core/app/shell.h"
+#include "core/lattice/lattice_map.h"
 #include "support/scripted_ui.h"
 
 namespace zem {
 namespace {
 
-Lk key(std::int32_t n, std::int32_t k1 = 0, std::int32_t l = 0) {
+Lk key(std::int32_t n, std::int32_t k1 = 0, std::int32_t l = 0)
+{
     Lk k;
     k.coo[0] = n;
     k.coo[1] = k1;
@@ -23,18 +24,23 @@ protected:
     Shell shell{ui};
     Lmap map;
 
-    void fillSteps(int last) {
+    void fillSteps(int last)
+    {
         for (int n = 0; n <= last; ++n)
-            for (int l = 0; l < 2; ++l) map.set_point(key(n, n - 2, l), cotyp(n + 1));
+            for (int l = 0; l < 2; ++l)
+                map.set_point(key(n, n - 2, l), cotyp(n + 1));
     }
-    std::vector<int> steps(Lmap::iterator lo, Lmap::iterator up) {
+    std::vector<int> steps(Lmap::iterator lo, Lmap::iterator up)
+    {
         std::vector<int> v;
-        for (auto it = lo; it != up; ++it) v.push_back(it->first.coo[0]);
+        for (auto it = lo; it != up; ++it)
+            v.push_back(it->first.coo[0]);
         return v;
     }
 };
 
-TEST_F(LmapTest, KeyOrder) {
+TEST_F(LmapTest, KeyOrder)
+{
     EXPECT_TRUE(Lk1LessLk2(key(0, 5, 9), key(1, -100, 0)));
     EXPECT_TRUE(Lk1LessLk2(key(0, -1, 5), key(0, 1, 0)));
     map.set_point(key(0, 1, 0), 1);
@@ -45,7 +51,8 @@ TEST_F(LmapTest, KeyOrder) {
     EXPECT_EQ((++it)->first, key(0, 1, 3));  // differing only in l: neighbours
 }
 
-TEST_F(LmapTest, ZeroIsNeverStored) {
+TEST_F(LmapTest, ZeroIsNeverStored)
+{
     map.set_point(key(1), cotyp_zero);
     EXPECT_TRUE(map.empty());
     map.set_point(key(1), cotyp(3));
@@ -62,7 +69,8 @@ TEST_F(LmapTest, ZeroIsNeverStored) {
     EXPECT_EQ(hint->second.to_text(), "9");
 }
 
-TEST_F(LmapTest, LowUpBound) {
+TEST_F(LmapTest, LowUpBound)
+{
     fillSteps(5);
     auto [lo, up] = GetLowUpBound_2(map, shell, 2, 3);
     EXPECT_EQ(steps(lo, up), (std::vector<int>{2, 2, 3, 3}));
@@ -76,7 +84,8 @@ TEST_F(LmapTest, LowUpBound) {
     EXPECT_EQ(ui.beeps, 1);
 }
 
-TEST_F(LmapTest, EraseRowsAndLastFirst) {
+TEST_F(LmapTest, EraseRowsAndLastFirst)
+{
     std::int32_t n = -1;
     EXPECT_FALSE(nlast(map, n));
     EXPECT_EQ(n, -1);

@@ -5,21 +5,24 @@
 #include <climits>
 #include <string>
 
-#include "core/lattice/lk.h"
 #include "core/app/shell.h"
+#include "core/lattice/lk.h"
 
 namespace zem {
 namespace {
 
-TEST(SlOrder, TableOrderIsLThenNThenK) {
+TEST(SlOrder, TableOrderIsLThenNThenK)
+{
     EXPECT_EQ(sl_icoo(0), LkIndexL);
     EXPECT_EQ(sl_icoo(1), LkIndexN);
     EXPECT_EQ(sl_icoo(2), 1);
     EXPECT_EQ(sl_icoo(31), 30);
-    for (int t = 0; t < MaxDimCount; ++t) EXPECT_EQ(sl_irow(sl_icoo(t)), t) << t;
+    for (int t = 0; t < MaxDimCount; ++t)
+        EXPECT_EQ(sl_irow(sl_icoo(t)), t) << t;
 }
 
-std::string faultText(int (*f)(int), int index) {
+std::string faultText(int (*f)(int), int index)
+{
     try {
         f(index);
     } catch (const w_exception& e) {
@@ -28,7 +31,8 @@ std::string faultText(int (*f)(int), int index) {
     return "no fault";
 }
 
-TEST(SlOrder, IndexOutsideTheKeyIsReported) {
+TEST(SlOrder, IndexOutsideTheKeyIsReported)
+{
     struct Case {
         int (*f)(int);
         int index;
@@ -42,10 +46,12 @@ TEST(SlOrder, IndexOutsideTheKeyIsReported) {
         {[](int i) { return sl_irow(i); }, -1, "sl_irow:icoo=-1"},
         {[](int i) { return sl_irow(i); }, INT_MIN, "sl_irow:icoo=-2147483648"},
     };
-    for (const Case& c : cases) EXPECT_EQ(faultText(c.f, c.index), c.text) << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(faultText(c.f, c.index), c.text) << c.index;
 }
 
-TEST(PointText, TableOrderUpToTheLastNonZeroCoordinate) {
+TEST(PointText, TableOrderUpToTheLastNonZeroCoordinate)
+{
     struct Case {
         std::vector<std::pair<int, std::int32_t>> coo;  // index, value
         const char* text;
@@ -59,7 +65,8 @@ TEST(PointText, TableOrderUpToTheLastNonZeroCoordinate) {
     };
     for (const Case& c : cases) {
         Lk k;
-        for (const auto& [i, v] : c.coo) k.coo[i] = v;
+        for (const auto& [i, v] : c.coo)
+            k.coo[i] = v;
         EXPECT_EQ(LkPointText(k), c.text);
     }
 }

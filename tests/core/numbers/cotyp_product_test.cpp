@@ -53,11 +53,29 @@ std::string shown(const ratyp& x)
 // beyond them that a difference may end on.
 std::vector<ratyp> samples()
 {
-    std::vector<ratyp> v = {ratyp(0), ratyp(1), ratyp(-1), ratyp(1, 4), ratyp(-1, 4), ratyp(3, 4), ratyp(-3, 8),
-                            ratyp(1, 1 << 30), ratyp(-1, 1 << 30), ratyp(3, 1 << 29), ratyp(1 << 30, 1),
-                            ratyp(-(1 << 30), 1), ratyp(nu_max_int), ratyp(nu_min_int), ratyp(nu_min_int, 1 << 30),
-                            ratyp(nu_max_int, 3), ratyp(2, nu_max_int), ratyp(1, nu_max_int), ratyp(-7, 46341),
-                            ratyp(46341, 2), ratyp(65536, 65537), ratyp(0.25), ratyp(-0.0)};
+    std::vector<ratyp> v = {ratyp(0),
+                            ratyp(1),
+                            ratyp(-1),
+                            ratyp(1, 4),
+                            ratyp(-1, 4),
+                            ratyp(3, 4),
+                            ratyp(-3, 8),
+                            ratyp(1, 1 << 30),
+                            ratyp(-1, 1 << 30),
+                            ratyp(3, 1 << 29),
+                            ratyp(1 << 30, 1),
+                            ratyp(-(1 << 30), 1),
+                            ratyp(nu_max_int),
+                            ratyp(nu_min_int),
+                            ratyp(nu_min_int, 1 << 30),
+                            ratyp(nu_max_int, 3),
+                            ratyp(2, nu_max_int),
+                            ratyp(1, nu_max_int),
+                            ratyp(-7, 46341),
+                            ratyp(46341, 2),
+                            ratyp(65536, 65537),
+                            ratyp(0.25),
+                            ratyp(-0.0)};
     ratyp beyond(0);
     beyond -= ratyp(nu_min_int);  // 2147483647, still exact
     v.push_back(beyond);
@@ -85,8 +103,8 @@ TEST(CotypProduct, EveryShortcutGivesTheDefiningSteps)
             const cotyp want = definingSteps(a, b, c, d);
             const cotyp got = cotyp(a, b) * cotyp(c, d);
             ASSERT_TRUE(sameBits(got.re(), want.re()) && sameBits(got.im(), want.im()))
-                << "(" << shown(a) << " + " << shown(b) << " i)(" << shown(c) << " + " << shown(d) << " i): "
-                << shown(got.re()) << " " << shown(got.im()) << " instead of " << shown(want.re()) << " "
+                << "(" << shown(a) << " + " << shown(b) << " i)(" << shown(c) << " + " << shown(d)
+                << " i): " << shown(got.re()) << " " << shown(got.im()) << " instead of " << shown(want.re()) << " "
                 << shown(want.im());
             ++checked;
         };
@@ -123,8 +141,9 @@ TEST(CotypProduct, TheEngineSumsGiveTheOperatorSums)
             for (const ratyp& r2 : v) {
                 const ratyp& i1 = v[rng() % v.size()];
                 const ratyp& i2 = v[rng() % v.size()];
-                for (const auto& [ar, ai, cr, ci] : {std::array{r1, i1, r2, i2}, std::array{r1, r2, i1, i2},
-                                                     std::array{r1, r2, ratyp(0), r1}, std::array{i1, r1, i2, ratyp(0)}}) {
+                for (const auto& [ar, ai, cr, ci] :
+                     {std::array{r1, i1, r2, i2}, std::array{r1, r2, i1, i2}, std::array{r1, r2, ratyp(0), r1},
+                      std::array{i1, r1, i2, ratyp(0)}}) {
                     const cotyp want = cotyp(ar, ai) + cotyp(cr, ci);
                     if (cr.is_small() && ci.is_small()) {
                         cotyp got(ar, ai);
@@ -134,7 +153,8 @@ TEST(CotypProduct, TheEngineSumsGiveTheOperatorSums)
                             EXPECT_EQ(zero, want.is_zero());
                         } else {
                             ++refused;
-                            ASSERT_TRUE(sameBits(got.re(), ar) && sameBits(got.im(), ai)) << "a refused sum changed a part";
+                            ASSERT_TRUE(sameBits(got.re(), ar) && sameBits(got.im(), ai))
+                                << "a refused sum changed a part";
                             got += cotyp(cr, ci);
                         }
                         ASSERT_TRUE(sameBits(got.re(), want.re()) && sameBits(got.im(), want.im()))

@@ -5,13 +5,15 @@
 namespace zem {
 namespace {
 
-cotyp q(const char* text) {
+cotyp q(const char* text)
+{
     cotyp c;
     EXPECT_TRUE(c.from_text(text)) << text;
     return c;
 }
 
-TEST(Cotyp, Arithmetic) {
+TEST(Cotyp, Arithmetic)
+{
     EXPECT_EQ((q("1+2i") * q("3-1i")).to_text(), "5+5i");
     EXPECT_EQ((q("1+1i") / q("1-1i")).to_text(), "1i");
     EXPECT_EQ((q("1/2") * q("2i")).to_text(), "1i");
@@ -25,7 +27,8 @@ TEST(Cotyp, Arithmetic) {
     EXPECT_EQ(self.to_text(), "-3+4i");
 }
 
-TEST(Cotyp, DerivedValues) {
+TEST(Cotyp, DerivedValues)
+{
     EXPECT_EQ(q("3+4i").qq().to_text(), "25");
     EXPECT_DOUBLE_EQ(q("3+4i").qa(), 5.0);
     EXPECT_EQ(q("1/2+1/2i").qq().to_text(), "1/2");
@@ -37,7 +40,8 @@ TEST(Cotyp, DerivedValues) {
     EXPECT_FALSE(q("5+1i") == ratyp(5));
 }
 
-TEST(Cotyp, ToText) {
+TEST(Cotyp, ToText)
+{
     struct Case {
         cotyp c;
         const char* text;
@@ -50,14 +54,16 @@ TEST(Cotyp, ToText) {
         {cotyp(1, 1, 1, 1), "1+1i"},
         {cotyp(ratyp(0.5), ratyp(1.25)), "0.5+1.25i"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.c.to_text(), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.c.to_text(), c.text);
     EXPECT_EQ(cotyp(ratyp(123456, 7), ratyp(1)).to_text_w(6), "1.76E+04+1i");
     // The half width applies also when only the real part is shown.
     EXPECT_EQ(cotyp(ratyp(123456, 7)).to_text_w(3), "2E+04");
     EXPECT_EQ(cotyp(1, 2, 1, 3).to_text_w(6), "1/2+1/3i");
 }
 
-TEST(Cotyp, FileTextKeepsEveryFloatingPartFloating) {
+TEST(Cotyp, FileTextKeepsEveryFloatingPartFloating)
+{
     struct Case {
         cotyp c;
         const char* file;
@@ -82,16 +88,27 @@ TEST(Cotyp, FileTextKeepsEveryFloatingPartFloating) {
     }
 }
 
-TEST(Cotyp, FromText) {
+TEST(Cotyp, FromText)
+{
     struct Case {
         const char* in;
         const char* out;
     } cases[] = {
-        {"i", "1i"},      {"-i", "-1i"},          {"+i", "1i"},       {"2+i", "2+1i"},
-        {"1/2-3/4i", "1/2-3/4i"}, {"-1-2i", "-1-2i"}, {"5", "5"},     {"  7/14  ", "1/2"},
-        {"2-0i", "2"},    {"0+3i", "3i"},         {"1e2i", "100i"},   {"-2.5e-1-1i", "-0.25-1i"},
+        {"i", "1i"},
+        {"-i", "-1i"},
+        {"+i", "1i"},
+        {"2+i", "2+1i"},
+        {"1/2-3/4i", "1/2-3/4i"},
+        {"-1-2i", "-1-2i"},
+        {"5", "5"},
+        {"  7/14  ", "1/2"},
+        {"2-0i", "2"},
+        {"0+3i", "3i"},
+        {"1e2i", "100i"},
+        {"-2.5e-1-1i", "-0.25-1i"},
     };
-    for (const auto& c : cases) EXPECT_EQ(q(c.in).to_text(), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(q(c.in).to_text(), c.out) << c.in;
     cotyp f = q("1e-5+2i");
     EXPECT_FALSE(f.re().isrational());
     EXPECT_EQ(f.re().fl(), 0.00001);
@@ -102,7 +119,8 @@ TEST(Cotyp, FromText) {
     }
 }
 
-TEST(Cotyp, TextRoundTripOfExactValues) {
+TEST(Cotyp, TextRoundTripOfExactValues)
+{
     for (int a = -7; a <= 7; a += 2)
         for (int b = 1; b <= 5; ++b)
             for (int c = -3; c <= 3; ++c) {

@@ -30,7 +30,7 @@ TEST(NumText, GeneralFormWithSignificantDigits)
         {3.14159, 3, "3.14"},
         {1e-20, 0, "+0"},
         {-1e-20, 0, "-0"},
-        {1e-20, 3, "1E-20"},     // the tiny-value rule belongs to p <= 0 only
+        {1e-20, 3, "1E-20"},  // the tiny-value rule belongs to p <= 0 only
         {-1e-20, -1, "-0"},
         {100.0 * DBL_EPSILON, 0, "2.220446E-14"},
         {1e300, 15, "1E+300"},
@@ -42,14 +42,9 @@ TEST(NumText, GeneralFormWithSignificantDigits)
 TEST(NumText, GroupedThreeDecimals)
 {
     const std::pair<double, const char*> cases[] = {
-        {17.6, "17.600"},
-        {1234.5, "1 234.500"},
-        {0.0, "0.000"},
-        {100.0, "100.000"},
-        {1234567.891, "1 234 567.891"},
-        {999.9996, "1 000.000"},
-        {123456.0, "123 456.000"},
-        {-1234.5, "-1 234.500"},
+        {17.6, "17.600"},          {1234.5, "1 234.500"},          {0.0, "0.000"},
+        {100.0, "100.000"},        {1234567.891, "1 234 567.891"}, {999.9996, "1 000.000"},
+        {123456.0, "123 456.000"}, {-1234.5, "-1 234.500"},
     };
     for (const auto& [x, text] : cases)
         EXPECT_EQ(kb_text(x), text) << x;

@@ -25,8 +25,19 @@ bool sameBits(const ratyp& r, const baseline::brat& b)
 ratyp draw(std::mt19937& rng)
 {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const std::int32_t edges[] = {1, 2, 3, 1 << 16, (1 << 30) + 1, nu_max_int, nu_max_int - 1, -nu_max_int,
-                                  nu_min_int, nu_min_int + 1, 1 << 30, 46341, 65535};
+    const std::int32_t edges[] = {1,
+                                  2,
+                                  3,
+                                  1 << 16,
+                                  (1 << 30) + 1,
+                                  nu_max_int,
+                                  nu_max_int - 1,
+                                  -nu_max_int,
+                                  nu_min_int,
+                                  nu_min_int + 1,
+                                  1 << 30,
+                                  46341,
+                                  65535};
     auto value = [&]() -> std::int32_t {
         switch (pick(0, 4)) {
         case 0: return edges[pick(0, 12)] * (pick(0, 1) ? 1 : -1);
@@ -61,15 +72,26 @@ TEST(NumbersVsBaseline, RationalStepsGiveTheSameBits)
 {
     std::mt19937 rng(2026);
     for (int i = 0; i < 300000; ++i) {
-        const ratyp x = i % 5 == 0 ? drawPart(rng) : draw(rng), y = i % 7 == 0 ? x : i % 3 == 1 ? drawPart(rng) : draw(rng);
+        const ratyp x = i % 5 == 0 ? drawPart(rng) : draw(rng), y = i % 7 == 0   ? x
+                                                                    : i % 3 == 1 ? drawPart(rng)
+                                                                                 : draw(rng);
         const baseline::brat bx(x), by(y);
         ASSERT_TRUE(sameBits(x, bx));
         ratyp r = x;
         baseline::brat b = bx;
         switch (i % 3) {
-        case 0: r += y; b += by; break;
-        case 1: r -= y; b -= by; break;
-        default: r *= y; b *= by; break;
+        case 0:
+            r += y;
+            b += by;
+            break;
+        case 1:
+            r -= y;
+            b -= by;
+            break;
+        default:
+            r *= y;
+            b *= by;
+            break;
         }
         ASSERT_TRUE(sameBits(r, b)) << x.to_text() << " op" << i % 3 << " " << y.to_text() << " = " << r.to_text();
     }
@@ -83,12 +105,9 @@ TEST(NumbersVsBaseline, SumsAtTheLargestInteger)
         bool minus;
     };
     const Case cases[] = {
-        {ratyp(0), ratyp(nu_min_int), true},
-        {ratyp(0), ratyp(nu_min_int, 2), true},
-        {ratyp(-1), ratyp(nu_min_int), true},
-        {ratyp(1), ratyp(nu_min_int), true},
-        {ratyp(nu_max_int), ratyp(1), false},
-        {ratyp(nu_min_int), ratyp(-1), false},
+        {ratyp(0), ratyp(nu_min_int), true},       {ratyp(0), ratyp(nu_min_int, 2), true},
+        {ratyp(-1), ratyp(nu_min_int), true},      {ratyp(1), ratyp(nu_min_int), true},
+        {ratyp(nu_max_int), ratyp(1), false},      {ratyp(nu_min_int), ratyp(-1), false},
         {ratyp(1, 3), ratyp(nu_min_int, 3), true},
     };
     for (const Case& c : cases) {

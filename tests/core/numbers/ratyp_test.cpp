@@ -12,18 +12,21 @@
 namespace zem {
 namespace {
 
-void expectExact(const ratyp& r, std::int32_t nu, std::int32_t de) {
+void expectExact(const ratyp& r, std::int32_t nu, std::int32_t de)
+{
     ASSERT_TRUE(r.isrational()) << r.to_text();
     EXPECT_EQ(r.nu(), nu);
     EXPECT_EQ(r.de(), de);
 }
 
-void expectFloat(const ratyp& r, double x) {
+void expectFloat(const ratyp& r, double x)
+{
     ASSERT_FALSE(r.isrational()) << r.to_text();
     EXPECT_EQ(r.fl(), x);
 }
 
-TEST(Ratyp, ExactArithmeticStaysReduced) {
+TEST(Ratyp, ExactArithmeticStaysReduced)
+{
     expectExact(ratyp(1, 2) + ratyp(1, 3), 5, 6);
     expectExact(ratyp(1, 6) + ratyp(1, 3), 1, 2);
     expectExact(ratyp(3, 4) - ratyp(3, 4), 0, 1);
@@ -39,7 +42,8 @@ TEST(Ratyp, ExactArithmeticStaysReduced) {
     expectExact(r, 11, 3);
 }
 
-TEST(Ratyp, OverflowFallsBackToDoubleAndStaysThere) {
+TEST(Ratyp, OverflowFallsBackToDoubleAndStaysThere)
+{
     expectFloat(ratyp(2147483646) + ratyp(1), 2147483647.0);
     expectFloat(ratyp(1073741824) * ratyp(2), 2147483648.0);
     ratyp big = ratyp(1073741824) * ratyp(2);
@@ -55,7 +59,8 @@ TEST(Ratyp, OverflowFallsBackToDoubleAndStaysThere) {
     expectFloat(ratyp(1, 4) + ratyp(0.5), 0.75);
 }
 
-TEST(Ratyp, ZeroDivisorThrowsAndLeavesOperand) {
+TEST(Ratyp, ZeroDivisorThrowsAndLeavesOperand)
+{
     ratyp a(3, 4);
     EXPECT_THROW(a /= ratyp(0), ratyp_error);
     expectExact(a, 3, 4);
@@ -69,7 +74,8 @@ TEST(Ratyp, ZeroDivisorThrowsAndLeavesOperand) {
     }
 }
 
-TEST(Ratyp, ExtremeIntegersAreHeldAsDoubles) {
+TEST(Ratyp, ExtremeIntegersAreHeldAsDoubles)
+{
     expectFloat(ratyp(std::int32_t(2147483647)), 2147483647.0);
     expectFloat(ratyp(std::int32_t(-2147483647 - 1)), -2147483648.0);
     expectFloat(-ratyp(-2147483647), 2147483647.0);
@@ -77,7 +83,8 @@ TEST(Ratyp, ExtremeIntegersAreHeldAsDoubles) {
     expectFloat(ratyp(-2147483647 - 1, 3), -2147483648.0 / 3.0);
 }
 
-TEST(Ratyp, Comparisons) {
+TEST(Ratyp, Comparisons)
+{
     EXPECT_TRUE(ratyp(1, 3) < ratyp(1, 2));
     EXPECT_FALSE(ratyp(1, 2) < ratyp(1, 3));
     EXPECT_TRUE(ratyp(-1, 2) < ratyp(0));
@@ -98,7 +105,8 @@ TEST(Ratyp, Comparisons) {
     EXPECT_TRUE(ratyp(0.0).is_zero());
 }
 
-TEST(Ratyp, Text) {
+TEST(Ratyp, Text)
+{
     struct Case {
         ratyp r;
         const char* text;
@@ -114,7 +122,8 @@ TEST(Ratyp, Text) {
         {ratyp(-2.5e100), "-2.5E+100"},
         {ratyp(3.0), "3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.r.to_text(), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.r.to_text(), c.text);
     EXPECT_EQ(ratyp(123456, 7).to_text_w(4), "1.764E+04");
     EXPECT_EQ(ratyp(1, 3).to_text_w(4), "1/3");
     EXPECT_EQ(ratyp(1, 30).to_text_w(0), "0.03");
@@ -122,7 +131,8 @@ TEST(Ratyp, Text) {
 
 // Texts that are read back keep a floating value floating; screen texts
 // stay short.
-TEST(Ratyp, FileTextOfFloatingValuesReadsBackFloating) {
+TEST(Ratyp, FileTextOfFloatingValuesReadsBackFloating)
+{
     struct Case {
         ratyp r;
         const char* file;
@@ -158,14 +168,16 @@ TEST(Ratyp, FileTextOfFloatingValuesReadsBackFloating) {
     }
 }
 
-TEST(Ratyp, IntegralFloatingValuesRoundTripThroughFileText) {
+TEST(Ratyp, IntegralFloatingValuesRoundTripThroughFileText)
+{
     std::mt19937_64 rng(11);
     std::uniform_int_distribution<std::int64_t> whole(-3000000, 3000000);
     std::uniform_int_distribution<int> ex(0, 60);
     for (int i = 0; i < 5000; ++i) {
         // Integers around the point where the fixed form ends, and large powers of two.
         const double x = i % 2 ? double(whole(rng)) : std::ldexp(double(whole(rng) | 1), ex(rng));
-        if (x == 0.0) continue;
+        if (x == 0.0)
+            continue;
         const std::string s = ratyp(x).to_file_text();
         ratyp r;
         ASSERT_TRUE(r.from_text(s)) << s;
@@ -174,7 +186,8 @@ TEST(Ratyp, IntegralFloatingValuesRoundTripThroughFileText) {
     }
 }
 
-TEST(Ratyp, FromText) {
+TEST(Ratyp, FromText)
+{
     struct Ok {
         const char* text;
         bool exact;
@@ -219,15 +232,28 @@ TEST(Ratyp, FromText) {
         else
             expectFloat(r, c.fl);
     }
-    for (const char* bad : {"1/0", "1/", "/2", "a", "", "5abc", " 5", "1.5/2", "inf", "nan", "0x10", "--1", "+-1",
-                            "1/2/3", "1e400", "1e999", "-", "+", "/", "1 /2", "INF", "-nan", "\xc3\xa9", "1\xff",
-                            "1/00", "2/-0000000000000000000000", "1/2a", "1/+-2", "1/1e3"}) {
+    for (const char* bad : {"1/0",      "1/",
+                            "/2",       "a",
+                            "",         "5abc",
+                            " 5",       "1.5/2",
+                            "inf",      "nan",
+                            "0x10",     "--1",
+                            "+-1",      "1/2/3",
+                            "1e400",    "1e999",
+                            "-",        "+",
+                            "/",        "1 /2",
+                            "INF",      "-nan",
+                            "\xc3\xa9", "1\xff",
+                            "1/00",     "2/-0000000000000000000000",
+                            "1/2a",     "1/+-2",
+                            "1/1e3"}) {
         ratyp r;
         EXPECT_FALSE(r.from_text(bad)) << bad;
     }
 }
 
-TEST(Ratyp, VeryLongTextsDoNotThrow) {
+TEST(Ratyp, VeryLongTextsDoNotThrow)
+{
     ratyp r;
     EXPECT_FALSE(r.from_text(std::string(100000, '9') + "x"));
     EXPECT_TRUE(r.from_text(std::string(5000, '0') + "5"));
@@ -236,7 +262,8 @@ TEST(Ratyp, VeryLongTextsDoNotThrow) {
     EXPECT_EQ(r.to_double(), 0.1);
 }
 
-TEST(Ratyp, FloatingTextRoundTrips) {
+TEST(Ratyp, FloatingTextRoundTrips)
+{
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> mant(-10.0, 10.0);
     std::uniform_int_distribution<int> ex(-300, 300);
@@ -255,7 +282,8 @@ struct Ref {
     std::int64_t nu, de;
 };
 
-Ref reduce(__int128 nu, __int128 de, bool& fits) {
+Ref reduce(__int128 nu, __int128 de, bool& fits)
+{
     if (de < 0) {
         nu = -nu;
         de = -de;
@@ -272,7 +300,8 @@ Ref reduce(__int128 nu, __int128 de, bool& fits) {
     return {static_cast<std::int64_t>(nu), static_cast<std::int64_t>(de)};
 }
 
-TEST(Ratyp, RandomArithmeticAgainstReference) {
+TEST(Ratyp, RandomArithmeticAgainstReference)
+{
     std::mt19937 rng(12345);
     auto draw = [&](int bits) {
         std::uniform_int_distribution<std::int32_t> d(-(1 << bits), (1 << bits));
@@ -284,22 +313,35 @@ TEST(Ratyp, RandomArithmeticAgainstReference) {
         const int bits = 3 + i % 28;
         const ratyp x = draw(bits), y = draw(bits);
         const int op = i % 4;
-        if (op == 3 && y.is_zero()) continue;
+        if (op == 3 && y.is_zero())
+            continue;
         __int128 nu, de;
         switch (op) {
-            case 0: nu = __int128(x.nu()) * y.de() + __int128(y.nu()) * x.de(); de = __int128(x.de()) * y.de(); break;
-            case 1: nu = __int128(x.nu()) * y.de() - __int128(y.nu()) * x.de(); de = __int128(x.de()) * y.de(); break;
-            case 2: nu = __int128(x.nu()) * y.nu(); de = __int128(x.de()) * y.de(); break;
-            default: nu = __int128(x.nu()) * y.de(); de = __int128(x.de()) * y.nu(); break;
+        case 0:
+            nu = __int128(x.nu()) * y.de() + __int128(y.nu()) * x.de();
+            de = __int128(x.de()) * y.de();
+            break;
+        case 1:
+            nu = __int128(x.nu()) * y.de() - __int128(y.nu()) * x.de();
+            de = __int128(x.de()) * y.de();
+            break;
+        case 2:
+            nu = __int128(x.nu()) * y.nu();
+            de = __int128(x.de()) * y.de();
+            break;
+        default:
+            nu = __int128(x.nu()) * y.de();
+            de = __int128(x.de()) * y.nu();
+            break;
         }
         bool fits = false;
         const Ref ref = reduce(nu, de, fits);
         ratyp r = x;
         switch (op) {
-            case 0: r += y; break;
-            case 1: r -= y; break;
-            case 2: r *= y; break;
-            default: r /= y; break;
+        case 0: r += y; break;
+        case 1: r -= y; break;
+        case 2: r *= y; break;
+        default: r /= y; break;
         }
         if (r.isrational()) {
             ++exactResults;

@@ -18,8 +18,8 @@
 namespace zem {
 namespace {
 
-using test::exactOf;
 using test::ExactModeScope;
+using test::exactOf;
 using test::Gauss;
 using test::qOf;
 
@@ -91,9 +91,18 @@ TEST(Unbounded, LongChainsStayExactAgainstGmp)
             auto [y, qy] = g.small();
             const bool wasBig = x.is_big();
             switch (g.range(0, 4)) {
-            case 0: x += y; qx += qy; break;
-            case 1: x -= y; qx -= qy; break;
-            case 2: x *= y; qx *= qy; break;
+            case 0:
+                x += y;
+                qx += qy;
+                break;
+            case 1:
+                x -= y;
+                qx -= qy;
+                break;
+            case 2:
+                x *= y;
+                qx *= qy;
+                break;
             case 3:
                 if (qy == 0)
                     continue;
@@ -162,11 +171,26 @@ TEST(Unbounded, DyadicSumsAndProductsAgainstGmp)
                 qy /= 3;
             }
             switch (g.range(0, 6)) {
-            case 0: x += y; qx += qy; break;
-            case 1: x -= y; qx -= qy; break;
-            case 2: x *= y; qx *= qy; break;
-            case 3: x.add_product_exact(y, z, false); qx += qy * qz; break;
-            case 4: x.add_product_exact(y, z, true); qx -= qy * qz; break;
+            case 0:
+                x += y;
+                qx += qy;
+                break;
+            case 1:
+                x -= y;
+                qx -= qy;
+                break;
+            case 2:
+                x *= y;
+                qx *= qy;
+                break;
+            case 3:
+                x.add_product_exact(y, z, false);
+                qx += qy * qz;
+                break;
+            case 4:
+                x.add_product_exact(y, z, true);
+                qx -= qy * qz;
+                break;
             case 5: {
                 // x - (x - small): back to 32 bits, or to 0/1.
                 const auto [s, qs] = g.range(0, 3) ? g.small() : std::pair<ratyp, mpq_class>(ratyp(0), 0);
@@ -291,10 +315,22 @@ TEST(Unbounded, GaussianChainsAgainstGmp)
                 continue;
             // Contributions of a walk: mostly products and sums.
             switch (g.range(0, 3)) {
-            case 0: x *= y; gx = gx * gy; break;
-            case 1: x += y; gx = gx + gy; break;
-            case 2: x -= y * y; gx = gx - gy * gy; break;
-            default: x /= y; gx = gx / gy; break;
+            case 0:
+                x *= y;
+                gx = gx * gy;
+                break;
+            case 1:
+                x += y;
+                gx = gx + gy;
+                break;
+            case 2:
+                x -= y * y;
+                gx = gx - gy * gy;
+                break;
+            default:
+                x /= y;
+                gx = gx / gy;
+                break;
             }
             ASSERT_NO_FATAL_FAILURE(expectCanonical(x.re(), gx.re));
             ASSERT_NO_FATAL_FAILURE(expectCanonical(x.im(), gx.im));
@@ -320,10 +356,8 @@ TEST(Unbounded, FloatingOperandsStayFloating)
     };
     const double b = std::ldexp(1.0, -62);
     const Case cases[] = {
-        {"big + fl", big + ratyp(0.5), b + 0.5},
-        {"fl + big", ratyp(0.5) + big, 0.5 + b},
-        {"big * fl", big * ratyp(3.0), b * 3.0},
-        {"fl / big", ratyp(1.0) / big, 1.0 / b},
+        {"big + fl", big + ratyp(0.5), b + 0.5},   {"fl + big", ratyp(0.5) + big, 0.5 + b},
+        {"big * fl", big * ratyp(3.0), b * 3.0},   {"fl / big", ratyp(1.0) / big, 1.0 / b},
         {"big - fl", big - ratyp(0.25), b - 0.25},
     };
     for (const Case& c : cases) {
@@ -399,12 +433,12 @@ TEST(Unbounded, DoublesAreNearestAtTheEdges)
     mpz_pow_ui(p1075.get_mpz_t(), two.get_mpz_t(), 1075);
     mpz_pow_ui(p60.get_mpz_t(), two.get_mpz_t(), 60);
     values.push_back(mpq_class(mpz_class(1), p1074));
-    values.push_back(mpq_class(mpz_class(3), p1075));          // a tie between subnormals 1 and 2
-    values.push_back(mpq_class(mpz_class(5), p1075));          // a tie between 2 and 3
-    values.push_back(mpq_class(mpz_class(1), p1075 * 3));     // below half the smallest: 0
+    values.push_back(mpq_class(mpz_class(3), p1075));      // a tie between subnormals 1 and 2
+    values.push_back(mpq_class(mpz_class(5), p1075));      // a tie between 2 and 3
+    values.push_back(mpq_class(mpz_class(1), p1075 * 3));  // below half the smallest: 0
     values.push_back(mpq_class(p60 + 1, 3));
-    values.push_back(mpq_class(p60 + 128, 1));                 // a tie at 2^60: to even
-    values.push_back(mpq_class(p60 + 384, 1));                 // a tie: up to even
+    values.push_back(mpq_class(p60 + 128, 1));  // a tie at 2^60: to even
+    values.push_back(mpq_class(p60 + 384, 1));  // a tie: up to even
     values.push_back(mpq_class(p60 * p60 * p60 + 1, p60 * 7 + 3));
     mpz_class p1023;
     mpz_pow_ui(p1023.get_mpz_t(), two.get_mpz_t(), 1023);

@@ -50,12 +50,30 @@ void release(void* p) noexcept
 
 }  // namespace
 
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void* operator new(std::size_t n)
+{
+    return allocate(n);
+}
+void* operator new[](std::size_t n)
+{
+    return allocate(n);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}
 
 namespace zem::test {
 
@@ -71,8 +89,14 @@ AllocationFigures AllocationMeter::figures() const
     return {g_largest.load(), peak > m_start ? peak - m_start : 0};
 }
 
-std::size_t AllocationCount() { return g_count.load(); }
+std::size_t AllocationCount()
+{
+    return g_count.load();
+}
 
-void FailAllocation(std::size_t n) { g_failIn = n; }
+void FailAllocation(std::size_t n)
+{
+    g_failIn = n;
+}
 
 }  // namespace zem::test

@@ -8,8 +8,8 @@
 namespace zem::test {
 
 struct AllocationFigures {
-    std::size_t largest = 0;   // the largest single request
-    std::size_t peak = 0;      // the most bytes live at once, above the start
+    std::size_t largest = 0;  // the largest single request
+    std::size_t peak = 0;     // the most bytes live at once, above the start
 };
 
 // Measures from construction to figures().

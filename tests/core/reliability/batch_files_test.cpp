@@ -79,9 +79,8 @@ TEST_F(BatchFiles, AFileThatIsNoDataFileIsNotWrittenBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(c.name, c.text);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"run", c.name, "--steps", "1"},
-              std::vector<std::string>{"set", c.name, "Sums_lt_precision=9"}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"run", c.name, "--steps", "1"},
+                                                     std::vector<std::string>{"set", c.name, "Sums_lt_precision=9"}}) {
             SCOPED_TRACE(args[0]);
             const Outcome o = batch(args);
             EXPECT_EQ(o.code, 1) << o.err;

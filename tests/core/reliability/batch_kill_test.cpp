@@ -80,8 +80,8 @@ TEST_F(BatchKill, TargetIsAlwaysTheWholeOldOrTheWholeNewFile)
     // A walk along k1 and k2 with complex weights: about 250000 points and
     // 26 MB of file after 90 steps.
     ASSERT_EQ(runBatch({"new", "-o", "src.aa1"}), 0);
-    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i",
-                        "dk1=-1", "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
+    ASSERT_EQ(runBatch({"set", "src.aa1", "--entry", "0", "p=1/4+1/4i", "dk1=1", "--entry", "1", "p=1/4-1/4i", "dk1=-1",
+                        "--entry", "2", "p=1/4+1/4i", "dk2=1", "--entry", "3", "p=1/4-1/4i", "dk2=-1"}),
               0);
     ASSERT_EQ(runBatch({"--yes", "run", "src.aa1", "--steps", "20", "-o", "target.aa1"}), 0);
     const std::string old = readFile("target.aa1");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/datafile/data_file_reader.h"
 #include "core/app/workbench.h"
+#include "core/datafile/data_file_reader.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {
@@ -17,9 +17,9 @@ TEST(DatafileFindings, SelectionOutsideTheTableIsIgnoredLikeMinAboveMax)
         const char* line;
         std::int32_t min, max;
     };
-    for (const Case& c : {Case{"e_aa_imm_p 2476 3000", 3, 9}, Case{"e_aa_imm_p -9 -2", 3, 9},
-                          Case{"e_aa_imm_p 9 3", 3, 9}, Case{"e_aa_imm_p -5 300", 0, 255},
-                          Case{"e_aa_imm_p 200 900", 200, 255}}) {
+    for (const Case& c :
+         {Case{"e_aa_imm_p 2476 3000", 3, 9}, Case{"e_aa_imm_p -9 -2", 3, 9}, Case{"e_aa_imm_p 9 3", 3, 9},
+          Case{"e_aa_imm_p -5 300", 0, 255}, Case{"e_aa_imm_p 200 900", 200, 255}}) {
         SCOPED_TRACE(c.line);
         ScriptedUi ui;
         Workbench wb(ui);

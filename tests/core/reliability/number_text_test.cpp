@@ -51,8 +51,8 @@ TEST(NumberTextRoundTrip, QuantityWithFloatingZeroPartReadsBackEqual)
         const char* text;
         const char* written;
     };
-    for (const Case& c : {Case{"-0.0", "-0.0"}, Case{"-0.0+2i", "2i"}, Case{"3-0.0i", "3"},
-                          Case{"-0.0-0.0i", "-0.0"}}) {
+    for (const Case& c :
+         {Case{"-0.0", "-0.0"}, Case{"-0.0+2i", "2i"}, Case{"3-0.0i", "3"}, Case{"-0.0-0.0i", "-0.0"}}) {
         SCOPED_TRACE(c.text);
         cotyp q;
         ASSERT_TRUE(q.from_text(c.text));

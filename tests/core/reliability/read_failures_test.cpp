@@ -15,13 +15,13 @@
 #include <cstring>
 #include <random>
 
-#include "core/config/parameter_table.h"
 #include "core/app/data_file_commands.h"
+#include "core/base/address_sanitizer.h"
+#include "core/base/read_input.h"
+#include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
-#include "core/base/read_input.h"
-#include "core/base/address_sanitizer.h"
 #include "support/lattice_keys.h"
 #include "support/temp_folder.h"
 
@@ -168,8 +168,8 @@ constexpr std::size_t MB = 1000 * 1000;
     Workbench wb(ui);
     wb.fileName = name;
     const bool read = ReadDataFile(wb, ReadAllSteps);
-    const bool told = ui.messages.size() == 1 &&
-                      ui.lastMessage() == "Error reading " + name + ": " + std::strerror(ENOMEM);
+    const bool told =
+        ui.messages.size() == 1 && ui.lastMessage() == "Error reading " + name + ": " + std::strerror(ENOMEM);
     const bool cleared = wb.store.map.empty() && wb.comment.empty();
     const bool refused = !SaveDataFile(wb, name, true);
     for (const auto& m : ui.messages)

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "allocation_meter.h"
-#include "core/base/address_sanitizer.h"
 #include "core/app/data_file_commands.h"
+#include "core/base/address_sanitizer.h"
 #include "core/datafile/datafile_fixture.h"
 #include "support/temp_folder.h"
 
@@ -54,8 +54,8 @@ TEST_F(ResourceBounds, AnnouncedPointCountIsNotAllocated)
     for (const char* count : {"2147483647", "1000000000", "-5"}) {
         SCOPED_TRACE(count);
         ui.messages.clear();
-        const std::string text = "e_lpd " + std::string(count) + " 176 32\n" + pointLine(1, "1/2") +
-                                 pointLine(2, "3") + pointLine(3, "-1i");
+        const std::string text =
+            "e_lpd " + std::string(count) + " 176 32\n" + pointLine(1, "1/2") + pointLine(2, "3") + pointLine(3, "-1i");
         bool ok = false;
         const AllocationFigures f = read(text, &ok);
         EXPECT_TRUE(ok);
@@ -79,12 +79,16 @@ TEST_F(ResourceBounds, VeryLongLinesCostMemoryInProportionToTheirLength)
         {"quantity", pointLine(1, std::string(n, '7')), "longer than 1000000 characters"},
         {"blanks in a point line", "e_l 0 0" + std::string(n, ' ') + "1\n", "instead of 33"},
         {"parameter", "Graph_num_precision " + std::string(n, '9') + " 1 17 1\n", "i is no int"},
-        {"many words", "e_g2at" + std::string(n / 2, ' ') + [] {
-             std::string s;
-             for (int i = 0; i < 200000; ++i)
-                 s += " 1";
-             return s;
-         }() + "\n", "end of line expected"},
+        {"many words",
+         "e_g2at" + std::string(n / 2, ' ') +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 200000; ++i)
+                     s += " 1";
+                 return s;
+             }() +
+             "\n",
+         "end of line expected"},
         {"unknown keyword", std::string(n, 'k') + " 1 2 3\n", nullptr},
     };
     for (const Case& c : cases) {

@@ -13,11 +13,11 @@
 
 #include <unistd.h>
 
-#include "core/app/data_file_commands.h"
-#include "core/datafile/data_file_writer.h"
-#include "core/base/save_output.h"
-#include "core/datafile/datafile_fixture.h"
 #include "allocation_meter.h"
+#include "core/app/data_file_commands.h"
+#include "core/base/save_output.h"
+#include "core/datafile/data_file_writer.h"
+#include "core/datafile/datafile_fixture.h"
 #include "support/lattice_keys.h"
 
 namespace zem::test {
@@ -168,10 +168,10 @@ TEST_F(SaveFaults, FailingCreateFlushCloseOrRenameKeepsThePreviousFile)
         int error;
         const char* what;
     };
-    for (const Case& c : {Case{FaultyOutput::Fault::Create, EACCES, "cannot create"},
-                          Case{FaultyOutput::Fault::Flush, EIO, "write error"},
-                          Case{FaultyOutput::Fault::Close, ENOSPC, "write error"},
-                          Case{FaultyOutput::Fault::Rename, EXDEV, "cannot replace"}}) {
+    for (const Case& c :
+         {Case{FaultyOutput::Fault::Create, EACCES, "cannot create"},
+          Case{FaultyOutput::Fault::Flush, EIO, "write error"}, Case{FaultyOutput::Fault::Close, ENOSPC, "write error"},
+          Case{FaultyOutput::Fault::Rename, EXDEV, "cannot replace"}}) {
         FaultyOutput out;
         out.fault = c.fault;
         out.error = c.error;

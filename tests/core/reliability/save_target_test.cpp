@@ -24,8 +24,8 @@
 #include <set>
 #include <thread>
 
-#include "core/datafile/datafile_fixture.h"
 #include "core/base/save_target.h"
+#include "core/datafile/datafile_fixture.h"
 
 namespace zem::test {
 namespace {
@@ -77,8 +77,8 @@ TEST_F(SaveTarget, NamesThatAreNoRegularFilesAreRefusedAndKept)
         const char* kind;
         mode_t type;
     };
-    const Case cases[] = {{"fifo", "a FIFO", S_IFIFO},          {"null", "a device", S_IFCHR},
-                          {"folder", "a folder", S_IFDIR},      {"socket", "a socket", S_IFSOCK},
+    const Case cases[] = {{"fifo", "a FIFO", S_IFIFO},         {"null", "a device", S_IFCHR},
+                          {"folder", "a folder", S_IFDIR},     {"socket", "a socket", S_IFSOCK},
                           {"link-to-fifo", "a FIFO", S_IFIFO}, {"link-to-null", "a device", S_IFCHR}};
     const std::set<std::string> before = entries();
     for (const Case& c : cases) {

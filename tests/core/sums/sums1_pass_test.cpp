@@ -155,12 +155,8 @@ RangeTable noRanges()
 TEST(Sums1Pass, SameAsThePlainLoopOnRandomStores)
 {
     const Recipe recipes[] = {
-        {"mixed", test::StoreRecipe{}},
-        {"integers", integersOnly()},
-        {"fractions", mostlyFractions()},
-        {"small fractions", smallFractions()},
-        {"inexact squares", inexactSquares()},
-        {"overflowing", overflowing()},
+        {"mixed", test::StoreRecipe{}},        {"integers", integersOnly()},          {"fractions", mostlyFractions()},
+        {"small fractions", smallFractions()}, {"inexact squares", inexactSquares()}, {"overflowing", overflowing()},
         {"many steps", manySteps()},
     };
     const long long everies[] = {1, 7, 512, 100000};
@@ -175,8 +171,8 @@ TEST(Sums1Pass, SameAsThePlainLoopOnRandomStores)
                 tables.push_back(test::RandomRangeTable(rng, rc.recipe));
             for (std::size_t k = 0; k < tables.size(); ++k) {
                 const long long every = everies[(store + k) % 4];
-                const std::string what = std::string(rc.name) + " store " + std::to_string(store) + " table "
-                                         + std::to_string(k) + " every " + std::to_string(every);
+                const std::string what = std::string(rc.name) + " store " + std::to_string(store) + " table " +
+                                         std::to_string(k) + " every " + std::to_string(every);
                 expectSame(referencePass(map, tables[k], every), pass(map, tables[k], every), what);
             }
         }
@@ -197,7 +193,7 @@ TEST(Sums1Pass, SameAsThePlainLoopAtTheOverflowEdges)
         // 1/6 + 1/3 must be 1/2 for 1/2 + 1/400000001 to stay exact
         {cotyp(ratyp(1, 6)), cotyp(ratyp(1, 3)), cotyp(ratyp(1, 400000001))},
         {cotyp(ratyp(1, 4)), cotyp(ratyp(1, 4)), cotyp(ratyp(1, 600000001))},  // and 1/4 + 1/4 = 1/2
-        {cotyp(46341), cotyp(46340), cotyp(ratyp(46341, 2))},  // 46341^2 > 2^31
+        {cotyp(46341), cotyp(46340), cotyp(ratyp(46341, 2))},                  // 46341^2 > 2^31
         {cotyp(ratyp(0.5)), cotyp(ratyp(1, 3)), cotyp(2)},
         {cotyp(ratyp(1e200)), cotyp(ratyp(-1e200)), cotyp(ratyp(1e308)), cotyp(ratyp(1e308))},
         {cotyp(ratyp(3, 4), ratyp(-5, 8)), cotyp(ratyp(0), ratyp(nu_max_int)), cotyp(7)},

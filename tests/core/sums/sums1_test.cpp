@@ -151,11 +151,11 @@ TEST_F(Sums1Fixture, ZeroReferenceSumLeavesRatioEmpty)
     EXPECT_FALSE(wb.s1.results.valid[ColRange1][KindPerS1][SumQ]);
     EXPECT_TRUE(wb.s1.results.valid[ColRange1][KindPerS1][SumQQ]);
     const auto rows = shown({false, 7});
-    EXPECT_EQ(rows[1][0], "0");   // the plain sum shows, it is zero
-    EXPECT_EQ(rows[5][0], "1");   // the count ratio exists
-    EXPECT_EQ(rows[6][0], "");    // Sum q / Sum q of Range 1: reference zero
-    EXPECT_EQ(rows[7][2], "");    // Sum q / cnt of Range 1 is zero too
-    EXPECT_EQ(rows[8][0], "1");   // |q|^2 ratio is fine
+    EXPECT_EQ(rows[1][0], "0");  // the plain sum shows, it is zero
+    EXPECT_EQ(rows[5][0], "1");  // the count ratio exists
+    EXPECT_EQ(rows[6][0], "");   // Sum q / Sum q of Range 1: reference zero
+    EXPECT_EQ(rows[7][2], "");   // Sum q / cnt of Range 1 is zero too
+    EXPECT_EQ(rows[8][0], "1");  // |q|^2 ratio is fine
 }
 
 TEST_F(Sums1Fixture, UncomputedRatioShowsQuestionMark)

@@ -70,30 +70,22 @@ TEST_F(Sums2Fixture, TwoLatticesExactTexts)
     EXPECT_EQ(grid.rowCount(), 26);
 
     const std::vector<std::string> labels = {
-        "              l->",
-        "all n: cnt", "all n: Sum  q  ", "all n: Sum  q   / cnt", "all n: Sum| q |^2", "all n: Sum| q |^2/cnt",
-        "n=0: cnt", "n=0: Sum  q  ", "n=0: Sum  q   / cnt", "n=0: Sum| q |^2", "n=0: Sum| q |^2/cnt",
-        "n=1: cnt", "n=1: Sum  q  ", "n=1: Sum  q   / cnt", "n=1: Sum| q |^2", "n=1: Sum| q |^2/cnt",
-        "n=6: cnt", "n=6: Sum  q  ", "n=6: Sum  q   / cnt", "n=6: Sum| q |^2", "n=6: Sum| q |^2/cnt",
-        "n=7: cnt", "n=7: Sum  q  ", "n=7: Sum  q   / cnt", "n=7: Sum| q |^2", "n=7: Sum| q |^2/cnt",
+        "              l->",     "all n: cnt", "all n: Sum  q  ", "all n: Sum  q   / cnt", "all n: Sum| q |^2",
+        "all n: Sum| q |^2/cnt", "n=0: cnt",   "n=0: Sum  q  ",   "n=0: Sum  q   / cnt",   "n=0: Sum| q |^2",
+        "n=0: Sum| q |^2/cnt",   "n=1: cnt",   "n=1: Sum  q  ",   "n=1: Sum  q   / cnt",   "n=1: Sum| q |^2",
+        "n=1: Sum| q |^2/cnt",   "n=6: cnt",   "n=6: Sum  q  ",   "n=6: Sum  q   / cnt",   "n=6: Sum| q |^2",
+        "n=6: Sum| q |^2/cnt",   "n=7: cnt",   "n=7: Sum  q  ",   "n=7: Sum  q   / cnt",   "n=7: Sum| q |^2",
+        "n=7: Sum| q |^2/cnt",
     };
     EXPECT_EQ(column(0), labels);
     const std::vector<std::string> l0 = {
-        "0",
-        "4", "9/2+2i", "9/8+1/2i", "57/4", "57/16",
-        "2", "3/2", "3/4", "5/4", "5/8",
-        "1", "2i", "2i", "4", "4",
-        "0", "", "", "", "",
-        "1", "3", "3", "9", "9",
+        "0",  "4", "9/2+2i", "9/8+1/2i", "57/4", "57/16", "2", "3/2", "3/4", "5/4", "5/8", "1", "2i",
+        "2i", "4", "4",      "0",        "",     "",      "",  "",    "1",   "3",   "3",   "9", "9",
     };
     EXPECT_EQ(column(1), l0);
     const std::vector<std::string> l3 = {
-        "3",
-        "2", "0", "0", "2", "1",
-        "0", "", "", "", "",
-        "1", "1", "1", "1", "1",
-        "0", "", "", "", "",
-        "1", "-1", "-1", "1", "1",
+        "3", "2", "0", "0", "2", "1", "0", "", "",  "",   "",   "1", "1",
+        "1", "1", "1", "0", "",  "",  "",  "", "1", "-1", "-1", "1", "1",
     };
     EXPECT_EQ(column(2), l3);
 }

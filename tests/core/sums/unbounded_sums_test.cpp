@@ -21,8 +21,8 @@
 namespace zem {
 namespace {
 
-using test::exactOf;
 using test::ExactModeScope;
+using test::exactOf;
 
 // The 1/3-2/3 walk along k1 with a complex part: every step's sum is (1 + 0i)...
 void walk(Workbench& wb, int steps)

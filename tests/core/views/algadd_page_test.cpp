@@ -26,7 +26,11 @@ struct FakeView : AlgaddPageView {
 
 class AlgaddPage : public ::testing::Test {
 protected:
-    AlgaddPage() { page.setup(); page.onShow(); }
+    AlgaddPage()
+    {
+        page.setup();
+        page.onShow();
+    }
 
     test::ScriptedUi ui;
     Workbench wb{ui};
@@ -59,9 +63,9 @@ TEST_F(AlgaddPage, SetupAndFill)
     EXPECT_EQ(grid.fixedCols(), 1);
     EXPECT_EQ(grid.fixedRows(), 1);
     const std::pair<std::pair<int, int>, const char*> cells[] = {
-        {{0, 0}, "0=aanr"}, {{1, 0}, "0"},     {{256, 0}, "255"}, {{0, 1}, "p"},   {{0, 2}, "ldest"},
-        {{0, 3}, "l"},      {{0, 4}, "dn"},    {{0, 5}, "dk1"},   {{0, 34}, "dk30"}, {{7, 1}, "0"},
-        {{7, 2}, "0"},      {{7, 4}, "1"},     {{7, 5}, "0"}};
+        {{0, 0}, "0=aanr"}, {{1, 0}, "0"},  {{256, 0}, "255"}, {{0, 1}, "p"},     {{0, 2}, "ldest"},
+        {{0, 3}, "l"},      {{0, 4}, "dn"}, {{0, 5}, "dk1"},   {{0, 34}, "dk30"}, {{7, 1}, "0"},
+        {{7, 2}, "0"},      {{7, 4}, "1"},  {{7, 5}, "0"}};
     for (const auto& [at, text] : cells)
         EXPECT_EQ(grid.cell(at.first, at.second), text) << at.first << "," << at.second;
 
@@ -106,9 +110,15 @@ TEST_F(AlgaddPage, CommitRulesPerRow)
         bool beep;
     };
     const Case cases[] = {
-        {P::RowP, "1/2-i", "1/2-1i", false}, {P::RowP, "2I", "0", true},      {P::RowP, "abc", "0", true},
-        {P::RowLdest, "-12", "-12", false},  {P::RowLdest, "abc", "0", true}, {P::RowLdest, "5abc", "0", true},
-        {P::RowLdest, "+3", "3", false},     {3, "2147483648", "0", true},    {5, "-2147483648", "-2147483648", false},
+        {P::RowP, "1/2-i", "1/2-1i", false},
+        {P::RowP, "2I", "0", true},
+        {P::RowP, "abc", "0", true},
+        {P::RowLdest, "-12", "-12", false},
+        {P::RowLdest, "abc", "0", true},
+        {P::RowLdest, "5abc", "0", true},
+        {P::RowLdest, "+3", "3", false},
+        {3, "2147483648", "0", true},
+        {5, "-2147483648", "-2147483648", false},
         {34, "9", "9", false},
     };
     for (const Case& c : cases) {
@@ -155,7 +165,8 @@ TEST_F(AlgaddPage, StepOffsetRowOnlyBeeps)
 TEST_F(AlgaddPage, AllowedKeysGoToTheEditor)
 {
     go(2, P::RowLdest);
-    for (int key : std::initializer_list<int>{'0', '9', '/', 'i', 'I', 'e', 'E', '+', '-', '.', P::KeyTab, P::KeyBackspace})
+    for (int key :
+         std::initializer_list<int>{'0', '9', '/', 'i', 'I', 'e', 'E', '+', '-', '.', P::KeyTab, P::KeyBackspace})
         EXPECT_EQ(page.onKeyPress(key), KeyResult::Pass) << key;
     EXPECT_EQ(ui.beeps, 0);
     for (int key : {'x', 'Z', ' ', ','}) {
@@ -214,8 +225,8 @@ TEST_F(AlgaddPage, FloatingPStaysFloatingThroughTheCell)
         int key;  // 0: only move on
         double after;
     };
-    for (const Case& c : {Case{"move on", 0, 2.0}, Case{"Enter", P::KeyEnter, 2.0}, Case{"P", 'P', 3.0},
-                          Case{"M", 'm', 1.0}}) {
+    for (const Case& c :
+         {Case{"move on", 0, 2.0}, Case{"Enter", P::KeyEnter, 2.0}, Case{"P", 'P', 3.0}, Case{"M", 'm', 1.0}}) {
         entry(0).p = cotyp(ratyp(2.0));
         page.fill();
         go(1, 1);
@@ -326,7 +337,8 @@ TEST_F(AlgaddPage, EntryCommands)
     ui.inputs.push_back("9");
     page.copyEntry();
     EXPECT_EQ(ui.shownInputs.back().caption, "Copy Algadd Entry");
-    EXPECT_EQ(ui.shownInputs.back().prompt, "To copy current Algadd entry 1\nto Algadd entry i\n\nenter integer i  [0<=i<=255]");
+    EXPECT_EQ(ui.shownInputs.back().prompt,
+              "To copy current Algadd entry 1\nto Algadd entry i\n\nenter integer i  [0<=i<=255]");
     EXPECT_EQ(ui.shownInputs.back().preset, "1");
     EXPECT_EQ(entry(9).p, cotyp(2));
 
@@ -380,8 +392,8 @@ TEST_F(AlgaddPage, TableCommands)
     page.insertTable();  // table 15 empty
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(wb.aat.aa_used_entries(2), 0);
-    EXPECT_EQ(wb.aat.aa_used_entries(3), 3);  // old table 2
-    EXPECT_EQ(wb.aat.aa_used_entries(4), 4);  // old table 3
+    EXPECT_EQ(wb.aat.aa_used_entries(3), 3);   // old table 2
+    EXPECT_EQ(wb.aat.aa_used_entries(4), 4);   // old table 3
     EXPECT_EQ(wb.aat.aa_used_entries(13), 2);  // old 12
 
     page.removeTable();
@@ -442,7 +454,8 @@ TEST_F(AlgaddPage, MultiplyAllSkipsUnitMagnitudesExactly)
     ui.inputs.push_back("2");
     page.multiplyAllNotUnit();
     EXPECT_EQ(ui.shownInputs.back().caption, "Multiply all p");
-    EXPECT_EQ(ui.shownInputs.back().prompt, "To multiply all p with |p|!=1\n of Algadd 0\n by a number c\nenter (complex rational)  c");
+    EXPECT_EQ(ui.shownInputs.back().prompt,
+              "To multiply all p with |p|!=1\n of Algadd 0\n by a number c\nenter (complex rational)  c");
     EXPECT_EQ(ui.shownInputs.back().preset, "");
     EXPECT_EQ(entry(0).p, cotyp(1));
     EXPECT_EQ(entry(1).p, cotyp(-1));
@@ -452,7 +465,8 @@ TEST_F(AlgaddPage, MultiplyAllSkipsUnitMagnitudesExactly)
 
     ui.inputs.push_back("1/3");
     page.multiplyAll();
-    EXPECT_EQ(ui.shownInputs.back().prompt, "To multiply all p of Algadd 0\n by a number c\nenter (complex rational)  c");
+    EXPECT_EQ(ui.shownInputs.back().prompt,
+              "To multiply all p of Algadd 0\n by a number c\nenter (complex rational)  c");
     EXPECT_EQ(entry(1).p, cotyp(ratyp(-1, 3)));
     EXPECT_EQ(wb.aat.aa_used_entries(0), 4);  // empty entries stay empty
 }
@@ -466,9 +480,9 @@ TEST_F(AlgaddPage, MultiplyThatOverflowsLeavesTheTableUnchanged)
         void (P::*command)();
         const char* caption;
     };
-    for (const Case& c : {Case{"all", &P::multiplyAll, "Multiply all p"},
-                          Case{"all |p|!=1", &P::multiplyAllNotUnit, "Multiply all p"},
-                          Case{"selected", &P::multiplySelected, "Multiply selected p"}}) {
+    for (const Case& c :
+         {Case{"all", &P::multiplyAll, "Multiply all p"}, Case{"all |p|!=1", &P::multiplyAllNotUnit, "Multiply all p"},
+          Case{"selected", &P::multiplySelected, "Multiply selected p"}}) {
         wb.aat.aa_reset_table(0);
         entry(0).p = cotyp(ratyp(1, 2));
         entry(1).p = cotyp(ratyp(1e308));

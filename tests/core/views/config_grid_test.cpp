@@ -118,11 +118,11 @@ TEST_F(ConfigGrid, KeysEditStepAndClampTheValue)
         {"Graph_num_precision", "", "p", 5, "5", 0},
         {"Graph_num_precision", "", "M", 3, "3", 0},
         {"Graph_num_precision", "17", "P", 17, "17", 1},
-        {"Graph_num_precision", "", "x", 4, "4", 1},       // beep, shown value kept
-        {"Graph_num_precision", "", "\b9x", 9, "9", 1},    // the typed value is taken over
-        {"Graph_num_precision", "", "\b\r", 4, "4", 1},    // empty: no integer
+        {"Graph_num_precision", "", "x", 4, "4", 1},     // beep, shown value kept
+        {"Graph_num_precision", "", "\b9x", 9, "9", 1},  // the typed value is taken over
+        {"Graph_num_precision", "", "\b\r", 4, "4", 1},  // empty: no integer
         {"Graph_num_precision", "", "\b+-\r", 4, "4", 1},
-        {"Graph_num_precision", "ab", "P", 4, "4", 1},     // no integer to step: one beep
+        {"Graph_num_precision", "ab", "P", 4, "4", 1},  // no integer to step: one beep
         {"Graph2a_ny", "", "\b-99\r", -99, "-99", 0},
         {"Graph2a_ny", "-99", "m", -99, "-99", 1},
         {"Sums2_n_first", "2147483647", "P", 2147483647, "2147483647", 1},

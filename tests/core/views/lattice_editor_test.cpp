@@ -155,12 +155,12 @@ TEST_F(LatticeEditorTest, SlqKeyRules)
         int beeps;
     };
     const Case cases[] = {
-        {'1', KeyResult::Pass, 0},     {'0', KeyResult::Pass, 0},     {'/', KeyResult::Pass, 0},
-        {'i', KeyResult::Pass, 0},     {'I', KeyResult::Pass, 0},     {'e', KeyResult::Pass, 0},
-        {'E', KeyResult::Pass, 0},     {'+', KeyResult::Pass, 0},     {'-', KeyResult::Pass, 0},
-        {'.', KeyResult::Pass, 0},     {'\t', KeyResult::Pass, 0},    {'\b', KeyResult::Pass, 0},
+        {'1', KeyResult::Pass, 0},      {'0', KeyResult::Pass, 0},     {'/', KeyResult::Pass, 0},
+        {'i', KeyResult::Pass, 0},      {'I', KeyResult::Pass, 0},     {'e', KeyResult::Pass, 0},
+        {'E', KeyResult::Pass, 0},      {'+', KeyResult::Pass, 0},     {'-', KeyResult::Pass, 0},
+        {'.', KeyResult::Pass, 0},      {'\t', KeyResult::Pass, 0},    {'\b', KeyResult::Pass, 0},
         {'\r', KeyResult::Consumed, 0}, {'x', KeyResult::Consumed, 1}, {' ', KeyResult::Consumed, 1},
-        {',', KeyResult::Consumed, 1}, {'j', KeyResult::Consumed, 1},
+        {',', KeyResult::Consumed, 1},  {'j', KeyResult::Consumed, 1},
     };
     ed.redrawGrids();
     for (const auto& c : cases) {
@@ -195,7 +195,8 @@ TEST_F(LatticeEditorTest, PlusAndMinusKeysStepByOne)
         std::size_t points;
     };
     const Case cases[] = {
-        {"1/2", 'P', "3/2", 1}, {"", 'M', "-1", 1}, {"1/2", 'p', "3/2", 1}, {"1", 'm', "0", 0}, {"2-1i", 'P', "3-1i", 1},
+        {"1/2", 'P', "3/2", 1}, {"", 'M', "-1", 1},       {"1/2", 'p', "3/2", 1},
+        {"1", 'm', "0", 0},     {"2-1i", 'P', "3-1i", 1},
     };
     for (const auto& c : cases) {
         wb.store.map.clear();
@@ -312,9 +313,9 @@ TEST_F(LatticeEditorTest, SldimKeyRules)
 {
     struct Case {
         char key;
-        int row;          // Sldim row: 0 l, 1 n, 2 k1, 3 k2
+        int row;  // Sldim row: 0 l, 1 n, 2 k1, 3 k2
         KeyResult result;
-        int xdim, ydim;   // view afterwards (start: x = k1, y = n)
+        int xdim, ydim;  // view afterwards (start: x = k1, y = n)
         int beeps;
     };
     const Case cases[] = {

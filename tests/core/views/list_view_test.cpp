@@ -139,9 +139,9 @@ TEST_F(ListViewTest, Navigation)
         std::size_t start;
     };
     const Step steps[] = {
-        {ListKey::Up, 1},          {ListKey::Down, 2},         {ListKey::PageDown, 21},   {ListKey::PageDown, 40},
-        {ListKey::PageUp, 21},     {ListKey::PageUp, 2},       {ListKey::PageUp, 1},      {ListKey::CtrlPageDown, 82},
-        {ListKey::Up, 81},         {ListKey::Down, 82},        {ListKey::Down, 82},       {ListKey::PageDown, 82},
+        {ListKey::Up, 1},         {ListKey::Down, 2},   {ListKey::PageDown, 21}, {ListKey::PageDown, 40},
+        {ListKey::PageUp, 21},    {ListKey::PageUp, 2}, {ListKey::PageUp, 1},    {ListKey::CtrlPageDown, 82},
+        {ListKey::Up, 81},        {ListKey::Down, 82},  {ListKey::Down, 82},     {ListKey::PageDown, 82},
         {ListKey::CtrlPageUp, 1},
     };
     for (const auto& s : steps) {

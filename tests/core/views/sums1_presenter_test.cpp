@@ -97,12 +97,8 @@ TEST(Slds1Marks, AxisMarksInOrder)
         int ix1g, iy1g2, ix2g, iy2g2, coordinate;
         std::string marks;
     } cases[] = {
-        {1, 0, 1, 0, 1, "=x1=x2"},
-        {1, 0, 1, 0, 0, "=y1=y2"},
-        {1, 0, 3, 4, 3, "       x2"},
-        {1, 0, 3, 4, 4, "       y2"},
-        {3, 0, 1, 3, 3, "=x1=y2"},
-        {1, 0, 1, 0, 5, ""},
+        {1, 0, 1, 0, 1, "=x1=x2"},    {1, 0, 1, 0, 0, "=y1=y2"}, {1, 0, 3, 4, 3, "       x2"},
+        {1, 0, 3, 4, 4, "       y2"}, {3, 0, 1, 3, 3, "=x1=y2"}, {1, 0, 1, 0, 5, ""},
     };
     for (const auto& c : cases) {
         RangeTable t;
@@ -120,9 +116,15 @@ TEST(Slds1Bounds, ParseAndText)
         std::string text;
         bool ok;
         std::int32_t v;
-    } cases[] = {{"+", true, RangeUnboundedMax}, {" - ", true, RangeUnboundedMin}, {" 12 ", true, 12},
-                 {"-7", true, -7},           {"2147483647", true, 2147483647}, {"2147483648", false, 0},
-                 {"", false, 0},             {"1 2", false, 0},               {"+-", false, 0},
+    } cases[] = {{"+", true, RangeUnboundedMax},
+                 {" - ", true, RangeUnboundedMin},
+                 {" 12 ", true, 12},
+                 {"-7", true, -7},
+                 {"2147483647", true, 2147483647},
+                 {"2147483648", false, 0},
+                 {"", false, 0},
+                 {"1 2", false, 0},
+                 {"+-", false, 0},
                  {"5a", false, 0}};
     for (const auto& c : cases) {
         std::int32_t v = 0;
@@ -158,14 +160,10 @@ TEST_F(Slds1Fixture, AxisKeysSwapWithinARange)
         int row;
         int ix1g, iy1g2, ix2g, iy2g2;
     } cases[] = {
-        {U'a', RowN, 0, 1, 1, 0},   // onto y1: x1 and y1 swap, range 2 untouched
-        {U'A', RowK2, 2, 0, 1, 0},
-        {U'B', RowN, 1, 0, 0, 1},
-        {U'X', RowN, 0, 1, 0, 1},
+        {U'a', RowN, 0, 1, 1, 0},  // onto y1: x1 and y1 swap, range 2 untouched
+        {U'A', RowK2, 2, 0, 1, 0}, {U'B', RowN, 1, 0, 0, 1},  {U'X', RowN, 0, 1, 0, 1},
         {U'X', RowK1, 1, 0, 1, 0},  // already there: nothing changes
-        {U'C', RowK1, 0, 1, 1, 0},
-        {U'D', RowL, 1, 0, 1, 31},
-        {U'y', RowK2, 1, 2, 1, 2},
+        {U'C', RowK1, 0, 1, 1, 0}, {U'D', RowL, 1, 0, 1, 31}, {U'y', RowK2, 1, 2, 1, 2},
     };
     for (const auto& c : cases) {
         t() = DefaultRangeTable();

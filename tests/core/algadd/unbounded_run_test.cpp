@@ -305,8 +305,9 @@ TEST(UnboundedRun, SwitchingTo32BitTurnsBigValuesIntoDoubles)
         const cotyp& b = before[refKey(k)];
         EXPECT_FALSE(q.is_big());
         EXPECT_EQ(test::Bits(q), test::Bits(b.to_bounded()));
-        if (b.is_big())
+        if (b.is_big()) {
             EXPECT_EQ(q.re().fl(), b.re().to_double());
+        }
     }
     EXPECT_FALSE(w.wb.aat.tables[1][0].p.is_big());
     EXPECT_EQ(w.wb.aat.tables[1][0].p.qre(), 1.0 / 3.0 / 1073741824.0 / 1073741824.0);

@@ -8,18 +8,15 @@
 #include "core/algadd/algadd_tables.h"
 #include "core/app/workbench.h"
 #include "core/lattice/lattice_map.h"
+#include "support/lattice_keys.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {
 
+// The Algadd tests name the lattice before the second coordinate.
 inline Lk key(std::int32_t n, std::int32_t k1, std::int32_t l = 0, std::int32_t k2 = 0)
 {
-    Lk k;
-    k.coo[LkIndexN] = n;
-    k.coo[1] = k1;
-    k.coo[2] = k2;
-    k.coo[LkIndexL] = l;
-    return k;
+    return at(n, k1, k2, l);
 }
 
 // A move of weight p from lattice src by (dk1, dk2) into lattice ldest, step offset 1.

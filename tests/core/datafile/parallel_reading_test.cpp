@@ -18,6 +18,7 @@
 #include "core/algadd/step_engine.h"
 #include "core/app/data_file_commands.h"
 #include "core/base/read_input.h"
+#include "support/failing_input.h"
 #include "core/datafile/data_file_ranges.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/numbers/ratyp.h"
@@ -53,33 +54,7 @@ void expectSame(const Reading& one, const Reading& many)
     EXPECT_EQ(one.saveOverAsks, many.saveOverAsks);
 }
 
-// The real calls, but reads of at most `chunk` bytes and, from byte failAt
-// on, a failure (error) or the end of the file (error 0). Records the
-// largest read asked for.
-class Input : public ReadInput {
-public:
-    std::size_t failAt = std::size_t(-1);
-    int error = EIO;
-    std::size_t chunk = std::size_t(-1);
-    std::size_t delivered = 0;
-    std::size_t largestAsked = 0;
-
-    ssize_t read(int fd, char* data, std::size_t size) override
-    {
-        largestAsked = std::max(largestAsked, size);
-        if (delivered >= failAt) {
-            if (error == 0)
-                return 0;
-            errno = error;
-            return -1;
-        }
-        size = std::min({size, chunk, failAt - delivered});
-        const ssize_t n = ReadInput::read(fd, data, size);
-        if (n > 0)
-            delivered += std::size_t(n);
-        return n;
-    }
-};
+using Input = FailingInput;
 
 struct How {
     std::int32_t nelast = ReadAllSteps;

@@ -18,6 +18,7 @@
 #include "core/app/data_file_commands.h"
 #include "core/base/address_sanitizer.h"
 #include "core/base/read_input.h"
+#include "support/failing_input.h"
 #include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
@@ -30,28 +31,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The real calls, except that reading stops at byte `failAt`: with an error,
-// or as if the file ended there. Reads take at most `chunk` bytes.
-class FaultyInput : public ReadInput {
+// Fails at once unless told a later byte; reads of at most 1000 bytes.
+class FaultyInput : public test::FailingInput {
 public:
-    std::size_t failAt = 0;
-    int error = EIO;  // 0: the file just ends early
-    std::size_t chunk = 1000;
-    std::size_t delivered = 0;
-
-    ssize_t read(int fd, char* data, std::size_t size) override
+    FaultyInput()
     {
-        if (delivered >= failAt) {
-            if (error == 0)
-                return 0;
-            errno = error;
-            return -1;
-        }
-        size = std::min({size, chunk, failAt - delivered});
-        const ssize_t n = ReadInput::read(fd, data, size);
-        if (n > 0)
-            delivered += std::size_t(n);
-        return n;
+        failAt = 0;
+        chunk = 1000;
     }
 };
 

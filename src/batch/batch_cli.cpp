@@ -23,6 +23,16 @@ CLI::Option* outOption(CLI::App& app, Args& a, const char* help)
     return app.add_option("-o,--output", a.out, help)->type_name("OUT");
 }
 
+// An option that may come again; every value goes to `repeated` in command-line order.
+void repeatedOption(CLI::App& app, Args& a, const char* name, const char* help, const char* typeName)
+{
+    app.add_option(name, a.repeated, help)
+        ->type_name(typeName)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 void defineNew(CLI::App& app, Args& a)
 {
     app.add_option("KEY=VALUE", a.words, "parameters set before the initialisation")->type_name("")->expected(0, -1);
@@ -38,26 +48,10 @@ void defineSet(CLI::App& app, Args& a)
               "dk1..dk30 after --entry, range fields BOX.COORD=VALUE after --range");
     outOption(app, a, "write here instead of FILE (- for standard output)");
     // Repeated, and read in command-line order.
-    app.add_option("--table", a.repeated, "the Algadd table of the following --entry and of --entries-from")
-        ->type_name("T")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--entry", a.repeated, "the entry whose FIELD=VALUE words follow")
-        ->type_name("I")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--range", a.repeated, "the Sums1 range table whose BOX.COORD=VALUE words follow")
-        ->type_name("T")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--point", a.repeated, "set one lattice point, coordinates in table order")
-        ->type_name("\"l n k1 ... = q\"")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    repeatedOption(app, a, "--table", "the Algadd table of the following --entry and of --entries-from", "T");
+    repeatedOption(app, a, "--entry", "the entry whose FIELD=VALUE words follow", "I");
+    repeatedOption(app, a, "--range", "the Sums1 range table whose BOX.COORD=VALUE words follow", "T");
+    repeatedOption(app, a, "--point", "set one lattice point, coordinates in table order", "\"l n k1 ... = q\"");
     app.add_option("--entries-from", a.entriesFrom,
                    "replace the table by the entries of a text file (- for standard input), one a line: "
                    "p ldest l dn dk1 dk2 ...; # starts a comment")
@@ -143,11 +137,7 @@ void defineGraph(CLI::App& app, Args& a, bool graph1)
         ->type_name("OUT.csv");
     app.add_option("--table", a.table, "the Sums1 range table to draw (default: the file's current one)")
         ->type_name("T");
-    app.add_option("--range", a.repeated, "the Sums1 range table whose BOX.COORD=VALUE words follow")
-        ->type_name("T")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    repeatedOption(app, a, "--range", "the Sums1 range table whose BOX.COORD=VALUE words follow", "T");
     app.add_option("--step", a.step, "draw only step N (or the last step) in both ranges")->type_name("N|last");
     app.add_option("--x", a.x, "x axis of both ranges (key X of the table grid)")->type_name("COORD");
     app.add_option("--x1", a.x1, "x axis of Range 1 (key A)")->type_name("COORD");

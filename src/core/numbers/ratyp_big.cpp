@@ -423,6 +423,18 @@ bool parseInteger(std::string_view s, fmpz_t z)
     return true;
 }
 
+// r = a op b in FLINT's general fractions (ratyp's operation codes).
+template <class Op>
+void apply(Op op, fmpq_t r, const fmpq_t a, const fmpq_t b)
+{
+    switch (op) {
+    case Op::Add: fmpq_add(r, a, b); break;
+    case Op::Sub: fmpq_sub(r, a, b); break;
+    case Op::Mul: fmpq_mul(r, a, b); break;
+    case Op::Div: fmpq_div(r, a, b); break;
+    }
+}
+
 }  // namespace
 
 BigRat* ratyp::cloneBig(const BigRat* b)
@@ -538,12 +550,7 @@ ratyp& ratyp::bigOp(Op op, const ratyp& r)
     } else {
         fmpq_t res;
         fmpq_init(res);
-        switch (op) {
-        case Op::Add: fmpq_add(res, a, b); break;
-        case Op::Sub: fmpq_sub(res, a, b); break;
-        case Op::Mul: fmpq_mul(res, a, b); break;
-        case Op::Div: fmpq_div(res, a, b); break;
-        }
+        apply(op, res, a, b);
         BigStore::put(*this, res);
         fmpq_clear(res);
     }
@@ -559,12 +566,7 @@ void ratyp::bigFromSmall(Op op, std::int64_t a, std::int64_t b, std::int64_t c, 
     fmpq_init(y);
     loadSmall(x, a, b);
     loadSmall(y, c, d);
-    switch (op) {
-    case Op::Add: fmpq_add(x, x, y); break;
-    case Op::Sub: fmpq_sub(x, x, y); break;
-    case Op::Mul: fmpq_mul(x, x, y); break;
-    case Op::Div: fmpq_div(x, x, y); break;
-    }
+    apply(op, x, x, y);
     BigStore::put(*this, x);
     fmpq_clear(x);
     fmpq_clear(y);

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "core/algadd/step_engine.h"
 #include "core/app/config_files.h"
 #include "core/app/menu_hints.h"
 #include "core/app/refresh.h"
@@ -139,8 +138,8 @@ private:
 // The Algadd page shows the tables anew, whether it is in front or not.
 void refillAlgaddPage(Workbench& wb)
 {
-    if (wb.aat.page_refresh)
-        wb.aat.page_refresh();
+    if (wb.algadd_page_refill)
+        wb.algadd_page_refill();
 }
 
 }  // namespace
@@ -188,7 +187,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     LineTaker lines(wb, nelast, name);
     int readError = 0;
     const std::int64_t regularSize = S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : -1;
-    const int threads = configOnly ? 1 : algadd_threads();
+    const int threads = configOnly ? 1 : wb.runtime.threads();
 
     try {
         std::int64_t bytesRead = 0;

@@ -1,10 +1,14 @@
 #pragma once
 // The one object that owns all long-lived state of the program. The GUI
-// creates one at start-up; tests make a fresh one per case.
+// creates one at start-up, with the engine settings its main read from the
+// environment; tests make a fresh one per case (reading the environment
+// then, so that ZEM_THREADS chooses the threads of a whole suite).
 
+#include <functional>
 #include <string>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/engine_runtime.h"
 #include "core/app/shell.h"
 #include "core/config/graph_controls.h"
 #include "core/config/registry.h"
@@ -19,7 +23,7 @@ namespace zem {
 
 class Workbench {
 public:
-    explicit Workbench(Ui& ui);
+    explicit Workbench(Ui& ui, const EngineRuntime::Settings& engine = EngineRuntime::Settings::fromEnvironment());
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
@@ -33,6 +37,7 @@ public:
 
     Shell shell;
     cparclass cpar;
+    EngineRuntime runtime;  // the step engine's threads and kept arrays
     Store store;
     AlgaddTables aat;
     Sums1Par s1;
@@ -44,6 +49,8 @@ public:
     bool file_was_read = false;                              // a file was read completely or a name chosen
     std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
     bool inverted = false;                                   // "Invert" mark: display only, never saved
+    // Set by the Algadd page while it exists: refills its grid from the tables.
+    std::function<void()> algadd_page_refill;
 };
 
 }  // namespace zem

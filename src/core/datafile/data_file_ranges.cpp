@@ -369,7 +369,7 @@ public:
 private:
     void start()
     {
-        if (m_started)
+        if (m_started || m_wanted == 0)
             return;
         m_started = true;
         const HelperSignals quiet;

@@ -335,19 +335,20 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
     const char* p = rest.data();
     const char* const e = p + rest.size();
     int count = 0;
-    key = Lk();
     for (int j = 0; j < MaxDimCount;) {
         while (p != e && isWhite(*p))
             ++p;
         // Most coordinates of a file are 0, written "0 ": eight or four at a
-        // time, left as they are in the cleared key.
-        if (j + 8 <= MaxDimCount && e - p >= 16 && std::memcmp(p, "0 0 0 0 0 0 0 0 ", 16) == 0) {
+        // time. Behind the first word, table order is key order less one.
+        if (j > 0 && j + 8 <= MaxDimCount && e - p >= 16 && std::memcmp(p, "0 0 0 0 0 0 0 0 ", 16) == 0) {
+            std::memset(&key.coo[j - 1], 0, 8 * sizeof key.coo[0]);
             j += 8;
             count += 8;
             p += 16;
             continue;
         }
-        if (j + 4 <= MaxDimCount && e - p >= 8 && std::memcmp(p, "0 0 0 0 ", 8) == 0) {
+        if (j > 0 && j + 4 <= MaxDimCount && e - p >= 8 && std::memcmp(p, "0 0 0 0 ", 8) == 0) {
+            std::memset(&key.coo[j - 1], 0, 4 * sizeof key.coo[0]);
             j += 4;
             count += 4;
             p += 8;

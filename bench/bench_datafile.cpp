@@ -11,7 +11,6 @@
 #include <random>
 #include <thread>
 
-#include "core/algadd/step_engine.h"
 #include "core/app/data_file_commands.h"
 #include "core/app/workbench.h"
 #include "core/datafile/data_file_writer.h"
@@ -96,7 +95,7 @@ void BM_ReadDataFile(benchmark::State& state)
         SaveDataFile(*src, name, true);
     }
     wb->fileName = name;
-    set_algadd_threads(int(state.range(0)));
+    wb->runtime.setThreads(int(state.range(0)));
     for (auto _ : state) {
         if (!ReadDataFile(*wb, ReadAllSteps) || wb->store.map.size() != std::size_t(Points))
             state.SkipWithError("read failed");
@@ -105,7 +104,6 @@ void BM_ReadDataFile(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
     state.counters["points"] = Points;
     state.counters["threads"] = double(state.range(0));
-    set_algadd_threads(0);
 }
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);

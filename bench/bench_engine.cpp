@@ -69,13 +69,13 @@ double residentBytes()
 }
 
 // Resident memory with the freed memory given back (the heap's, the
-// store's emptied chunk slabs and the steps' temporary arrays, which are
-// otherwise kept for reuse).
-double releasedResident()
+// store's emptied chunk slabs and the steps' temporary arrays kept by the
+// Workbench's engine, which are otherwise kept for reuse).
+double releasedResident(Workbench& wb)
 {
     malloc_trim(0);
     trim_shared_block_pools();
-    trim_algadd_scratch();
+    wb.runtime.scratch().trim();
     return residentBytes();
 }
 
@@ -198,10 +198,10 @@ Result runBaseline(const Workload& w)
         return std::make_pair(double(c), s);
     });
     store.clear();
-    const double rss0 = releasedResident();
+    const double rss0 = releasedResident(wb);
     store = bstart;
     baseline::RunSteps(store, wb.aat, 0, steps);
-    r.bytesPerPoint = (releasedResident() - rss0) / double(store.size());
+    r.bytesPerPoint = (releasedResident(wb) - rss0) / double(store.size());
     r.digest = baseline::Digest(store);
     r.points = store.size();
     return r;
@@ -221,11 +221,12 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
     buildStart(wb, ui, w);
     const Lmap start = wb.store.map;
     const int steps = quick() ? std::max(1, w.steps / 3) : w.steps;
-    // The engine reads ZEM_THREADS once per process, so the count of every
-    // run is also set directly (the environment still reaches the children).
-    auto useThreads = [](int th) {
+    // The Workbench's engine read the environment when it was made, so the
+    // count of every run is set on it directly (the environment still
+    // reaches the children).
+    auto useThreads = [&wb](int th) {
         setenv("ZEM_THREADS", std::to_string(th).c_str(), 1);
-        set_algadd_threads(th);
+        wb.runtime.setThreads(th);
     };
     const std::size_t counts = threadCounts.size();
 
@@ -241,10 +242,10 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
                 set_unbounded_exact(unbounded);
                 Result r;
                 wb.store.map.clear();
-                const double rss0 = releasedResident();
+                const double rss0 = releasedResident(wb);
                 wb.store.map = start;
                 DoAlgadd(wb, 0, 0, "", steps);
-                r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+                r.bytesPerPoint = (releasedResident(wb) - rss0) / double(wb.store.map.size());
                 r.digest = baseline::Digest(wb.store.map);
                 r.points = wb.store.map.size();
                 return r;
@@ -447,12 +448,12 @@ std::vector<Result> runReads(const std::vector<int>& threadCounts)
     std::vector<Result> out(counts);
     for (std::size_t c = 0; c < counts; ++c) {
         out[c] = inChild([&] {
-            set_algadd_threads(threadCounts[c]);
+            wb.runtime.setThreads(threadCounts[c]);
             Result r;
             wb.store.map.clear();
-            const double rss0 = releasedResident();
+            const double rss0 = releasedResident(wb);
             ReadDataFile(wb, ReadAllSteps);
-            r.bytesPerPoint = (releasedResident() - rss0) / double(wb.store.map.size());
+            r.bytesPerPoint = (releasedResident(wb) - rss0) / double(wb.store.map.size());
             r.digest = baseline::Digest(wb.store.map);
             r.points = wb.store.map.size();
             r.ok = true;
@@ -462,7 +463,7 @@ std::vector<Result> runReads(const std::vector<int>& threadCounts)
             std::fprintf(stderr, "F: the store read back on %d threads differs from the one saved\n", threadCounts[c]);
     }
     auto readOnce = [&](std::size_t c) {
-        set_algadd_threads(threadCounts[c]);
+        wb.runtime.setThreads(threadCounts[c]);
         return bytes / seconds([&] { ReadDataFile(wb, ReadAllSteps); }) * 1e-6;
     };
     for (std::size_t c = 0; c < counts; ++c)
@@ -483,7 +484,6 @@ std::vector<Result> runReads(const std::vector<int>& threadCounts)
         if (c > 0)
             out[c].pairRatio = median(ratios[c]);
     }
-    set_algadd_threads(0);
     std::remove(name.c_str());
     return out;
 }

@@ -422,9 +422,11 @@ const Command* findCommand(const std::string& name)
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err)
+int RunBatch(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
+             const EngineRuntime::Settings& engine)
 {
     Args a;
+    a.engine = engine;
     auto app = MakeApp(a);
     std::string hint = "zem-batch --help";
     try {

@@ -12,6 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/algadd/engine_runtime.h"
+
 namespace zem::batch {
 
 struct Session;
@@ -33,6 +35,7 @@ struct Args {
     bool force = false;
     std::string warnlevel = "2";
     std::string exact = "32";  // the exactness mode: 32 or unbounded
+    EngineRuntime::Settings engine;  // from the environment, read by main
 
     std::string command;
     std::vector<std::string> words;  // the positional words, classified into file and edits

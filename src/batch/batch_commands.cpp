@@ -21,7 +21,6 @@
 
 #include "batch/moves_text.h"
 #include "batch/terminal_ui.h"
-#include "core/algadd/step_engine.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/algadd_run.h"
 #include "core/app/comb_commands.h"
@@ -215,7 +214,7 @@ struct Session {
         ui.answerYes = a.yes;
         ui.skipBadLines = a.skipBadLines;
         ui.showProgress = ::isatty(STDERR_FILENO) != 0;
-        wb = std::make_unique<Workbench>(ui);
+        wb = std::make_unique<Workbench>(ui, a.engine);
         ui.pointCount = [this] { return wb->store.map.size(); };
         ui.shell = &wb->shell;
         wb->shell.setWl(IntValue("--warnlevel", a.warnlevel, 0, 4));
@@ -675,16 +674,17 @@ int cmdComb(Session& s, Args& a)
 
 namespace {
 
-// --threads, else ZEM_THREADS, else the default of the step engine.
-void setThreads(const Args& a)
+// --threads, else ZEM_THREADS (checked here, as the run's own option), else
+// the default of the step engine.
+void setThreads(Workbench& wb, const Args& a)
 {
     if (!a.threads.empty()) {
-        set_algadd_threads(IntValue("--threads", a.threads, 1, 1024));
+        wb.runtime.setThreads(IntValue("--threads", a.threads, 1, 1024));
         return;
     }
     const char* env = std::getenv("ZEM_THREADS");
     if (env && *env)
-        set_algadd_threads(IntValue("ZEM_THREADS", env, 1, 1024));
+        wb.runtime.setThreads(IntValue("ZEM_THREADS", env, 1, 1024));
 }
 
 }  // namespace
@@ -704,7 +704,7 @@ int cmdRun(Session& s, Args& a)
     if (mi == modes.end())
         throw UsageError{"run: --mode must be plain, del, outside-s1 or tracking, not " + a.mode};
     const int m = mi->second;
-    setThreads(a);
+    setThreads(*s.wb, a);
     // Ctrl+C from here on is the Break button: pressed while the file is
     // read, it stops the run after its first step.
     TerminalUi::clearInterrupt();
@@ -750,7 +750,7 @@ int cmdRun(Session& s, Args& a)
     }
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.1f", seconds);
-    const int threads = algadd_threads();
+    const int threads = wb.runtime.threads();
     s.err << "zem-batch: " << done << " of " << steps << " steps done, " << wb.store.map.size() << " points, " << secs
           << " s, " << threads << (threads == 1 ? " thread\n" : " threads\n");
     if (!s.save(out))

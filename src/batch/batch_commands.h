@@ -23,8 +23,10 @@ struct UsageError {
     std::string text;
 };
 
-// Runs zem-batch with its arguments (without the program name).
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs zem-batch with its arguments (without the program name) and the
+// engine settings main read from the environment.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const EngineRuntime::Settings& engine);
 
 // Runs one parsed command in a fresh workbench.
 // `parsed` is the command's own part of the parsed command line.

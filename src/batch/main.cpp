@@ -16,9 +16,8 @@ int main(int argc, char** argv)
     // Pictures are drawn with Qt's painter; no display is needed or wanted.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
-    zem::EngineRuntime::install(zem::EngineRuntime::Settings::fromEnvironment());
     std::vector<std::string> args(argv + 1, argv + argc);
-    int code = zem::batch::RunBatch(args, std::cout, std::cerr);
+    int code = zem::batch::RunBatch(args, std::cout, std::cerr, zem::EngineRuntime::Settings::fromEnvironment());
     // What is still buffered may fail too; a cut result is not a success.
     errno = 0;
     if (std::cout.good() && (std::fflush(stdout) != 0 || std::ferror(stdout))) {

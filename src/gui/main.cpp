@@ -26,9 +26,8 @@ int main(int argc, char** argv)
     // program uses "." whatever that locale says.
     std::setlocale(LC_NUMERIC, "C");
 
-    zem::EngineRuntime::install(zem::EngineRuntime::Settings::fromEnvironment());
     zem::gui::QtUi ui;
-    zem::Workbench wb(ui);
+    zem::Workbench wb(ui, zem::EngineRuntime::Settings::fromEnvironment());
     zem::gui::TF1 f1(wb, ui, QApplication::arguments().mid(1));
     zem::gui::TUF1 uf1(wb);
     f1.setUserWindow(&uf1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/entry_groups.h"
 #include "core/base/report.h"
 #include "core/lattice/lattice_map.h"
 
@@ -10,31 +11,20 @@ namespace zem {
 
 AlgaddPlan::AlgaddPlan(const AlgaddTables& aat, int t, int count)
 {
-    const auto& tab = aat.tables[t];
-    count = std::clamp(count, 0, Algadd_EntryCount);
-    for (int i = 0; i < count; ++i) {
-        const AlgaddEntry& e = tab[i];
-        if (e.p.is_zero())
-            continue;
-        const std::int32_t l = e.coo[LkIndexL];
-        auto g = std::lower_bound(m_groups.begin(), m_groups.end(), l,
-                                  [](const Group& a, std::int32_t v) { return a.l < v; });
-        if (g == m_groups.end() || g->l != l)
-            g = m_groups.insert(g, Group{l, {}});
+    groupApplicableEntries(aat, t, count, m_groups, [](Group& g, int, const AlgaddEntry& e) {
         Move mv;
         for (int j = 0; j < MaxDimCount - 1; ++j)
             mv.offset[j] = static_cast<std::uint32_t>(e.coo[j]);
         mv.ldest = e.ldest;
         mv.p = e.p;
-        g->moves.push_back(mv);
-    }
+        g.moves.push_back(mv);
+    });
 }
 
 const AlgaddPlan::Group* AlgaddPlan::group(std::int32_t l) const
 {
-    auto g =
-        std::lower_bound(m_groups.begin(), m_groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
-    return g != m_groups.end() && g->l == l ? &*g : nullptr;
+    const int g = entryGroupOf(m_groups, l);
+    return g < 0 ? nullptr : &m_groups[std::size_t(g)];
 }
 
 std::size_t AlgaddPlan::add(const Lk& s, const cotyp& q, Lmap& new_row_map) const

@@ -14,9 +14,8 @@ namespace zem {
 struct AlgaddTables;
 class Lmap;
 
-// The applicable part of entries 0..count-1 of one table, grouped by the
-// source lattice they apply to, index order kept inside each group (which is
-// the order that defines floating sums). Built per step from the live table.
+// The applicable entries of one table grouped by source lattice as the step
+// engine groups them (entry_groups.h). Built per step from the live table.
 class AlgaddPlan {
 public:
     AlgaddPlan(const AlgaddTables& aat, int t, int count);

@@ -1,11 +1,9 @@
 #pragma once
-// What the step engine keeps for the whole process, in one object: the
-// thread count, the cache of its large temporary arrays and the worker
-// threads (stopped when the runtime goes). The programs
-// make it at start-up (install), where ZEM_THREADS is read, once, and the
-// heap settings of the store's short chunks are made; a process that
-// installs none (tests, benchmarks) gets one from the environment at its
-// first step.
+// What the step engine keeps from step to step, in one object: the thread
+// count, the cache of its large temporary arrays and the worker threads
+// (stopped when the runtime goes). The Workbench owns one, made from the
+// settings the program's main read from the environment, once; a test or
+// benchmark that steps on its own makes its own.
 
 #include <atomic>
 #include <memory>
@@ -24,14 +22,12 @@ public:
         static Settings fromEnvironment();
     };
 
+    // Also makes the heap settings of the store's short chunks (once per
+    // process), before the first chunk is taken.
     explicit EngineRuntime(const Settings& settings);
+    EngineRuntime();  // the default settings: as many threads as CPUs
     EngineRuntime(const EngineRuntime&) = delete;
     EngineRuntime& operator=(const EngineRuntime&) = delete;
-
-    // The process's runtime from now on; the one before is freed. Only while
-    // no step runs (at start-up).
-    static void install(const Settings& settings);
-    static EngineRuntime& current();
 
     // The override if set, else the settings' count, else usable_cpu_count().
     int threads() const;

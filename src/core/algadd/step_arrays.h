@@ -8,7 +8,6 @@
 #include <new>
 #include <type_traits>
 
-#include "core/algadd/engine_runtime.h"
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/step_keys.h"
 #include "core/lattice/block_pool.h"
@@ -16,21 +15,16 @@
 namespace zem::engine {
 namespace {
 
-// The engine's large temporary arrays.
-inline ScratchCache& scratch()
-{
-    return EngineRuntime::current().scratch();
-}
-
 // Arrays from 4 MB on come from the scratch cache, smaller ones from the heap.
 inline constexpr std::size_t LargeArray = 2 * ScratchCache::Granule;
 
 struct ScratchDeleter {
-    std::size_t bytes = 0;  // zero: from the heap
+    ScratchCache* cache = nullptr;  // null: from the heap
+    std::size_t bytes = 0;
     void operator()(void* p) const
     {
-        if (bytes)
-            scratch().give(ScratchCache::Block{p, bytes});
+        if (cache)
+            cache->give(ScratchCache::Block{p, bytes});
         else
             std::free(p);
     }
@@ -38,18 +32,18 @@ struct ScratchDeleter {
 
 // An array of trivial objects that is filled right away.
 template <class T>
-std::unique_ptr<T[], ScratchDeleter> allocateArray(std::size_t n)
+std::unique_ptr<T[], ScratchDeleter> allocateArray(ScratchCache& cache, std::size_t n)
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
     if (bytes >= LargeArray) {
-        const ScratchCache::Block b = scratch().take(bytes);
-        return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(b.p), ScratchDeleter{b.bytes});
+        const ScratchCache::Block b = cache.take(bytes);
+        return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(b.p), ScratchDeleter{&cache, b.bytes});
     }
     void* p = std::malloc(bytes);
     if (!p)
         throw std::bad_alloc();
-    return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(p), ScratchDeleter{0});
+    return std::unique_ptr<T[], ScratchDeleter>(static_cast<T*>(p), ScratchDeleter{});
 }
 
 template <int W>

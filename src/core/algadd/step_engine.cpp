@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/engine_runtime.h"
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/step_arrays.h"
 #include "core/algadd/step_keys.h"
@@ -52,7 +53,8 @@ constexpr std::size_t SamplesPerRange = 2;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool,
+             ScratchCache& scratch)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -61,7 +63,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         items[0] = std::move(*packed);
     } else {
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-            items[gi].data = allocateArray<Item<W>>(groups[gi].count);
+            items[gi].data = allocateArray<Item<W>>(scratch, groups[gi].count);
             items[gi].size = groups[gi].count;
         }
         pool.run(pieces.size(), scanThreads, [&](std::size_t pi) {
@@ -161,28 +163,12 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
 }  // namespace
 
-int algadd_threads()
-{
-    return EngineRuntime::current().threads();
-}
-
-void set_algadd_threads(int n)
-{
-    EngineRuntime::current().setThreads(n);
-}
-
-void trim_algadd_scratch() noexcept
-{
-    scratch().trim();
-}
-
-void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
+void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
                  int threads)
 {
     // The new points are appended run by run.
     if (!new_row_map.empty())
         throw std::invalid_argument("algadd_step: the new step map must start empty");
-    EngineRuntime& runtime = EngineRuntime::current();
     WorkerPool& pool = runtime.pool();
     const bool automatic = threads <= 0;
     if (automatic)
@@ -213,7 +199,7 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         constexpr int W = decltype(words)::value;
         Items<W> packed;
         if (guess) {
-            packed.data = allocateArray<Item<W>>(sources);
+            packed.data = allocateArray<Item<W>>(runtime.scratch(), sources);
             packed.size = sources;
         }
 
@@ -244,13 +230,13 @@ void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, s
         const Layout lay = makeLayout(groups, moves);
         if (guess && groups[0].count == sources && lay.live == guess->live) {
             runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused,
-                       pool);
+                       pool, runtime.scratch());
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map, fused, pool);
+                                        new_row_map, fused, pool, runtime.scratch());
         });
     });
 }

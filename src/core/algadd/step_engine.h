@@ -11,26 +11,18 @@
 namespace zem {
 
 struct AlgaddTables;
+class EngineRuntime;
 class Lmap;
-
-// Threads of a step, from the process's EngineRuntime: set_algadd_threads(n > 0)
-// if called, else ZEM_THREADS as it was when the runtime was made, else the
-// CPUs this process may run on (usable_cpu_count).
-int algadd_threads();
-// n <= 0 goes back to the runtime's settings and the CPU count.
-void set_algadd_threads(int n);
-
-// Gives back the large temporary arrays that steps keep for the next step.
-void trim_algadd_scratch() noexcept;
 
 // The contributions of every store point with step >= n through entries
 // 0..count-1 of table t, added into new_row_map (empty on entry) with the
-// erase-on-zero rule. threads <= 0 means algadd_threads(), used only as far
+// erase-on-zero rule. threads <= 0 means runtime.threads(), used only as far
 // as the step is large enough; threads > 0 splits the step that many ways
 // whatever its size. A zero source
 // quantity throws w_exception as AddLpairToLmap_1 does. Floating-point
 // status flags raised by worker threads are raised in the caller's thread.
-void algadd_step(const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
+// The runtime lends its worker threads and the arrays kept from the last step.
+void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
                  int threads = 0);
 
 }  // namespace zem

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/entry_groups.h"
 #include "core/lattice/lattice_map.h"
 #include "core/numbers/cotyp.h"
 
@@ -64,13 +65,6 @@ struct Piece {
     bool big = false;  // a source holds a big fraction (looked for in the unbounded mode only)
 };
 
-// The group of lattice l, -1 when no entry applies to it.
-inline int groupOf(const std::vector<Group>& groups, std::int32_t l)
-{
-    auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
-    return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
-}
-
 // f(point, group index or -1, position among all sources) for every source of a piece, in key order.
 template <class F>
 void forEachSource(const std::vector<Group>& groups, const std::vector<Segment>& segs, const Piece& piece, F&& f)
@@ -84,7 +78,7 @@ void forEachSource(const std::vector<Group>& groups, const std::vector<Segment>&
             const Lmap::value_type& v = sg.points[i];
             const std::int32_t l = v.first.coo[LkIndexL];
             if (!looked || l != lastL) {
-                gi = groupOf(groups, l);
+                gi = entryGroupOf(groups, l);
                 lastL = l;
                 looked = true;
             }
@@ -115,18 +109,12 @@ void combine(Into& into, const From& s, const std::vector<int>& moved)
     into.count += s.count;
 }
 
-// The applicable entries (p not zero) of entries 0..count-1 of table t as
-// moves, and their groups by source lattice, sorted by l, with the
-// coordinates each group moves.
+// The applicable entries of table t as moves, and their groups by source
+// lattice (entry_groups.h), with the coordinates each group moves.
 void groupEntries(const AlgaddTables& aat, int t, int count, std::vector<Move>& moves, std::vector<Group>& groups)
 {
-    const auto& tab = aat.tables[t];
-    count = std::clamp(count, 0, Algadd_EntryCount);
-    moves.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const AlgaddEntry& e = tab[i];
-        if (e.p.is_zero())
-            continue;
+    moves.reserve(std::size_t(std::clamp(count, 0, Algadd_EntryCount)));
+    groupApplicableEntries(aat, t, count, groups, [&](Group& g, int i, const AlgaddEntry& e) {
         Move m;
         m.entry = i;
         m.ldest = e.ldest;
@@ -139,15 +127,8 @@ void groupEntries(const AlgaddTables& aat, int t, int count, std::vector<Move>& 
         m.fre = ratyp::Frac{e.p.re().nu(), e.p.re().de()};
         m.fim = ratyp::Frac{e.p.im().nu(), e.p.im().de()};
         moves.push_back(m);
-        const std::int32_t l = e.coo[LkIndexL];
-        auto g =
-            std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
-        if (g == groups.end() || g->l != l) {
-            g = groups.insert(g, Group{});
-            g->l = l;
-        }
-        g->moves.push_back(int(moves.size() - 1));
-    }
+        g.moves.push_back(int(moves.size() - 1));
+    });
 
     for (Group& g : groups) {
         for (int j = 0; j < Coords; ++j) {

@@ -148,7 +148,7 @@ StepsDone makeSteps(Workbench& wb, const RunPlan& plan, MemControl& mc, std::opt
         while (n < plan.end && !stop) {
             const auto n32 = static_cast<std::int32_t>(n);
             std::feclearexcept(FE_ALL_EXCEPT);
-            algadd_step(store, wb.aat, plan.table, plan.entryCount, n32, new_row_map);
+            algadd_step(wb.runtime, store, wb.aat, plan.table, plan.entryCount, n32, new_row_map);
             apply_barriers(plan.barriers, new_row_map, n32);
             // Before the merge, so no infinite or NaN quantity reaches the store.
             check_float_flags();

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "core/algadd/step_engine.h"
 #include "core/app/config_files.h"
 #include "core/app/menu_hints.h"
 #include "core/app/refresh.h"
@@ -198,7 +197,7 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
             // One thread reads the blocks the same way, without helpers:
             // no copy of every line, and the points go into the store by
             // whole chunks.
-            const int threads = algadd_threads();
+            const int threads = wb.runtime.threads();
             const DataLinesEnd end = ReadDataLines(wb, nelast, input, fd, regularSize, threads, lines);
             readError = end.error;
             bytesRead = end.bytesRead;

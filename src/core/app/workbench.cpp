@@ -6,7 +6,7 @@
 
 namespace zem {
 
-Workbench::Workbench(Ui& ui) : shell(ui), cpar(shell)
+Workbench::Workbench(Ui& ui, const EngineRuntime::Settings& engine) : shell(ui), cpar(shell), runtime(engine)
 {
     InitPrgPar(cpar, ui.windowGeometry());
     cpar.apply_hook = [this] { ApplyParameters(*this); };

@@ -1,10 +1,13 @@
 #pragma once
 // The one object that owns all long-lived state of the program. The GUI
-// creates one at start-up; tests make a fresh one per case.
+// creates one at start-up, with the engine settings its main read from the
+// environment; tests make a fresh one per case (reading the environment
+// then, so that ZEM_THREADS chooses the threads of a whole suite).
 
 #include <string>
 
 #include "core/algadd/algadd_tables.h"
+#include "core/algadd/engine_runtime.h"
 #include "core/app/shell.h"
 #include "core/config/graph_controls.h"
 #include "core/config/registry.h"
@@ -19,7 +22,7 @@ namespace zem {
 
 class Workbench {
 public:
-    explicit Workbench(Ui& ui);
+    explicit Workbench(Ui& ui, const EngineRuntime::Settings& engine = EngineRuntime::Settings::fromEnvironment());
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
@@ -33,6 +36,7 @@ public:
 
     Shell shell;
     cparclass cpar;
+    EngineRuntime runtime;  // the step engine's threads and kept arrays
     Store store;
     AlgaddTables aat;
     Sums1Par s1;

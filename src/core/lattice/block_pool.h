@@ -94,8 +94,9 @@ void trim_shared_block_pools() noexcept;
 
 // The heap settings of the whole process for short chunks: each heap keeps
 // up to 32 MB of freed memory, so that a store cleared and built again does
-// not fault its short chunks in once more. The programs set them at start-up
-// (EngineRuntime::install); otherwise the first short chunk does. Once only.
+// not fault its short chunks in once more. The first EngineRuntime sets them
+// (the Workbench's, at start-up); otherwise the first short chunk does. Once
+// only.
 void keep_freed_heap();
 
 // A chunk of any other size, from the heap.

@@ -140,6 +140,7 @@ void sequentialStep(const Lmap& store, const AlgaddTables& aat, int t, int count
 
 TEST(StepEngine, MatchesOneSourceAtATime)
 {
+    EngineRuntime runtime;
     for (Keys keys : {Keys::Small, Keys::Wrap, Keys::Wide}) {
         for (unsigned seed = 1; seed <= 60; ++seed) {
             Gen g(seed);
@@ -156,7 +157,7 @@ TEST(StepEngine, MatchesOneSourceAtATime)
                 sequentialStep(store, aat, 3, count, n, want);
                 for (int threads : {1, 2, 3, 8}) {
                     Lmap got;
-                    algadd_step(store, aat, 3, count, n, got, threads);
+                    algadd_step(runtime, store, aat, 3, count, n, got, threads);
                     ASSERT_EQ(dump(got), dump(want)) << "seed " << seed << " n " << n << " threads " << threads
                                                      << (keys == Keys::Wrap   ? " wrap"
                                                          : keys == Keys::Wide ? " wide"
@@ -169,6 +170,7 @@ TEST(StepEngine, MatchesOneSourceAtATime)
 
 TEST(StepEngine, CoordinateConstantWithinEachPieceStillVaries)
 {
+    EngineRuntime runtime;
     // One chunk per k2 value: read in one piece per chunk, every piece sees
     // a single k2, yet the destinations differ in it.
     Lmap store;
@@ -193,7 +195,7 @@ TEST(StepEngine, CoordinateConstantWithinEachPieceStillVaries)
     sequentialStep(store, aat, 0, 1, 0, want);
     for (int threads : {1, 4}) {
         Lmap got;
-        algadd_step(store, aat, 0, 1, 0, got, threads);
+        algadd_step(runtime, store, aat, 0, 1, 0, got, threads);
         EXPECT_EQ(dump(got), dump(want)) << threads << " threads";
     }
 }
@@ -231,6 +233,7 @@ void walkTable(AlgaddTables& aat, const std::vector<std::pair<int, int>>& steps)
 
 TEST(StepEngine, OneLatticeWhateverTheFirstAndLastSourceOfEachChunkShow)
 {
+    EngineRuntime runtime;
     constexpr int Size = int(Lmap::ChunkMax);
     struct Case {
         const char* name;
@@ -309,7 +312,7 @@ TEST(StepEngine, OneLatticeWhateverTheFirstAndLastSourceOfEachChunkShow)
         ASSERT_GT(want.size(), 0u) << c.name;
         for (int threads : {1, 2, 5}) {
             Lmap got;
-            algadd_step(store, aat, 0, count, 0, got, threads);
+            algadd_step(runtime, store, aat, 0, count, 0, got, threads);
             EXPECT_EQ(dump(got), dump(want)) << c.name << ", " << threads << " threads";
         }
     }
@@ -317,6 +320,7 @@ TEST(StepEngine, OneLatticeWhateverTheFirstAndLastSourceOfEachChunkShow)
 
 TEST(StepEngine, AutomaticThreadsOnALargeStep)
 {
+    EngineRuntime runtime;
     // Large enough to be split by the automatic choice as well.
     Gen g(7);
     AlgaddTables aat;
@@ -326,14 +330,14 @@ TEST(StepEngine, AutomaticThreadsOnALargeStep)
     const int count = aat.aa_used_entries(0);
     Lmap want, got;
     sequentialStep(store, aat, 0, count, 0, want);
-    set_algadd_threads(5);
-    algadd_step(store, aat, 0, count, 0, got);
-    set_algadd_threads(0);
+    runtime.setThreads(5);
+    algadd_step(runtime, store, aat, 0, count, 0, got);
     EXPECT_EQ(dump(got), dump(want));
 }
 
 TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
 {
+    EngineRuntime runtime;
     AlgaddTables aat;
     aat.tables[0][0].p = cotyp(1);
     Lmap store;
@@ -343,7 +347,7 @@ TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
     store.access(k) = cotyp(ratyp(0.0), ratyp(0));
     Lmap out;
     try {
-        algadd_step(store, aat, 0, 1, 0, out, 2);
+        algadd_step(runtime, store, aat, 0, 1, 0, out, 2);
         FAIL() << "no error";
     } catch (const w_exception& e) {
         EXPECT_STREQ(e.what(), "AddLpairToLmap_1: add of zero quantity,\nprobably underflow");
@@ -352,6 +356,7 @@ TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
 
 TEST(StepEngine, FloatingOverflowOfAWorkerReachesTheCaller)
 {
+    EngineRuntime runtime;
     AlgaddTables aat;
     AlgaddEntry e = aat.default_entry;
     e.p = cotyp(ratyp(1e300), ratyp(0));
@@ -365,7 +370,7 @@ TEST(StepEngine, FloatingOverflowOfAWorkerReachesTheCaller)
     }
     std::feclearexcept(FE_ALL_EXCEPT);
     Lmap out;
-    algadd_step(store, aat, 0, 1, 0, out, 4);
+    algadd_step(runtime, store, aat, 0, 1, 0, out, 4);
     EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
     std::feclearexcept(FE_ALL_EXCEPT);
 }
@@ -373,19 +378,23 @@ TEST(StepEngine, FloatingOverflowOfAWorkerReachesTheCaller)
 TEST(StepEngine, ThreadCountFromOverrideEnvironmentOrCores)
 {
     setenv("ZEM_THREADS", "3", 1);
-    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
-    EXPECT_EQ(algadd_threads(), 3);
+    EngineRuntime three(EngineRuntime::Settings::fromEnvironment());
+    EXPECT_EQ(three.threads(), 3);
     setenv("ZEM_THREADS", "4", 1);
-    EXPECT_EQ(algadd_threads(), 3);  // the environment is read when the runtime is made
-    set_algadd_threads(6);
-    EXPECT_EQ(algadd_threads(), 6);
-    set_algadd_threads(0);
-    EXPECT_EQ(algadd_threads(), 3);
+    EXPECT_EQ(three.threads(), 3);  // the environment is read when the runtime is made
+    three.setThreads(6);
+    EXPECT_EQ(three.threads(), 6);
+    three.setThreads(0);
+    EXPECT_EQ(three.threads(), 3);
     setenv("ZEM_THREADS", "x", 1);
-    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
-    EXPECT_EQ(algadd_threads(), usable_cpu_count());
+    EXPECT_EQ(EngineRuntime(EngineRuntime::Settings::fromEnvironment()).threads(), usable_cpu_count());
     unsetenv("ZEM_THREADS");
-    EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
+    // Each runtime keeps its own count.
+    EngineRuntime other;
+    other.setThreads(2);
+    EXPECT_EQ(three.threads(), 3);
+    EXPECT_EQ(other.threads(), 2);
+    EXPECT_EQ(EngineRuntime().threads(), usable_cpu_count());
 }
 
 // The run as it was made before the fast step: one source at a time.

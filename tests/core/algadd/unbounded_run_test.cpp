@@ -149,6 +149,7 @@ std::string dump(const Lmap& map)
 
 TEST(UnboundedRun, RandomTablesAgainstExactReferenceAtEveryThreadCount)
 {
+    EngineRuntime runtime;
     ExactModeScope mode(true);
     for (unsigned seed = 1; seed <= 4; ++seed) {
         Walk g(seed);
@@ -169,7 +170,7 @@ TEST(UnboundedRun, RandomTablesAgainstExactReferenceAtEveryThreadCount)
             Lmap store = start;
             for (int n = 0; n < steps; ++n) {
                 Lmap next;
-                algadd_step(store, aat, 0, aat.aa_used_entries(0), n, next, threads);
+                algadd_step(runtime, store, aat, 0, aat.aa_used_entries(0), n, next, threads);
                 for (const auto& [k, q] : next)
                     store.insert_hint(store.end(), k, q);
             }
@@ -197,6 +198,7 @@ TEST(UnboundedRun, RandomTablesAgainstExactReferenceAtEveryThreadCount)
 // sums must give what adding one contribution after the other gives.
 TEST(UnboundedRun, EngineEqualsOneSourceAtATimeWithFloatingParts)
 {
+    EngineRuntime runtime;
     ExactModeScope mode(true);
     for (unsigned seed = 21; seed <= 24; ++seed) {
         Walk g(seed);
@@ -236,7 +238,7 @@ TEST(UnboundedRun, EngineEqualsOneSourceAtATimeWithFloatingParts)
             bool big = false;
             for (int n = 0; n < steps; ++n) {
                 Lmap next;
-                algadd_step(store, aat, 0, aat.aa_used_entries(0), n, next, threads);
+                algadd_step(runtime, store, aat, 0, aat.aa_used_entries(0), n, next, threads);
                 for (const auto& [k, q] : next) {
                     big |= q.is_big();
                     store.insert_hint(store.end(), k, q);

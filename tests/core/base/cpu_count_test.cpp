@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "core/algadd/engine_runtime.h"
-#include "core/algadd/step_engine.h"
 #include "core/base/cpu_count.h"
 
 namespace zem {
@@ -58,8 +57,8 @@ TEST(CpuCount, TheAffinityMaskDecidesTheDefaultThreadCount)
         if (usable_cpu_count() != expected)
             _exit(13);
         unsetenv("ZEM_THREADS");
-        EngineRuntime::install(EngineRuntime::Settings::fromEnvironment());
-        if (algadd_threads() != expected)
+        const EngineRuntime runtime(EngineRuntime::Settings::fromEnvironment());
+        if (runtime.threads() != expected)
             _exit(14);
         _exit(0);
     }

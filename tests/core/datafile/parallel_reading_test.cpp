@@ -73,7 +73,6 @@ class ParallelReading : public InTempDir {
 protected:
     void TearDown() override
     {
-        set_algadd_threads(0);
         data_line_split() = DataLineSplit();
         set_unbounded_exact(false);
         InTempDir::TearDown();
@@ -89,13 +88,12 @@ protected:
         std::filesystem::create_directory(dir);
         std::filesystem::current_path(dir);
         writeFile("walk.aa1", text);
-        set_algadd_threads(threads);
         data_line_split() = split;
 
         Reading r;
         ScriptedUi ui;
         {
-            Workbench wb(ui);
+            Workbench wb(ui, EngineRuntime::Settings{threads});
             wb.fileName = "walk.aa1";
             // Progress every few points, so that many fall inside a range.
             wb.cpar.setkmi_1("File_IO_PointCountPerDisplay", 37);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 #include "core/lattice/lk.h"
@@ -86,9 +85,6 @@ struct AlgaddTables {
     int aa_multiply_weights(int t, int lo, int hi, const cotyp& c, Weights which);
     // p := c for the entries lo..hi of table t (clamped to 0..255).
     void aa_set_weights(int t, int lo, int hi, const cotyp& c);
-
-    // Set by the Algadd page: refill its grid (called only while it is in front).
-    std::function<void()> page_refresh;
 };
 
 // Algadd_del_p0_entries: tables are compacted whenever they are used.

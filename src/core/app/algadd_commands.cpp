@@ -20,8 +20,8 @@ const char* const DelAllButLastExplanation =
 void AlgaddPageRefresh(Workbench& wb)
 {
     UpdateMenuHints(wb);
-    if (wb.aat.page_refresh && wb.ui().activePage() == PageAlgadd)
-        wb.aat.page_refresh();
+    if (wb.algadd_page_refill && wb.ui().activePage() == PageAlgadd)
+        wb.algadd_page_refill();
 }
 
 void set_aanr(Workbench& wb, int i)

@@ -139,8 +139,8 @@ private:
 // The Algadd page shows the tables anew, whether it is in front or not.
 void refillAlgaddPage(Workbench& wb)
 {
-    if (wb.aat.page_refresh)
-        wb.aat.page_refresh();
+    if (wb.algadd_page_refill)
+        wb.algadd_page_refill();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // environment; tests make a fresh one per case (reading the environment
 // then, so that ZEM_THREADS chooses the threads of a whole suite).
 
+#include <functional>
 #include <string>
 
 #include "core/algadd/algadd_tables.h"
@@ -48,6 +49,8 @@ public:
     bool file_was_read = false;                              // a file was read completely or a name chosen
     std::string caption_prefix = "zem (no file specified)";  // the caption before the store's state
     bool inverted = false;                                   // "Invert" mark: display only, never saved
+    // Set by the Algadd page while it exists: refills its grid from the tables.
+    std::function<void()> algadd_page_refill;
 };
 
 }  // namespace zem

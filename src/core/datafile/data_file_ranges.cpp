@@ -156,7 +156,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
 // Hands the results of the ranges on to the sink and the store, in order.
 class Merge {
 public:
-    Merge(const DataFileContext& wb, std::int32_t nelast, DataLineSink& sink) : m_wb(wb), m_nelast(nelast), m_sink(sink)
+    Merge(const DataFileContext& cx, std::int32_t nelast, DataLineSink& sink) : m_cx(cx), m_nelast(nelast), m_sink(sink)
     {}
 
     // false when the sink ended the reading.
@@ -179,7 +179,7 @@ public:
             case Item::Parsed: {
                 int status = LineOther;
                 const std::string err =
-                    StoreReadPoint(m_wb, status, m_nelast, it.point.first, std::move(it.point.second));
+                    StoreReadPoint(m_cx, status, m_nelast, it.point.first, std::move(it.point.second));
                 if (!m_sink.result(it.text, err, status))
                     return false;
                 break;
@@ -201,7 +201,7 @@ private:
     // The points of the runs up to the upto-th.
     bool points(Range& r, std::size_t upto)
     {
-        Lmap& map = m_wb.store.map;
+        Lmap& map = m_cx.store.map;
         while (m_done < upto) {
             Run& run = r.runs[m_run++];
             const std::size_t n = run.size();
@@ -228,7 +228,7 @@ private:
                 if (first + i == r.recognisedAt)
                     m_sink.recognised();
                 int status = LineOther;
-                const std::string err = StoreReadPoint(m_wb, status, m_nelast, run[i].first, std::move(run[i].second));
+                const std::string err = StoreReadPoint(m_cx, status, m_nelast, run[i].first, std::move(run[i].second));
                 if (!m_sink.result({}, err, status))
                     return false;
             }
@@ -249,7 +249,7 @@ private:
         return true;
     }
 
-    const DataFileContext& m_wb;
+    const DataFileContext& m_cx;
     const std::int32_t m_nelast;
     DataLineSink& m_sink;
     std::size_t m_run = 0;   // runs of the range handed on
@@ -445,7 +445,7 @@ DataLineSplit& data_line_split()
     return split;
 }
 
-DataLinesEnd ReadDataLines(const DataFileContext& wb, std::int32_t nelast, ReadInput& input, int fd,
+DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadInput& input, int fd,
                            std::int64_t regularSize, int threads, DataLineSink& sink)
 {
     const DataLineSplit split = data_line_split();
@@ -471,7 +471,7 @@ DataLinesEnd ReadDataLines(const DataFileContext& wb, std::int32_t nelast, ReadI
     cur.reserve(fit(0, block));
     src.fill(cur);
     std::vector<Range> ranges;
-    Merge merge(wb, nelast, sink);
+    Merge merge(cx, nelast, sink);
     Team team(threads);
     std::atomic<std::size_t> stopAt{None};
     for (;;) {
@@ -525,7 +525,7 @@ DataLinesEnd ReadDataLines(const DataFileContext& wb, std::int32_t nelast, ReadI
             b = e;
         }
 
-        const cparclass& c = wb.cpar;
+        const cparclass& c = cx.cpar;
         const std::size_t reading = last ? 0 : 1;
         stopAt.store(None);
         team.run(count + reading, [&](std::size_t t) {

@@ -57,7 +57,7 @@ struct DataLinesEnd {
 // or the file ends. A last line without line feed is left out when the file
 // had more than the bytes that came in when it was opened (regularSize >= 0:
 // a regular file's size then), as the one-thread reading leaves it out.
-DataLinesEnd ReadDataLines(const DataFileContext& wb, std::int32_t nelast, ReadInput& input, int fd,
+DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadInput& input, int fd,
                            std::int64_t regularSize, int threads, DataLineSink& sink);
 
 }  // namespace zem

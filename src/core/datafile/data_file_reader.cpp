@@ -109,7 +109,7 @@ inline bool intWord(const char*& p, const char* e, std::int32_t& v)
     return true;
 }
 
-std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t nelast, std::string_view rest)
+std::string entry_lattice(const DataFileContext& cx, int& status, std::int32_t nelast, std::string_view rest)
 {
     if (nelast == ReadConfigOnly) {
         status = LinePointBeyondLimit;
@@ -120,10 +120,10 @@ std::string entry_lattice(const DataFileContext& wb, int& status, std::int32_t n
     std::string err = ReadPointWords(rest, key, q);
     if (!err.empty())
         return err;
-    return StoreReadPoint(wb, status, nelast, key, std::move(q));
+    return StoreReadPoint(cx, status, nelast, key, std::move(q));
 }
 
-std::string entry_algadd(const DataFileContext& wb, std::string& rest)
+std::string entry_algadd(const DataFileContext& cx, std::string& rest)
 {
     std::int32_t t, i;
     if (!nextInt(rest, t))
@@ -139,7 +139,7 @@ std::string entry_algadd(const DataFileContext& wb, std::string& rest)
     if (i < 0)
         return "entry_algadd: i_entry_read=" + dec(i) + " < 0";
 
-    AlgaddEntry& e = wb.aat.tables[t][i];
+    AlgaddEntry& e = cx.aat.tables[t][i];
     const std::string pw = NextToken(rest);
     cotyp p;
     if (pw.size() > MaxQuantityChars || !p.from_text(pw))
@@ -156,11 +156,11 @@ std::string entry_algadd(const DataFileContext& wb, std::string& rest)
         e.coo[sl_icoo(j)] = v;
     }
     if (!rest.empty())
-        return endOfLine(wb.cpar.tag_aa);
+        return endOfLine(cx.cpar.tag_aa);
     return {};
 }
 
-std::string entry_aa_imm_selected_p(const DataFileContext& wb, const std::string& keyword, std::string& rest)
+std::string entry_aa_imm_selected_p(const DataFileContext& cx, const std::string& keyword, std::string& rest)
 {
     std::int32_t mn, mx;
     if (!nextInt(rest, mn))
@@ -170,7 +170,7 @@ std::string entry_aa_imm_selected_p(const DataFileContext& wb, const std::string
     if (!rest.empty())
         return endOfLine(keyword);
     if (mx < mn) {
-        wb.shell.msgl(3, "Selection ignored because min>max");
+        cx.shell.msgl(3, "Selection ignored because min>max");
         return {};
     }
     if (mn < 0)
@@ -180,20 +180,20 @@ std::string entry_aa_imm_selected_p(const DataFileContext& wb, const std::string
     // A range wholly outside the table would be stored as min>max, which a
     // saved file could not bring back; it is ignored like one.
     if (mx < mn) {
-        wb.shell.msgl(3, "Selection ignored because min>max");
+        cx.shell.msgl(3, "Selection ignored because min>max");
         return {};
     }
-    wb.aat.imm_selected_p.min = mn;
-    wb.aat.imm_selected_p.max = mx;
+    cx.aat.imm_selected_p.min = mn;
+    cx.aat.imm_selected_p.max = mx;
     return {};
 }
 
-void date_line(const DataFileContext& wb, const std::string& rest)
+void date_line(const DataFileContext& cx, const std::string& rest)
 {
     const std::size_t eq = rest.find('=');
     const std::string date = (eq == std::string::npos || eq == 0) ? std::string() : rest.substr(0, eq - 1);
-    wb.caption_prefix = wb.fileName + " :  " + date;
-    wb.ui().setCaption("reading from " + wb.fileName);
+    cx.caption_prefix = cx.fileName + " :  " + date;
+    cx.ui().setCaption("reading from " + cx.fileName);
 }
 
 std::string entry_lpd(std::int32_t& lsiz, const std::string& keyword, std::string& rest)
@@ -220,27 +220,27 @@ bool isCooIndex(std::int32_t v)
     return v >= 0 && v < MaxDimCount;
 }
 
-std::string entry_xdim_ydim(const DataFileContext& wb, const std::string& keyword, std::string& rest)
+std::string entry_xdim_ydim(const DataFileContext& cx, const std::string& keyword, std::string& rest)
 {
     std::int32_t v;
     if (!nextInt(rest, v))
         return keyword + ": xdim is no int";
     if (!isCooIndex(v))
         return keyword + ": xdim = " + dec(v) + " out of range 0..31";
-    wb.store.view.xdim = v;
+    cx.store.view.xdim = v;
     if (!nextInt(rest, v))
         return keyword + ": ydim is no int";
     if (!isCooIndex(v))
         return keyword + ": ydim = " + dec(v) + " out of range 0..31";
-    wb.store.view.ydim = v;
+    cx.store.view.ydim = v;
     if (!rest.empty())
         return endOfLine(keyword);
     return {};
 }
 
-std::string entry_g2at(const DataFileContext& wb, const std::string& keyword, std::string& rest)
+std::string entry_g2at(const DataFileContext& cx, const std::string& keyword, std::string& rest)
 {
-    auto& states = wb.g2at.states;
+    auto& states = cx.g2at.states;
     for (int k = 0; k < int(states.size()); ++k) {
         std::int32_t v;
         if (!nextInt(rest, v))
@@ -254,13 +254,13 @@ std::string entry_g2at(const DataFileContext& wb, const std::string& keyword, st
     return {};
 }
 
-std::string entry_g_axes(const DataFileContext& wb, const std::string& keyword, std::string& rest)
+std::string entry_g_axes(const DataFileContext& cx, const std::string& keyword, std::string& rest)
 {
     int t;
     std::string err;
     if (!ParseItaLoc(t, rest, keyword, err))
         return err;
-    RangeTable& table = wb.s1.tables[t];
+    RangeTable& table = cx.s1.tables[t];
     // Fields go in one by one, but a table whose x and y axis agree is
     // outside the model: such a line leaves the axes as they were.
     int axes[4] = {table.ix1g, table.ix2g, table.iy1g2, table.iy2g2};
@@ -293,14 +293,14 @@ std::string entry_g_axes(const DataFileContext& wb, const std::string& keyword, 
     return err;
 }
 
-std::string entry_range(const DataFileContext& wb, const std::string& keyword, std::string& rest)
+std::string entry_range(const DataFileContext& cx, const std::string& keyword, std::string& rest)
 {
     int t;
     std::string err;
     if (!ParseItaLoc(t, rest, keyword, err))
         return err;
-    RangeTable& table = wb.s1.tables[t];
-    const cparclass& c = wb.cpar;
+    RangeTable& table = cx.s1.tables[t];
+    const cparclass& c = cx.cpar;
     std::array<std::int32_t, MaxDimCount>* target = nullptr;
     if (keyword == c.tag_range1min)
         target = &table.r1min;
@@ -382,9 +382,9 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
     return {};
 }
 
-std::string StoreReadPoint(const DataFileContext& wb, int& status, std::int32_t nelast, const Lk& key, cotyp&& q)
+std::string StoreReadPoint(const DataFileContext& cx, int& status, std::int32_t nelast, const Lk& key, cotyp&& q)
 {
-    Lmap& map = wb.store.map;
+    Lmap& map = cx.store.map;
     // Files hold their points in key order: a key beyond the last one is new
     // and belongs at the end, so only other keys need a search.
     const bool atEnd = map.empty() || Lk1LessLk2(map.last_key(), key);
@@ -464,54 +464,54 @@ bool ParseItaLoc(int& t, std::string& rest, const std::string& keyword, std::str
     return true;
 }
 
-std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
+std::string ParseDataLine(const DataFileContext& cx, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string_view line)
 {
     status = LineOther;
     const std::string_view v = StripDataLine(line);
     if (v.empty())
         return {};
-    const cparclass& c = wb.cpar;
+    const cparclass& c = cx.cpar;
     if (v.substr(0, c.comment_char.size()) == c.comment_char)
         return {};
     if (v.front() == '"') {
         if (nelast == ReadConfigOnly)
             return {};
-        wb.comment.append(v.substr(1));
-        wb.comment += '\n';
+        cx.comment.append(v.substr(1));
+        cx.comment += '\n';
         return {};
     }
     // Point lines make up nearly all of a file: no copies for them.
     if (IsPointLine(c, v))
-        return entry_lattice(wb, status, nelast, v.substr(c.tag_l.size()));
+        return entry_lattice(cx, status, nelast, v.substr(c.tag_l.size()));
 
     std::string rest(v);
     const std::string keyword = NextToken(rest);
     if (nelast == ReadConfigOnly)
-        return wb.cpar.ApplyConfigLine(keyword, rest, !wb.file_was_read);
+        return cx.cpar.ApplyConfigLine(keyword, rest, !cx.file_was_read);
 
     if (keyword == c.tag_aa)
-        return entry_algadd(wb, rest);
+        return entry_algadd(cx, rest);
     if (keyword == c.tag_aa_imm_p)
-        return entry_aa_imm_selected_p(wb, keyword, rest);
+        return entry_aa_imm_selected_p(cx, keyword, rest);
     if (keyword == c.dt_tag) {
-        date_line(wb, rest);
+        date_line(cx, rest);
         return {};
     }
     if (keyword == c.tag_lpd)
         return entry_lpd(lsiz_of_infile, keyword, rest);
     if (keyword == c.tag_xdim_ydim)
-        return entry_xdim_ydim(wb, keyword, rest);
+        return entry_xdim_ydim(cx, keyword, rest);
     if (keyword == c.tag_g2at)
-        return entry_g2at(wb, keyword, rest);
+        return entry_g2at(cx, keyword, rest);
     if (keyword == c.tag_lkoffset)
-        return ParseLkLine(wb.store.view.offset.coo, rest, keyword);
+        return ParseLkLine(cx.store.view.offset.coo, rest, keyword);
     if (keyword == c.tag_g_axes)
-        return entry_g_axes(wb, keyword, rest);
+        return entry_g_axes(cx, keyword, rest);
     if (keyword == c.tag_range1min || keyword == c.tag_range1max || keyword == c.tag_range2min ||
         keyword == c.tag_range2max)
-        return entry_range(wb, keyword, rest);
-    return wb.cpar.ApplyConfigLine(keyword, rest, true);
+        return entry_range(cx, keyword, rest);
+    return cx.cpar.ApplyConfigLine(keyword, rest, true);
 }
 
 }  // namespace zem

@@ -28,7 +28,7 @@ inline constexpr int LinePointBeyondLimit = 2;  // the reading ends here
 // Parses and applies one line. Empty result = accepted, else the error text.
 // A comment line (starting with a double quote) is appended to the comment
 // followed by a line break; the reading drops the last break at the end.
-std::string ParseDataLine(const DataFileContext& wb, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
+std::string ParseDataLine(const DataFileContext& cx, std::int32_t& lsiz_of_infile, int& status, std::int32_t nelast,
                           std::string_view line);
 
 // The parts of ParseDataLine that the reading on several threads uses apart.
@@ -43,7 +43,7 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q);
 // What follows for a point line read: the checks against the points stored
 // before it, then the point stored (status LinePointStored), or the end of
 // the reading at a step beyond nelast (LinePointBeyondLimit).
-std::string StoreReadPoint(const DataFileContext& wb, int& status, std::int32_t nelast, const Lk& key, cotyp&& q);
+std::string StoreReadPoint(const DataFileContext& cx, int& status, std::int32_t nelast, const Lk& key, cotyp&& q);
 
 // A line this program writes or reads with meaning: a tag or parameter
 // line, or one of the writer's comment lines. A file without any such line

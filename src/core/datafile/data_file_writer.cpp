@@ -98,24 +98,24 @@ void writeComment(std::ostream& out, const std::string& comment)
     out << '\n';
 }
 
-void writeAlgadd(const DataFileContext& wb, std::ostream& out)
+void writeAlgadd(const DataFileContext& cx, std::ostream& out)
 {
-    const bool compact = aa_compacts_on_demand(wb.cpar);
+    const bool compact = aa_compacts_on_demand(cx.cpar);
     for (int t = 0; t < Algadd_TableCount; ++t) {
-        if (wb.aat.aa_used_entries(t) == 0)
+        if (cx.aat.aa_used_entries(t) == 0)
             continue;
-        const int n = aa_used_entries_on_demand(wb.aat, wb.cpar, t);
+        const int n = aa_used_entries_on_demand(cx.aat, cx.cpar, t);
         if (n == 0)
             continue;
         if (!compact)
             out << ";the following lines contain the first " << n << " entries of Algadd[" << t << "]\n";
         else
             out << ";the following " << n << " lines contain all nonempty entries of Algadd[" << t << "]\n";
-        out << ";in the order  " << wb.cpar.tag_aa << " " << t << " i_entry p ldest l ...\n";
+        out << ";in the order  " << cx.cpar.tag_aa << " " << t << " i_entry p ldest l ...\n";
         std::string line;
         for (int i = 0; i < n; ++i) {
-            const AlgaddEntry& e = wb.aat.tables[t][i];
-            line = wb.cpar.tag_aa;
+            const AlgaddEntry& e = cx.aat.tables[t][i];
+            line = cx.cpar.tag_aa;
             line += ' ';
             appendInt(line, t);
             line += ' ';
@@ -135,12 +135,12 @@ void writeAlgadd(const DataFileContext& wb, std::ostream& out)
     }
 }
 
-void writeSums1(const DataFileContext& wb, std::ostream& out)
+void writeSums1(const DataFileContext& cx, std::ostream& out)
 {
     const RangeTable def = DefaultRangeTable();
-    const cparclass& c = wb.cpar;
+    const cparclass& c = cx.cpar;
     for (int t = 0; t < Sums1TableCount; ++t) {
-        const RangeTable& r = wb.s1.tables[t];
+        const RangeTable& r = cx.s1.tables[t];
         if (r == def)
             continue;
         out << ";Sums1: Range Table " << t << ":\n";
@@ -154,13 +154,13 @@ void writeSums1(const DataFileContext& wb, std::ostream& out)
     }
 }
 
-void writePoints(const DataFileContext& wb, std::ostream& out, const std::string& name)
+void writePoints(const DataFileContext& cx, std::ostream& out, const std::string& name)
 {
-    const Lmap& map = wb.store.map;
+    const Lmap& map = cx.store.map;
     const std::size_t count = map.size();
     const int hi = count > std::size_t(IntBoundMax) ? IntBoundMax : int(count);
-    probar bar(wb.ui(), 0, hi, " Progress");
-    std::int64_t k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
+    probar bar(cx.ui(), 0, hi, " Progress");
+    std::int64_t k = cx.cpar.kmi(kw::File_IO_PointCountPerDisplay);
     if (k < 1)
         k = 1;
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
@@ -168,12 +168,12 @@ void writePoints(const DataFileContext& wb, std::ostream& out, const std::string
 
     // One point line: the tag, 32 integers of at most 11 characters with
     // their blanks, then the quantity text.
-    std::vector<char> buf(wb.cpar.tag_l.size() + 1 + MaxDimCount * 12 + 64);
+    std::vector<char> buf(cx.cpar.tag_l.size() + 1 + MaxDimCount * 12 + 64);
     const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
     std::int64_t i = 0;
     for (const auto& [key, q] : map) {
         char* p = buf.data();
-        p = std::copy(wb.cpar.tag_l.begin(), wb.cpar.tag_l.end(), p);
+        p = std::copy(cx.cpar.tag_l.begin(), cx.cpar.tag_l.end(), p);
         *p++ = ' ';
         for (int j = 0; j < MaxDimCount; ++j) {
             p = std::to_chars(p, p + 12, key.coo[sl_icoo(j)]).ptr;
@@ -185,7 +185,7 @@ void writePoints(const DataFileContext& wb, std::ostream& out, const std::string
         out.put('\n');
         ++i;
         if (i % k == 0) {
-            wb.ui().setCaption("lattice point " + dec(i) + of);
+            cx.ui().setCaption("lattice point " + dec(i) + of);
             bar.set(i > hi ? hi : int(i));
         }
     }
@@ -204,14 +204,14 @@ bool isFinite(const cotyp& q)
 
 // No text of an infinite or NaN value reads back, so such a value (which no
 // command stores) must not reach a file. Empty when everything is finite.
-std::string nonFiniteValue(const DataFileContext& wb, bool full)
+std::string nonFiniteValue(const DataFileContext& cx, bool full)
 {
     for (int t = 0; t < Algadd_TableCount; ++t)
-        for (int i = 0; i < wb.aat.aa_used_entries(t); ++i)
-            if (!isFinite(wb.aat.tables[t][i].p))
+        for (int i = 0; i < cx.aat.aa_used_entries(t); ++i)
+            if (!isFinite(cx.aat.tables[t][i].p))
                 return "p of entry " + dec(i) + " of Algadd " + dec(t);
     if (full)
-        for (const auto& [key, q] : wb.store.map)
+        for (const auto& [key, q] : cx.store.map)
             if (!isFinite(q))
                 return "the quantity at the point\n" + LkPointText(key);
     return {};
@@ -228,90 +228,90 @@ void WriteLkLine(std::ostream& out, const std::string& prefix, const std::array<
     out << line;
 }
 
-void WriteDataFile(const DataFileContext& wb, std::ostream& out, const std::string& name, bool full,
+void WriteDataFile(const DataFileContext& cx, std::ostream& out, const std::string& name, bool full,
                    const std::string& date)
 {
-    const cparclass& c = wb.cpar;
-    const std::size_t count = wb.store.map.size();
+    const cparclass& c = cx.cpar;
+    const std::size_t count = cx.store.map.size();
 
     out << c.dt_tag << ' ' << date << " = T.M.J h:m:s\n";
     out << c.comment_char << "this file = " << name << '\n';
     out << '\n';
     out << c.comment_char << "lattice_point_count sizeof_entry MaxDimCount :\n";
     out << c.tag_lpd << ' ' << count << ' ' << int(sizeof_entry) << ' ' << MaxDimCount << '\n';
-    out << c.tag_xdim_ydim << ' ' << wb.store.view.xdim << ' ' << wb.store.view.ydim << '\n';
-    out << c.tag_aa_imm_p << ' ' << wb.aat.imm_selected_p.min << ' ' << wb.aat.imm_selected_p.max << '\n';
+    out << c.tag_xdim_ydim << ' ' << cx.store.view.xdim << ' ' << cx.store.view.ydim << '\n';
+    out << c.tag_aa_imm_p << ' ' << cx.aat.imm_selected_p.min << ' ' << cx.aat.imm_selected_p.max << '\n';
     out << '\n';
 
     std::string g2 = c.tag_g2at + " ";
-    for (std::int8_t v : wb.g2at.states) {
+    for (std::int8_t v : cx.g2at.states) {
         appendInt(g2, v);
         g2 += ' ';
     }
     out << g2 << '\n';
 
-    writeComment(out, wb.comment);
-    wb.cpar.WriteParameterLines(out);
-    writeAlgadd(wb, out);
+    writeComment(out, cx.comment);
+    cx.cpar.WriteParameterLines(out);
+    writeAlgadd(cx, out);
 
-    WriteLkLine(out, c.tag_lkoffset, wb.store.view.offset.coo);
+    WriteLkLine(out, c.tag_lkoffset, cx.store.view.offset.coo);
     out << '\n';
 
-    writeSums1(wb, out);
+    writeSums1(cx, out);
 
     if (full && count > 0)
-        writePoints(wb, out, name);
+        writePoints(cx, out, name);
     if (count == 0)
         out << c.comment_char << EmptyStoreText << '\n';
     if (!full)
         out << c.comment_char << "Lattice not saved\n";
 }
 
-SaveChecks AskTheUser(const DataFileContext& wb)
+SaveChecks AskTheUser(const DataFileContext& cx)
 {
     SaveChecks checks;
-    Report* report = &wb.shell;
+    Report* report = &cx.shell;
     checks.ask = [report](const std::string& question) { return report->confirm(question); };
     return checks;
 }
 
-bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, SaveOutput& output)
+bool SaveDataFile(const DataFileContext& cx, const std::string& name, bool full, SaveOutput& output)
 {
-    return SaveDataFile(wb, name, full, AskTheUser(wb), output);
+    return SaveDataFile(cx, name, full, AskTheUser(cx), output);
 }
 
-bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+bool SaveDataFile(const DataFileContext& cx, const std::string& name, bool full, const SaveChecks& checks,
                   SaveOutput& output)
 {
     bool written = false;
-    return SaveDataFile(wb, name, full, checks, output, written);
+    return SaveDataFile(cx, name, full, checks, output, written);
 }
 
-bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full, const SaveChecks& checks,
+bool SaveDataFile(const DataFileContext& cx, const std::string& name, bool full, const SaveChecks& checks,
                   SaveOutput& output, bool& written)
 {
     written = false;
-    StoreWindowGeometry(wb.cpar, wb.windowGeometry());
+    StoreWindowGeometry(cx.cpar, cx.windowGeometry());
 
-    if (const std::string bad = nonFiniteValue(wb, full); !bad.empty()) {
-        wb.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +
+    if (const std::string bad = nonFiniteValue(cx, full); !bad.empty()) {
+        cx.shell.msg("SaveDataFile: " + name + " was not saved:\n" + bad +
                      "\nis not a finite number, which the file cannot hold.\nThe previous file is unchanged.");
         return false;
     }
 
-    const double bytes = estimated_bytes(wb.store.map);
-    if (full && bytes > double(wb.cpar.kmi(kw::File_Save_WarnKB)) * 1000.0 && wb.shell.wl() >= 2) {
-        const std::string q = LatticeReport(wb.store.map) +
+    const double bytes = estimated_bytes(cx.store.map);
+    if (full && bytes > double(cx.cpar.kmi(kw::File_Save_WarnKB)) * 1000.0 && cx.shell.wl() >= 2) {
+        const std::string q = LatticeReport(cx.store.map) +
                               "\nModification of lattice (e.g. choose last)\nmay be recommendable before "
                               "saving.\nDo you really want to save all data?";
-        if (!wb.shell.confirm(q))
+        if (!cx.shell.confirm(q))
             return false;
     }
 
     const std::string date = LocalDateTimeText();
-    const std::string oldPrefix = wb.caption_prefix;
+    const std::string oldPrefix = cx.caption_prefix;
     if (full)
-        wb.caption_prefix = name + " <= " + date;
+        cx.caption_prefix = name + " <= " + date;
 
     std::string failure;
     try {
@@ -319,7 +319,7 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
             name,
             [&](std::ostream& out) {
                 written = true;
-                WriteDataFile(wb, out, name, full, date);
+                WriteDataFile(cx, out, name, full, date);
             },
             checks, output);
         if (!r.ok)
@@ -331,10 +331,10 @@ bool SaveDataFile(const DataFileContext& wb, const std::string& name, bool full,
         failure = failureText(name, r);
     }
     if (!failure.empty())
-        wb.caption_prefix = oldPrefix;
-    wb.restoreCaption();
+        cx.caption_prefix = oldPrefix;
+    cx.restoreCaption();
     if (!failure.empty()) {
-        wb.shell.msg(failure);
+        cx.shell.msg(failure);
         return false;
     }
     return true;

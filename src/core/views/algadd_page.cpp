@@ -44,12 +44,12 @@ bool multiplyWeights(Workbench& wb, const std::string& command, int lo, int hi, 
 AlgaddPagePresenter::AlgaddPagePresenter(Workbench& wb, Grid& grid, AlgaddPageView& view)
     : m_wb(wb), m_grid(grid), m_view(view)
 {
-    m_wb.aat.page_refresh = [this] { fill(); };
+    m_wb.algadd_page_refill = [this] { fill(); };
 }
 
 AlgaddPagePresenter::~AlgaddPagePresenter()
 {
-    m_wb.aat.page_refresh = nullptr;
+    m_wb.algadd_page_refill = nullptr;
 }
 
 void AlgaddPagePresenter::setup()

@@ -130,7 +130,7 @@ TEST_F(AlgMenu, DelAfterFirstKeepsTheFirstStep)
 TEST_F(AlgMenu, ChangeAlgaddNrRefreshesOnlyOnOk)
 {
     int refills = 0;
-    w.wb.aat.page_refresh = [&] { ++refills; };
+    w.wb.algadd_page_refill = [&] { ++refills; };
     w.ui.page = PageAlgadd;
     w.ui.inputs.push_back(std::nullopt);
     ChangeAlgaddNrClick(w.wb);

@@ -172,13 +172,13 @@ TEST_F(Commands, SavesRefillTheAlgaddPageOnceTheContentsAreMade)
         aat.tables[2][0].ldest = 3;  // zero weight, not empty
         aat.tables[2][1].p = cotyp(5);
         int refills = 0;
-        aat.page_refresh = [&] {
+        wb.algadd_page_refill = [&] {
             ++refills;
             EXPECT_EQ(aat.tables[2][0].p, cotyp(5)) << c.what << ": refilled before the compaction";
         };
         ui.messages.clear();
         c.save();
-        aat.page_refresh = nullptr;
+        wb.algadd_page_refill = nullptr;
         EXPECT_EQ(refills, c.refills) << c.what;
         const std::string told = ui.messages.empty() ? std::string() : ui.lastMessage();
         if (c.written) {

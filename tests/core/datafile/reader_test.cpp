@@ -380,7 +380,7 @@ TEST_F(Reader, CompactsAlgaddTablesWhenAsked)
     writeFile("c.aa1", "Algadd_del_p0_entries 1 0 1 1\ne_aa 2 0 0 1 " + ints(32) + "\ne_aa 2 1 3 0 " + ints(32) + "\n");
     wb.fileName = "c.aa1";
     int pageRefreshes = 0;
-    wb.aat.page_refresh = [&] { ++pageRefreshes; };
+    wb.algadd_page_refill = [&] { ++pageRefreshes; };
     ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps));
     EXPECT_EQ(pageRefreshes, 1);
     EXPECT_EQ(wb.aat.aa_used_entries(2), 1);

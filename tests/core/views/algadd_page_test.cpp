@@ -560,9 +560,9 @@ TEST_F(AlgaddPage, SelectionOfEntries)
 TEST_F(AlgaddPage, PageRefreshHookFollowsTheActivePage)
 {
     nonEmpty(0);
-    EXPECT_TRUE(wb.aat.page_refresh);
+    EXPECT_TRUE(wb.algadd_page_refill);
     ui.page = 0;
-    wb.aat.page_refresh();  // the presenter refills whenever it is asked
+    wb.algadd_page_refill();  // the presenter refills whenever it is asked
     EXPECT_EQ(grid.cell(1, P::RowP), "1");
 }
 

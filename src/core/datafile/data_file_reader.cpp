@@ -109,6 +109,26 @@ inline bool intWord(const char*& p, const char* e, std::int32_t& v)
     return true;
 }
 
+// A word of up to nine digits with or without a minus: most quantities of a
+// file ("1", "-1") are such integers, which need no search for the parts
+// of a fraction or a complex value. Well within the exact bounds, so the
+// value is the one its text reads as.
+inline bool smallInteger(std::string_view w, std::int32_t& v)
+{
+    const std::size_t neg = !w.empty() && w[0] == '-';
+    if (w.size() <= neg || w.size() - neg > 9)
+        return false;
+    std::int32_t u = 0;
+    for (std::size_t i = neg; i < w.size(); ++i) {
+        const unsigned d = static_cast<unsigned char>(w[i] - '0');
+        if (d > 9)
+            return false;
+        u = u * 10 + std::int32_t(d);
+    }
+    v = neg ? -u : u;
+    return true;
+}
+
 std::string entry_lattice(const DataFileContext& cx, int& status, std::int32_t nelast, std::string_view rest)
 {
     if (nelast == ReadConfigOnly) {
@@ -375,7 +395,10 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
         return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
     if (word.size() > MaxQuantityChars)
         return "entry_lattice: quantity text longer than " + dec(MaxQuantityChars) + " characters";
-    if (!q.from_text(word))
+    std::int32_t small;
+    if (smallInteger(word, small))
+        q = cotyp(ratyp(small));
+    else if (!q.from_text(word))
         return "entry_lattice: Error in cotyp quantity";
     if (q.is_zero())
         return "entry_lattice: NullQuantity input is redundant";

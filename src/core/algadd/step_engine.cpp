@@ -34,18 +34,28 @@ using namespace engine;
 
 namespace {
 
-// Fewer contributions than this are not worth a thread.
-constexpr std::size_t PerThread = 1 << 14;
+// Fewer contributions than this are not worth a thread of the merge (a few
+// hundred microseconds of work: the helpers of a run of steps are still
+// spinning, so taking part costs them little more than the task itself).
+constexpr std::size_t PerThread = 1 << 12;
+// The same for the sources of the pass over them, which cost less each.
+constexpr std::size_t SourcesPerThread = 1 << 11;
 
 // The threads worth starting for work items, at most threads.
-int threadsFor(std::size_t work, int threads)
+int threadsFor(std::size_t work, int threads, std::size_t perThread)
 {
-    return int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, work / PerThread)));
+    return int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, work / perThread)));
 }
 // A step is cut into more key ranges than threads, handed out as threads
-// become free, so one slow thread does not hold up the whole step.
+// become free, so one slow thread does not hold up the whole step; but no
+// range below MinRange contributions, since each one searches its bounds
+// in every stream and ends in a short chunk that is copied.
 constexpr int RangesPerThread = 16;
+constexpr std::size_t MinRange = 1 << 12;
 constexpr std::size_t PiecesPerThread = 8;
+// No piece of the pass below this many sources: each one is a task with
+// findings of its own that the calling thread combines.
+constexpr std::size_t MinPiece = 1 << 10;
 // Samples of each stream per key range, for the split keys: enough to
 // balance the ranges, which are handed out as threads become free anyway.
 constexpr std::size_t SamplesPerRange = 2;
@@ -113,14 +123,17 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         return;
 
     if (automatic)
-        threads = threadsFor(contributions, threads);
+        threads = threadsFor(contributions, threads, PerThread);
 
     // Split keys from evenly spaced samples of every stream. Each stream's
     // samples come in key order, so merging them sorts them all; this runs
     // on the calling thread while the others wait, so it is kept small.
     std::vector<PKey<W>> splits;
     if (threads > 1) {
-        const int cuts = threads * RangesPerThread;
+        // A split asked for (threads given) cuts as many ranges whatever the size.
+        const std::size_t most = std::size_t(threads) * RangesPerThread;
+        const int cuts = int(automatic ? std::clamp<std::size_t>(contributions / MinRange, std::size_t(threads), most)
+                                       : most);
         const std::size_t per = std::size_t(cuts) * SamplesPerRange;
         std::vector<PKey<W>> samples;
         samples.reserve(streams.size() * (per - 1));
@@ -185,9 +198,11 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
     // Several pieces per thread, handed out as threads become free.
     int scanThreads = threads;
     if (automatic)
-        scanThreads = threadsFor(sources, threads);
-    std::vector<Piece> pieces =
-        cutPieces(segs, sources, scanThreads > 1 ? std::size_t(scanThreads) * PiecesPerThread : 1, groups.size());
+        scanThreads = threadsFor(sources, threads, SourcesPerThread);
+    const std::size_t most = std::size_t(scanThreads) * PiecesPerThread;
+    const std::size_t parts =
+        scanThreads <= 1 ? 1 : automatic ? std::clamp<std::size_t>(sources / MinPiece, std::size_t(scanThreads), most) : most;
+    std::vector<Piece> pieces = cutPieces(segs, sources, parts, groups.size());
 
     // With a single lattice the first pass also packs the sources, by a
     // layout guessed from a sample; the guess is checked against the layout

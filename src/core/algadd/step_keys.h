@@ -171,15 +171,21 @@ Layout makeLayout(const std::vector<Group>& groups, const std::vector<Move>& mov
     return lay;
 }
 
-// The layout that the first and last source of every segment show; it
-// misses coordinates that vary only between them.
+// Segments guessLayout looks at, at most: each is two cache misses on the
+// calling thread while the others wait.
+inline constexpr std::size_t GuessSegments = 64;
+
+// The layout that the first and last source of evenly spaced segments (the
+// last one among them) show; it misses coordinates that vary only between them.
 Layout guessLayout(const Group& g, const std::vector<Move>& moves, const std::vector<Segment>& segs)
 {
     std::vector<Group> sample{g};
     Group& s = sample[0];
     s.count = 0;
     s.diff = {};
-    for (const Segment& sg : segs) {
+    const std::size_t picks = std::min(segs.size(), GuessSegments);
+    for (std::size_t pick = 0; pick < picks; ++pick) {
+        const Segment& sg = segs[picks == 1 ? 0 : pick * (segs.size() - 1) / (picks - 1)];
         if (sg.size == 0)
             continue;
         for (const Lk* k : {&sg.points[0].first, &sg.points[sg.size - 1].first}) {

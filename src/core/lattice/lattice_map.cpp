@@ -202,7 +202,11 @@ bool Lmap::splice_after_last(Lmap& other)
         return true;
     if (!empty() && !lessKey(m_chunks.back().back().first, other.m_chunks.front().front().first))
         return false;
-    m_chunks.reserve(m_chunks.size() + other.m_chunks.size());
+    // Geometric growth: a run of steps splices one step after the other, and
+    // an exact reserve would copy the whole chunk table each time.
+    const std::size_t need = m_chunks.size() + other.m_chunks.size();
+    if (need > m_chunks.capacity())
+        m_chunks.reserve(std::max(need, 2 * m_chunks.capacity()));
     for (Chunk& ch : other.m_chunks)
         m_chunks.push_back(std::move(ch));
     m_size += other.m_size;

@@ -71,7 +71,7 @@ void defineRun(CLI::App& app, Args& a)
     app.add_option("--table", a.table, "the Algadd table (default: the file's current table)")->type_name("T");
     app.add_option("--mode", a.mode, "plain (default), del, outside-s1 or tracking")->type_name("MODE");
     app.add_option("--threads", a.threads,
-                   "threads of a step (default: ZEM_THREADS, else the CPUs this process may use)")
+                   "threads of reading and of a step (default: ZEM_THREADS, else the CPUs this process may use)")
         ->type_name("N");
     outOption(app, a, "write here instead of FILE (- for standard output)");
 }
@@ -197,9 +197,9 @@ const char* const GlobalHelpFooter =
     "followed. Output that cannot be written is found before any work starts.\n"
     "\n"
     "FILE - reads the data file from standard input; -o - writes to standard output.\n"
-    "A run uses as many threads as the process has CPUs (its affinity mask and cgroup CPU quota)\n"
-    "unless --threads or the environment variable ZEM_THREADS says otherwise; the results are the\n"
-    "same bit for bit.\n"
+    "Reading a file and a run use as many threads as the process has CPUs (its affinity mask and\n"
+    "cgroup CPU quota) unless --threads or the environment variable ZEM_THREADS says otherwise; the\n"
+    "results are the same bit for bit.\n"
     "--exact unbounded keeps every exact quantity exact however long its numerators and denominators\n"
     "grow; with --exact 32 (the default) a result beyond 32 bits becomes a double, and a file's longer\n"
     "fractions are read as doubles.\n"

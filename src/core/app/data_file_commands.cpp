@@ -37,7 +37,7 @@ std::string dec(std::int64_t v)
 class LineTaker final : public DataLineSink {
 public:
     LineTaker(Workbench& wb, std::int32_t nelast, const std::string& name)
-        : m_wb(wb), m_ui(wb.ui()), m_nelast(nelast), m_name(name)
+        : m_wb(wb), m_cx(wb), m_ui(wb.ui()), m_nelast(nelast), m_name(name)
     {
         m_k = wb.cpar.kmi(kw::File_IO_PointCountPerDisplay);
         if (m_k < 1)
@@ -57,7 +57,7 @@ public:
     {
         ++m_lineNumber;
         recognise(text);
-        return after(ParseDataLine(m_wb, m_lsiz, status, m_nelast, text));
+        return after(ParseDataLine(m_cx, m_lsiz, status, m_nelast, text));
     }
     bool result(std::string_view text, const std::string& err, int st) override
     {
@@ -124,6 +124,7 @@ private:
     }
 
     Workbench& m_wb;
+    const DataFileContext m_cx;  // made once, not for every line
     Ui& m_ui;
     const std::int32_t m_nelast;
     const std::string& m_name;
@@ -187,11 +188,16 @@ bool ReadDataFile(Workbench& wb, std::int32_t nelast, ReadInput& input)
     LineTaker lines(wb, nelast, name);
     int readError = 0;
     const std::int64_t regularSize = S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : -1;
-    const int threads = configOnly ? 1 : wb.runtime.threads();
+    // The parameters alone end at the first point line: no blocks for them.
+    const bool byLines = configOnly || data_line_split().lineByLine;
 
     try {
         std::int64_t bytesRead = 0;
-        if (threads > 1) {
+        if (!byLines) {
+            // One thread reads the blocks the same way, without helpers:
+            // no copy of every line, and the points go into the store by
+            // whole chunks.
+            const int threads = wb.runtime.threads();
             const DataLinesEnd end = ReadDataLines(wb, nelast, input, fd, regularSize, threads, lines);
             readError = end.error;
             bytesRead = end.bytesRead;

@@ -71,6 +71,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
     r.failure = nullptr;
     const std::size_t tagSize = c.tag_l.size();
     Run run;
+    Lk key;  // every coordinate written by each point read
     Lk last;
     bool haveLast = false;
     // A short run gives back the room it does not fill.
@@ -102,7 +103,6 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
             const std::string_view line(p, std::size_t(le - p));
             const std::string_view v = StripDataLine(line);
             if (!v.empty() && IsPointLine(c, v)) {
-                Lk key;
                 cotyp q;
                 std::string err = ReadPointWords(v.substr(tagSize), key, q);
                 if (!err.empty()) {
@@ -369,7 +369,7 @@ public:
 private:
     void start()
     {
-        if (m_started)
+        if (m_started || m_wanted == 0)
             return;
         m_started = true;
         const HelperSignals quiet;

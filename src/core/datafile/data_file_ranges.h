@@ -1,10 +1,10 @@
 #pragma once
-// The reading of a data file on several threads. The file comes in blocks;
-// the lines of a block are cut into ranges whose point lines are read on
-// the worker threads, and the results are handed on range by range in file
-// order, so that the reading takes the same lines in the same order, with
-// the same texts, line numbers and store, as the one-thread reading. While
-// one block is parsed, the next one is read.
+// The reading of a data file in blocks, on one thread or several. The
+// lines of a block are cut into ranges whose point lines are read on the
+// threads of the reading, and the results are handed on range by range in
+// file order, so that the reading takes the same lines in the same order,
+// with the same texts, line numbers and store, as a reading line by line.
+// With helper threads, the next block is read while one is parsed.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,9 @@ struct DataLineSplit {
     std::size_t rangeBytes = std::size_t(128) << 10;     // a range holds at least this much text
     std::size_t firstBlockBytes = std::size_t(1) << 20;  // the first block; each next one twice the one before
     std::size_t blockBytes = std::size_t(16) << 20;      // up to this (a longer line makes its block longer)
+    // The reading goes line by line on one thread instead, as the reading
+    // of the parameters alone does: the tests' reference.
+    bool lineByLine = false;
 };
 // The split of every reading; tests make it small to put range and block
 // boundaries everywhere.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,9 +35,16 @@ bool isStrippedChar(char c)
     return u <= ' ' || u == 127;
 }
 
-bool isWhite(char c)
+// Blank, tab, line feed, vertical tab, form feed, carriage return: one
+// shift and test instead of six comparisons (point lines are mostly blanks).
+constexpr std::uint64_t WhiteBits =
+    (std::uint64_t(1) << ' ') | (std::uint64_t(1) << '\t') | (std::uint64_t(1) << '\n') |
+    (std::uint64_t(1) << '\v') | (std::uint64_t(1) << '\f') | (std::uint64_t(1) << '\r');
+
+inline bool isWhite(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((WhiteBits >> u) & 1) != 0;
 }
 
 // The next integer word of `rest`; false when the word is missing or not a
@@ -72,6 +80,22 @@ inline bool intWord(const char*& p, const char* e, std::int32_t& v)
         ++p;
         return true;
     }
+    // Up to nine digits, with or without a minus, fit without a check.
+    {
+        const char* t = p + (*p == '-');
+        unsigned d;
+        if (t != e && (d = static_cast<unsigned char>(*t - '0')) < 10) {
+            const char* const digits = t;
+            std::uint32_t u = d;
+            while (++t != e && (d = static_cast<unsigned char>(*t - '0')) < 10 && t - digits < 9)
+                u = u * 10 + d;
+            if (t == e || isWhite(*t)) {
+                v = *p == '-' ? -std::int32_t(u) : std::int32_t(u);
+                p = t;
+                return true;
+            }
+        }
+    }
     const char* first = p;
     if (*first == '+') {
         ++first;
@@ -82,6 +106,26 @@ inline bool intWord(const char*& p, const char* e, std::int32_t& v)
     if (r.ec != std::errc() || (r.ptr != e && !isWhite(*r.ptr)))
         return false;
     p = r.ptr;
+    return true;
+}
+
+// A word of up to nine digits with or without a minus: most quantities of a
+// file ("1", "-1") are such integers, which need no search for the parts
+// of a fraction or a complex value. Well within the exact bounds, so the
+// value is the one its text reads as.
+inline bool smallInteger(std::string_view w, std::int32_t& v)
+{
+    const std::size_t neg = !w.empty() && w[0] == '-';
+    if (w.size() <= neg || w.size() - neg > 9)
+        return false;
+    std::int32_t u = 0;
+    for (std::size_t i = neg; i < w.size(); ++i) {
+        const unsigned d = static_cast<unsigned char>(w[i] - '0');
+        if (d > 9)
+            return false;
+        u = u * 10 + std::int32_t(d);
+    }
+    v = neg ? -u : u;
     return true;
 }
 
@@ -311,9 +355,25 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
     const char* p = rest.data();
     const char* const e = p + rest.size();
     int count = 0;
-    for (int j = 0; j < MaxDimCount; ++j) {
+    for (int j = 0; j < MaxDimCount;) {
         while (p != e && isWhite(*p))
             ++p;
+        // Most coordinates of a file are 0, written "0 ": eight or four at a
+        // time. Behind the first word, table order is key order less one.
+        if (j > 0 && j + 8 <= MaxDimCount && e - p >= 16 && std::memcmp(p, "0 0 0 0 0 0 0 0 ", 16) == 0) {
+            std::memset(&key.coo[j - 1], 0, 8 * sizeof key.coo[0]);
+            j += 8;
+            count += 8;
+            p += 16;
+            continue;
+        }
+        if (j > 0 && j + 4 <= MaxDimCount && e - p >= 8 && std::memcmp(p, "0 0 0 0 ", 8) == 0) {
+            std::memset(&key.coo[j - 1], 0, 4 * sizeof key.coo[0]);
+            j += 4;
+            count += 4;
+            p += 8;
+            continue;
+        }
         std::int32_t v;
         if (p == e || !intWord(p, e, v)) {
             if (p == e && count == 0)
@@ -322,6 +382,7 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
         }
         key.coo[sl_icoo(j)] = v;
         ++count;
+        ++j;
     }
     std::string_view word;
     if (count == MaxDimCount) {
@@ -334,7 +395,10 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
         return "entry_lattice: sscanf = " + dec(count) + " instead of 33";
     if (word.size() > MaxQuantityChars)
         return "entry_lattice: quantity text longer than " + dec(MaxQuantityChars) + " characters";
-    if (!q.from_text(word))
+    std::int32_t small;
+    if (smallInteger(word, small))
+        q = cotyp(ratyp(small));
+    else if (!q.from_text(word))
         return "entry_lattice: Error in cotyp quantity";
     if (q.is_zero())
         return "entry_lattice: NullQuantity input is redundant";

@@ -166,29 +166,53 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
     out << ";in the table order: l, n=coo[0], coo[1] ... coo[" << 30 << "] quantity\n";
 
-    // One point line: the tag, 32 integers of at most 11 characters with
-    // their blanks, then the quantity text.
-    std::vector<char> buf(cx.cpar.tag_l.size() + 1 + MaxDimCount * 12 + 64);
+    // The lines are made in a block on the stack (a store that has taken
+    // nearly all memory is still saved) and go to the stream a block at a
+    // time: three stream calls a line took longer than the line's digits.
+    char block[1 << 16];
+    std::size_t used = 0;
+    auto flush = [&] {
+        out.write(block, std::streamsize(used));
+        used = 0;
+    };
+    // The tag, 32 integers of at most 11 characters with their blanks.
+    const std::string& tag = cx.cpar.tag_l;
+    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
     const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
     std::int64_t i = 0;
     for (const auto& [key, q] : map) {
-        char* p = buf.data();
-        p = std::copy(cx.cpar.tag_l.begin(), cx.cpar.tag_l.end(), p);
+        if (sizeof block - used < keyMax)
+            flush();
+        char* p = std::copy(tag.begin(), tag.end(), block + used);
         *p++ = ' ';
         for (int j = 0; j < MaxDimCount; ++j) {
-            p = std::to_chars(p, p + 12, key.coo[sl_icoo(j)]).ptr;
+            const std::int32_t v = key.coo[sl_icoo(j)];
+            if (v == 0)
+                *p++ = '0';  // most coordinates
+            else
+                p = std::to_chars(p, p + 11, v).ptr;
             *p++ = ' ';
         }
-        out.write(buf.data(), p - buf.data());
+        used = std::size_t(p - block);
         const std::string qt = q.to_file_text();
-        out.write(qt.data(), std::streamsize(qt.size()));
-        out.put('\n');
+        if (qt.size() + 1 > sizeof block - used)
+            flush();
+        if (qt.size() + 1 <= sizeof block) {
+            std::memcpy(block + used, qt.data(), qt.size());
+            used += qt.size();
+            block[used++] = '\n';
+        } else {
+            // Longer than a block: the unbounded mode's digits.
+            out.write(qt.data(), std::streamsize(qt.size()));
+            out.put('\n');
+        }
         ++i;
         if (i % k == 0) {
             cx.ui().setCaption("lattice point " + dec(i) + of);
             bar.set(i > hi ? hi : int(i));
         }
     }
+    flush();
 }
 
 std::string failureText(const std::string& name, const SaveResult& r)

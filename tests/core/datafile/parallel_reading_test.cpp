@@ -62,6 +62,13 @@ struct How {
     std::function<void(Input&)> input;  // a faulty input, else the real calls
 };
 
+// The reading line by line on one thread, the reference of the others.
+const DataLineSplit ByLines = [] {
+    DataLineSplit s;
+    s.lineByLine = true;
+    return s;
+}();
+
 class ParallelReading : public InTempDir {
 protected:
     void TearDown() override
@@ -132,12 +139,12 @@ protected:
         return r;
     }
 
-    // One reading on one thread, then on several with each split.
+    // The reading line by line, then in blocks on one thread and on several with each split.
     void compare(const std::string& text, const How& how, const std::vector<DataLineSplit>& splits)
     {
-        const Reading one = read(text, 1, DataLineSplit(), how);
+        const Reading one = read(text, 1, ByLines, how);
         for (const DataLineSplit& s : splits) {
-            for (int threads : {2, 5}) {
+            for (int threads : {1, 2, 5}) {
                 SCOPED_TRACE("range " + std::to_string(s.rangeBytes) + ", first block " +
                              std::to_string(s.firstBlockBytes) + ", blocks " + std::to_string(s.blockBytes) + ", " +
                              std::to_string(threads) + " threads");
@@ -294,11 +301,12 @@ TEST_F(ParallelReading, AFileIsRecognisedByItsPointLinesAlone)
     }
     for (const auto* lines : {&plain, &withCr}) {
         SCOPED_TRACE(lines == &plain ? "points" : "points with a CR inside");
-        const Reading one = read(join(*lines), 1, DataLineSplit(), How{});
+        const Reading one = read(join(*lines), 1, ByLines, How{});
         EXPECT_EQ(one.saveOverAsks, lines == &withCr);
         EXPECT_TRUE(one.ok);
         for (const DataLineSplit& s : Splits)
-            expectSame(one, read(join(*lines), 4, s, How{}));
+            for (int threads : {1, 4})
+                expectSame(one, read(join(*lines), threads, s, How{}));
     }
 }
 
@@ -339,7 +347,7 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
     }
     // Each of them was met.
     const Reading all =
-        read(text, 1, DataLineSplit(), How{ReadAllSteps, std::vector<MsgAnswer>(6, MsgAnswer::Yes), {}});
+        read(text, 1, ByLines, How{ReadAllSteps, std::vector<MsgAnswer>(6, MsgAnswer::Yes), {}});
     EXPECT_EQ(all.messages.size(), 6u);
     EXPECT_TRUE(all.ok);
 }
@@ -362,7 +370,7 @@ TEST_F(ParallelReading, ReadingUpToAStepEndsAtTheSameLine)
     const How upTo1{1, std::vector<MsgAnswer>(5, MsgAnswer::Yes), {}};
     for (const auto* lines : {&l, &faulty}) {
         SCOPED_TRACE(lines == &l ? "in order" : "after a faulty line");
-        const Reading one = read(join(*lines), 1, DataLineSplit(), upTo1);
+        const Reading one = read(join(*lines), 1, ByLines, upTo1);
         EXPECT_TRUE(one.ok);
         EXPECT_EQ(one.messages.size(), lines == &l ? 0u : 1u);
         compare(join(*lines), upTo1, Splits);
@@ -383,7 +391,7 @@ TEST_F(ParallelReading, ReadFailuresEndAlike)
                               in.error = error;
                               in.chunk = 4093;
                           }};
-            const Reading one = read(f.text, 1, DataLineSplit(), how);
+            const Reading one = read(f.text, 1, ByLines, how);
             EXPECT_FALSE(one.ok);
             ASSERT_EQ(one.messages.size(), 1u);
             EXPECT_EQ(one.messages.front().rfind("Error reading walk.aa1: ", 0), 0u) << one.messages.front();
@@ -406,17 +414,21 @@ TEST_F(ParallelReading, LongFractionsOfTheUnboundedMode)
     compare(join(l), How{}, Splits);
 }
 
-// The reading on several threads takes the file in the blocks it is given
-// (the one-thread reading asks for 64 KB at a time).
+// The reading on one thread and on several takes the file in the blocks it
+// is given (the reading line by line asks for 64 KB at a time).
 TEST_F(ParallelReading, TheFileComesInBlocks)
 {
     Files f(3);
-    std::size_t largest = 0;
     const How how{ReadAllSteps, {}, [](Input&) {}};
-    const Reading r = read(f.text, 3, {100, 1000, 4000}, how, &largest);
-    EXPECT_TRUE(r.ok);
-    EXPECT_LE(largest, 4000u);
-    EXPECT_EQ(r.points, read(f.text, 1, DataLineSplit(), how).points);
+    const std::string byLines = read(f.text, 1, ByLines, how).points;
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::size_t largest = 0;
+        const Reading r = read(f.text, threads, {100, 1000, 4000}, how, &largest);
+        EXPECT_TRUE(r.ok);
+        EXPECT_LE(largest, 4000u);
+        EXPECT_EQ(r.points, byLines);
+    }
 }
 
 }  // namespace

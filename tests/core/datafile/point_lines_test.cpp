@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "core/datafile/data_file_reader.h"
+#include "core/numbers/ratyp.h"
+#include "support/random_store.h"
 #include "datafile_fixture.h"
 
 namespace zem::test {
@@ -108,6 +111,61 @@ TEST(PointLines, WordsReadAsTheFormatDefinesThem)
     EXPECT_GT(refused, 300);
 }
 
+// Runs of zeros, which the scanner takes eight or four at a time, of every
+// length at every place, cut short or followed by a faulty word.
+TEST(PointLines, RunsOfZerosAnywhere)
+{
+    std::mt19937 rng(99);
+    int stored = 0, refused = 0;
+    for (int first = 0; first < MaxDimCount; ++first) {
+        for (int length : {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 28, 31, 32}) {
+            for (const int variant : {0, 1, 2, 3}) {
+                // 0: a whole line; 1: the words end inside the run; 2: a
+                // faulty word right behind it; 3: a tab inside the run (the
+                // tag itself ends at a blank).
+                std::vector<std::string> words;
+                for (int j = 0; j < MaxDimCount; ++j) {
+                    const bool zero = j >= first && j < first + length;
+                    words.push_back(zero ? "0" : std::to_string(std::int32_t(rng() % 2000) - 1000));
+                }
+                words.push_back("-1");
+                const int end = std::min(first + length, MaxDimCount);
+                if (variant == 1)
+                    words.resize(std::size_t(first + (end - first) / 2 + 1));
+                if (variant == 2 && end < MaxDimCount)
+                    words[std::size_t(end)] = "0x";
+                std::string rest;
+                for (std::size_t i = 0; i < words.size(); ++i)
+                    rest += (variant == 3 && int(i) == std::max(1, first + length / 2) ? "\t" : " ") + words[i];
+
+                std::vector<std::int32_t> ints;
+                std::string quantity;
+                const int count = referenceInts(rest, ints, quantity);
+                SCOPED_TRACE("e_l" + rest);
+                // The key of the point before is still there (the reading in
+                // blocks keeps one key for all lines).
+                Lk got = LkFilled(77);
+                cotyp q;
+                const std::string err = ReadPointWords(rest, got, q);
+                if (count != MaxDimCount + 1) {
+                    EXPECT_EQ(err, "entry_lattice: sscanf = " + std::to_string(count) + " instead of 33");
+                    ++refused;
+                    continue;
+                }
+                ASSERT_EQ(err, "");
+                Lk key;
+                for (int j = 0; j < MaxDimCount; ++j)
+                    key.coo[sl_icoo(j)] = ints[std::size_t(j)];
+                EXPECT_EQ(got, key);
+                EXPECT_EQ(Bits(q), Bits(cotyp(ratyp(-1))));
+                ++stored;
+            }
+        }
+    }
+    EXPECT_GT(stored, 500);
+    EXPECT_GT(refused, 500);
+}
+
 Lk keyOf(int i)
 {
     Lk k;
@@ -123,6 +181,38 @@ std::string lineOf(const Lk& k, const std::string& q)
     for (int j = 0; j < MaxDimCount; ++j)
         s += " " + std::to_string(k.coo[sl_icoo(j)]);
     return s + " " + q;
+}
+
+// The quantity word of a point line is the value its text reads as, in
+// the same form, and the same words are refused.
+TEST(PointLines, QuantitiesAsTheirTextReads)
+{
+    for (const bool unbounded : {false, true}) {
+        set_unbounded_exact(unbounded);
+        for (const std::string w :
+             {"1", "-1", "7", "-9", "10", "123456789", "-123456789", "1234567890", "-1234567890", "2147483646",
+              "2147483647", "-2147483647", "-2147483648", "99999999999", "+5", "-0", "0", "000", "007", "-", "--1",
+              "1-", "1/2", "-397/2048", "6/4", "3i", "1-2i", "1.5", "-2.5E-3", "1e3", "5x", "x"}) {
+            SCOPED_TRACE(w + (unbounded ? " unbounded" : " 32-bit"));
+            cotyp expect;
+            const bool readable = expect.from_text(w);
+            ScriptedUi ui;
+            Workbench wb(ui);
+            std::int32_t lsiz = 0;
+            int status = -1;
+            const std::string err = ParseDataLine(wb, lsiz, status, ReadAllSteps, lineOf(Lk(), w));
+            if (!readable) {
+                EXPECT_EQ(err, "entry_lattice: Error in cotyp quantity");
+            } else if (expect.is_zero()) {
+                EXPECT_EQ(err, "entry_lattice: NullQuantity input is redundant");
+            } else {
+                ASSERT_EQ(err, "");
+                ASSERT_EQ(wb.store.map.size(), 1u);
+                EXPECT_EQ(Bits(wb.store.map.begin()->second), Bits(expect));
+            }
+        }
+    }
+    set_unbounded_exact(false);
 }
 
 // Points in key order fill whole chunks, points out of order land where

@@ -253,22 +253,6 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         }
     }
 
-    // Every move of these tables goes one step on, so the sources of step
-    // n are the final store's points of step n.
-    useThreads(threadCounts.front());
-    DoAlgadd(wb, 0, 0, "", steps);
-    double contributions = 0;
-    std::int32_t n0 = 0;
-    nlast(start, n0);
-    std::map<std::int32_t, double> moves;
-    for (const auto& [key, q] : wb.store.map) {
-        if (key.coo[0] < n0 || key.coo[0] >= n0 + steps)
-            continue;
-        auto m = moves.find(key.coo[LkIndexL]);
-        if (m == moves.end())
-            m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
-        contributions += m->second;
-    }
     // What the last run cost the process besides its time: minor page
     // faults and system seconds (ZEM_BENCH_VERBOSE shows them).
     long faults = 0;
@@ -288,6 +272,29 @@ std::vector<Result> runEngine(const Workload& w, const std::vector<int>& threadC
         userSeconds = secs(u0.ru_utime, u1.ru_utime);
         return s;
     };
+
+    // Every move of these tables goes one step on, so the sources of step
+    // n are the final store's points of step n. This first run of the
+    // process is the only one on fresh memory throughout.
+    useThreads(threadCounts.front());
+    set_unbounded_exact(modes.front());
+    const double freshSeconds = runOnce();
+    double contributions = 0;
+    std::int32_t n0 = 0;
+    nlast(start, n0);
+    std::map<std::int32_t, double> moves;
+    for (const auto& [key, q] : wb.store.map) {
+        if (key.coo[0] < n0 || key.coo[0] >= n0 + steps)
+            continue;
+        auto m = moves.find(key.coo[LkIndexL]);
+        if (m == moves.end())
+            m = moves.emplace(key.coo[LkIndexL], applicableMoves(wb.aat, key.coo[LkIndexL])).first;
+        contributions += m->second;
+    }
+    if (envInt("ZEM_BENCH_VERBOSE", 0))
+        std::fprintf(stderr, "%s %s %d threads fresh run: %.2f (%ld page faults, %.2f s user, %.2f s system)\n",
+                     w.name.c_str(), modes.front() ? "unbounded" : "32-bit", threadCounts.front(),
+                     contributions / freshSeconds * 1e-6, faults, userSeconds, systemSeconds);
 
     // Turns over the modes and thread counts within every round.
     std::vector<std::vector<double>> rates(modes.size() * counts);

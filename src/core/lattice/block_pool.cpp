@@ -61,7 +61,7 @@ std::size_t shared_pool_keep_bytes()
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long size = ::sysconf(_SC_PAGESIZE);
     const std::size_t physical = pages > 0 && size > 0 ? std::size_t(pages) * std::size_t(size) : 0;
-    return std::min(physical / 16, std::size_t(1) << 30);
+    return std::min(physical / 16, std::size_t(2) << 30);
 }
 
 namespace {

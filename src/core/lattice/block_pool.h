@@ -72,7 +72,9 @@ inline constexpr bool UseBlockPools = true;
 #endif
 
 // Bytes of emptied slabs a shared pool keeps: a sixteenth of the memory,
-// at most 1 GiB.
+// at most 2 GiB. Slabs given back cost their page faults and the kernel's
+// zeroing again when a store grows once more, so a cleared store of that
+// size is rebuilt in memory the process already has.
 std::size_t shared_pool_keep_bytes();
 
 // A pool for shared_block_pool: it keeps shared_pool_keep_bytes() of empty

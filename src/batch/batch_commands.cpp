@@ -674,17 +674,16 @@ int cmdComb(Session& s, Args& a)
 
 namespace {
 
-// --threads, else ZEM_THREADS (checked here, as the run's own option), else
-// the default of the step engine.
+// --threads, else ZEM_THREADS as main read it (checked here, as the run's
+// own option), else the default of the step engine.
 void setThreads(Workbench& wb, const Args& a)
 {
     if (!a.threads.empty()) {
         wb.runtime.setThreads(IntValue("--threads", a.threads, 1, 1024));
         return;
     }
-    const char* env = std::getenv("ZEM_THREADS");
-    if (env && *env)
-        wb.runtime.setThreads(IntValue("ZEM_THREADS", env, 1, 1024));
+    if (!a.engine.threadsText.empty())
+        wb.runtime.setThreads(IntValue("ZEM_THREADS", a.engine.threadsText, 1, 1024));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ EngineRuntime::Settings EngineRuntime::Settings::fromEnvironment()
 {
     Settings s;
     if (const char* env = std::getenv("ZEM_THREADS")) {
+        s.threadsText = env;
         const int v = std::atoi(env);
         if (v > 0)
             s.threads = v;

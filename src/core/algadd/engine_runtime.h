@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/worker_pool.h"
@@ -17,8 +18,10 @@ class EngineRuntime {
 public:
     struct Settings {
         int threads = 0;  // > 0: the threads of a step; else the CPUs this process may use
+        // ZEM_THREADS as it was read, for a program that checks it itself.
+        std::string threadsText;
 
-        // ZEM_THREADS when it holds a positive number.
+        // threads: ZEM_THREADS when it holds a positive number.
         static Settings fromEnvironment();
     };
 

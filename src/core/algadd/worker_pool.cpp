@@ -185,11 +185,4 @@ void WorkerPool::loop(Helper& h)
     }
 }
 
-void run_parallel(std::size_t count, int workers, const std::function<void(std::size_t)>& task)
-{
-    // Never destroyed: its threads wait until the process ends.
-    static WorkerPool* pool = new WorkerPool;
-    pool->run(count, workers, task);
-}
-
 }  // namespace zem

@@ -60,8 +60,4 @@ private:
     std::size_t m_errorIndex = 0;
 };
 
-// WorkerPool::run on a pool of the process, for code that has no pool of
-// its own.
-void run_parallel(std::size_t count, int workers, const std::function<void(std::size_t)>& task);
-
 }  // namespace zem

@@ -439,9 +439,12 @@ bool IsDataFileLine(const cparclass& c, std::string_view v)
         return false;
     if (v.substr(0, c.comment_char.size()) == c.comment_char) {
         v.remove_prefix(c.comment_char.size());
-        static const std::string_view known[] = {"this file = ",         "lattice_point_count ", "the following ",
-                                                 "in the order",         "in the table order",   "Sums1: Range Table ",
-                                                 " Lattices are empty.", "Lattice not saved"};
+        // The writer's empty-store line, as the stripping above leaves it.
+        static constexpr std::string_view emptyStore =
+            EmptyStoreText.substr(0, EmptyStoreText.find_last_not_of(' ') + 1);
+        static const std::string_view known[] = {"this file = ", "lattice_point_count ", "the following ",
+                                                 "in the order", "in the table order",   "Sums1: Range Table ",
+                                                 emptyStore,     "Lattice not saved"};
         for (std::string_view k : known)
             if (v.substr(0, k.size()) == k)
                 return true;

@@ -149,7 +149,7 @@ void AlgaddPagePresenter::commit()
     m_guard.committed();
 }
 
-KeyResult AlgaddPagePresenter::onKeyPress(char32_t key)
+KeyResult AlgaddPagePresenter::keyPress(char32_t key)
 {
     if (key == KeyEsc) {
         m_view.setTableMenuVisible(false);

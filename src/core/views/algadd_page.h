@@ -51,7 +51,7 @@ public:
     // Events forwarded by the widget.
     void onShow();
     // A character key (or Esc, Enter, Tab, Backspace) typed into the grid.
-    KeyResult onKeyPress(char32_t key);
+    KeyResult keyPress(char32_t key);
     // Before the current cell changes: the cell being left is committed.
     void onSelectCell(int col, int row);
     void onMouseMove(int x, int y);

@@ -134,10 +134,10 @@ void AlgaddPageWidget::focusGrid()
 bool AlgaddPageWidget::keyPress(GridKey& key)
 {
     if (key.key == Qt::Key_Escape)
-        return m_presenter->onKeyPress(AlgaddPagePresenter::KeyEsc) == KeyResult::Consumed;
+        return m_presenter->keyPress(AlgaddPagePresenter::KeyEsc) == KeyResult::Consumed;
     if (key.ctrl || key.alt || key.ch == 0)
         return false;  // arrows, page keys and short-cuts keep their usual meaning
-    return m_presenter->onKeyPress(static_cast<unsigned char>(key.ch)) == KeyResult::Consumed;
+    return m_presenter->keyPress(static_cast<unsigned char>(key.ch)) == KeyResult::Consumed;
 }
 
 bool AlgaddPageWidget::selectCell(int col, int row)

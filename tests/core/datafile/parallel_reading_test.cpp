@@ -93,7 +93,7 @@ protected:
         Reading r;
         ScriptedUi ui;
         {
-            Workbench wb(ui, EngineRuntime::Settings{threads});
+            Workbench wb(ui, EngineRuntime::Settings{threads, {}});
             wb.fileName = "walk.aa1";
             // Progress every few points, so that many fall inside a range.
             wb.cpar.setkmi_1("File_IO_PointCountPerDisplay", 37);

@@ -50,7 +50,7 @@ protected:
     void type(const std::string& text)
     {
         for (char ch : text)
-            ASSERT_EQ(page.onKeyPress(ch), KeyResult::Pass) << ch;
+            ASSERT_EQ(page.keyPress(ch), KeyResult::Pass) << ch;
         grid.setEditorText(text);
     }
     void nonEmpty(int t, int i = 0) { wb.aat.tables[t][i].p = cotyp(1); }
@@ -150,7 +150,7 @@ TEST_F(AlgaddPage, StepOffsetRowOnlyBeeps)
     go(4, P::RowDn);
     for (int key : std::initializer_list<int>{'5', 'P', 'M', P::KeyEnter, P::KeyTab}) {
         const int beeps = ui.beeps;
-        EXPECT_EQ(page.onKeyPress(key), KeyResult::Consumed);
+        EXPECT_EQ(page.keyPress(key), KeyResult::Consumed);
         EXPECT_EQ(ui.beeps, beeps + 1);
     }
     EXPECT_EQ(entry(3).coo[0], 1);
@@ -167,11 +167,11 @@ TEST_F(AlgaddPage, AllowedKeysGoToTheEditor)
     go(2, P::RowLdest);
     for (int key :
          std::initializer_list<int>{'0', '9', '/', 'i', 'I', 'e', 'E', '+', '-', '.', P::KeyTab, P::KeyBackspace})
-        EXPECT_EQ(page.onKeyPress(key), KeyResult::Pass) << key;
+        EXPECT_EQ(page.keyPress(key), KeyResult::Pass) << key;
     EXPECT_EQ(ui.beeps, 0);
     for (int key : {'x', 'Z', ' ', ','}) {
         const int beeps = ui.beeps;
-        EXPECT_EQ(page.onKeyPress(key), KeyResult::Consumed) << key;
+        EXPECT_EQ(page.keyPress(key), KeyResult::Consumed) << key;
         EXPECT_EQ(ui.beeps, beeps + 1) << key;
     }
 }
@@ -182,12 +182,12 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     entry(0).ldest = 4;
     page.fill();
     go(1, P::RowP);
-    EXPECT_EQ(page.onKeyPress('p'), KeyResult::Consumed);
+    EXPECT_EQ(page.keyPress('p'), KeyResult::Consumed);
     EXPECT_EQ(entry(0).p, cotyp(3, 2, 1, 1));
     EXPECT_EQ(grid.cell(1, P::RowP), "3/2+1i");
     go(1, P::RowLdest);
-    EXPECT_EQ(page.onKeyPress('M'), KeyResult::Consumed);
-    EXPECT_EQ(page.onKeyPress('m'), KeyResult::Consumed);
+    EXPECT_EQ(page.keyPress('M'), KeyResult::Consumed);
+    EXPECT_EQ(page.keyPress('m'), KeyResult::Consumed);
     EXPECT_EQ(entry(0).ldest, 2);
     EXPECT_EQ(grid.cell(1, P::RowLdest), "2");
 
@@ -196,13 +196,13 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     page.fill();
     go(2, 5);
     int beeps = ui.beeps;
-    page.onKeyPress('P');
+    page.keyPress('P');
     EXPECT_EQ(entry(1).coo[1], std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(ui.beeps, beeps + 1);
 
     // Not an integer: reported, nothing committed.
     grid.setEditorText("x1");
-    page.onKeyPress('P');
+    page.keyPress('P');
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(entry(1).coo[1], std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(grid.editorText(), "x1");
@@ -211,7 +211,7 @@ TEST_F(AlgaddPage, PlusAndMinusKeysStepTheCell)
     go(2, P::RowP);
     grid.setEditorText("zz");
     beeps = ui.beeps;
-    page.onKeyPress('P');
+    page.keyPress('P');
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(grid.cell(2, P::RowP), "0");
 }
@@ -232,7 +232,7 @@ TEST_F(AlgaddPage, FloatingPStaysFloatingThroughTheCell)
         go(1, 1);
         ASSERT_EQ(grid.editorText(), "2");
         if (c.key != 0)
-            page.onKeyPress(c.key);
+            page.keyPress(c.key);
         go(2, 1);
         EXPECT_FALSE(entry(0).p.re().isrational()) << c.name;
         EXPECT_EQ(entry(0).p.qre(), c.after) << c.name;
@@ -252,7 +252,7 @@ TEST_F(AlgaddPage, EnterCommits)
 {
     go(8, P::RowLdest);
     type("42");
-    EXPECT_EQ(page.onKeyPress(P::KeyEnter), KeyResult::Consumed);
+    EXPECT_EQ(page.keyPress(P::KeyEnter), KeyResult::Consumed);
     EXPECT_EQ(entry(7).ldest, 42);
 }
 
@@ -260,19 +260,19 @@ TEST_F(AlgaddPage, QAndWWrapAroundAndWriteTheParameter)
 {
     nonEmpty(15, 2);
     go(3, P::RowP);
-    page.onKeyPress('q');
+    page.keyPress('q');
     EXPECT_EQ(wb.aat.aanr, 15);
     EXPECT_EQ(wb.cpar.kmi("Algadd_DefaultTableIndex"), 15);
     EXPECT_EQ(ui.menuCaptions[MenuItem::AlgaddHint], "A:15");
     EXPECT_EQ(grid.cell(0, 0), "15=aanr");
     EXPECT_EQ(grid.cell(3, P::RowP), "1");
-    page.onKeyPress('W');
+    page.keyPress('W');
     EXPECT_EQ(wb.aat.aanr, 0);
     EXPECT_EQ(wb.cpar.kmi("Algadd_DefaultTableIndex"), 0);
     EXPECT_EQ(ui.menuCaptions[MenuItem::AlgaddHint], "A:0");
     EXPECT_EQ(grid.cell(3, P::RowP), "0");
-    page.onKeyPress('Q');
-    page.onKeyPress('Q');
+    page.keyPress('Q');
+    page.keyPress('Q');
     EXPECT_EQ(wb.aat.aanr, 14);
 }
 
@@ -305,7 +305,7 @@ TEST_F(AlgaddPage, RightClickShowsTheMenuAndEscHidesIt)
     EXPECT_EQ(view.menuCaption, " Table 3   ( 2 empty in 0..3 ,    14 empty in 0..15 ) ");
     EXPECT_EQ(view.selectCaption, "Select p (curr.: 0...255)");
     const int focus = view.focus;
-    EXPECT_EQ(page.onKeyPress(P::KeyEsc), KeyResult::Consumed);
+    EXPECT_EQ(page.keyPress(P::KeyEsc), KeyResult::Consumed);
     EXPECT_FALSE(view.menuVisible);
     EXPECT_EQ(view.focus, focus + 1);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -143,8 +144,13 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         for (std::size_t s = 1; s < streams.size(); ++s)
             std::inplace_merge(samples.begin(), samples.begin() + std::ptrdiff_t(s * (per - 1)),
                                samples.begin() + std::ptrdiff_t((s + 1) * (per - 1)));
-        for (int r = 1; r < cuts; ++r) {
-            const PKey<W>& k = samples[std::size_t(r) * samples.size() / std::size_t(cuts)];
+        // Ranges shrink from 5/3 of the mean size to 1/3 of it: they are
+        // handed out in order, so the last ones, which decide when the
+        // step ends, are the short ones. Cut r lies at F(r / cuts) of
+        // the samples, F(x) = (5x - 2x^2) / 3.
+        const std::size_t c = std::size_t(cuts);
+        for (std::size_t r = 1; r < c; ++r) {
+            const PKey<W>& k = samples[samples.size() * r * (5 * c - 2 * r) / (3 * c * c)];
             if (splits.empty() || splits.back() < k)
                 splits.push_back(k);
         }
@@ -167,11 +173,35 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             mergeRange<W>(streams, lay, from, to, outs[r]);
     });
 
+    // Every range ends in a short run, cut to its size. Neighbouring short
+    // runs that fit in one chunk become one run of their joint size; the
+    // map is never handed a short run it could join to its last chunk,
+    // which would then take a whole chunk's memory for a part of it.
+    Lmap::Run pending;
+    auto flush = [&] {
+        if (!pending.empty())
+            new_row_map.append_run(std::move(pending));
+        pending = Lmap::Run();
+    };
     for (Out& o : outs) {
-        for (auto& run : o.runs)
-            new_row_map.append_run(std::move(run));
+        for (Lmap::Run& run : o.runs) {
+            if (run.size() == Lmap::ChunkMax) {
+                flush();
+                new_row_map.append_run(std::move(run));
+            } else if (!pending.empty() && pending.size() + run.size() <= Lmap::ChunkMax) {
+                Lmap::Run both;
+                both.reserve(pending.size() + run.size());
+                both.insert(both.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+                both.insert(both.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+                pending = std::move(both);
+            } else {
+                flush();
+                pending = std::move(run);
+            }
+        }
         o.runs.clear();
     }
+    flush();
 }
 
 }  // namespace

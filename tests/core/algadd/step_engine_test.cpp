@@ -335,6 +335,44 @@ TEST(StepEngine, AutomaticThreadsOnALargeStep)
     EXPECT_EQ(dump(got), dump(want));
 }
 
+TEST(StepEngine, NeighbouringChunksOfANewStepNeverFitInOne)
+{
+    // Every merge range ends in a short run, and neighbouring short runs are
+    // joined: the new step equals the sequential one, and no two neighbouring
+    // chunks of it could have been one.
+    EngineRuntime runtime;
+    struct Case {
+        int radius;   // of the walk's diamond of sources
+        int threads;  // 0: the automatic choice on 15 threads
+    };
+    const Case cases[] = {{3, 2}, {20, 2}, {20, 15}, {60, 3}, {60, 15}, {90, 0}};
+    for (const Case& c : cases) {
+        Lmap store;
+        int i = 0;
+        for (int k1 = -c.radius; k1 <= c.radius; ++k1) {
+            for (int k2 = -c.radius; k2 <= c.radius; ++k2) {
+                if (std::abs(k1) + std::abs(k2) > c.radius || (k1 + k2 + c.radius) % 2 != 0)
+                    continue;
+                Lk k;
+                k.coo[1] = k1;
+                k.coo[2] = k2;
+                store.set_point(k, cotyp(i % 5 + 1, i % 3 + 1, 0, 1));
+                ++i;
+            }
+        }
+        AlgaddTables aat;
+        walkTable(aat, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
+        Lmap want, got;
+        sequentialStep(store, aat, 0, 4, 0, want);
+        runtime.setThreads(15);
+        algadd_step(runtime, store, aat, 0, 4, 0, got, c.threads);
+        EXPECT_EQ(dump(got), dump(want)) << "radius " << c.radius << ", threads " << c.threads;
+        for (std::size_t ch = 1; ch < got.chunk_count(); ++ch)
+            EXPECT_GT(got.chunk_size(ch - 1) + got.chunk_size(ch), Lmap::ChunkMax)
+                << "radius " << c.radius << ", threads " << c.threads << ", chunk " << ch;
+    }
+}
+
 TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
 {
     EngineRuntime runtime;

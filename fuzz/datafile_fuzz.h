@@ -10,27 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "core/app/workbench.h"
 #include "core/config/registry.h"
 #include "core/graphs/graph2a_table.h"
-#include "core/sums/sums1_par.h"
-#include "core/app/workbench.h"
 #include "core/lattice/range_table.h"
+#include "core/sums/sums1_par.h"
 #include "fuzz_check.h"
 #include "support/scripted_ui.h"
 
 namespace zem::fuzz {
 
-// Proceeds after every faulty line: the reader sees the whole file.
+// Proceeds after every faulty line (the reader sees the whole file), or
+// after the first yesLeft of them when yesLeft >= 0.
 class YesUi : public test::ScriptedUi {
 public:
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon) override
     {
         ++boxes;
         lastText = text;
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesAbort ? MsgAnswer::Yes : MsgAnswer::Ok;
+        texts.push_back(text);
+        if (buttons != MsgButtons::YesNo && buttons != MsgButtons::YesAbort)
+            return MsgAnswer::Ok;
+        if (yesLeft == 0)
+            return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Abort;
+        if (yesLeft > 0)
+            --yesLeft;
+        return MsgAnswer::Yes;
     }
     int boxes = 0;
+    int yesLeft = -1;
     std::string lastText;
+    std::vector<std::string> texts;
 };
 
 // A file in memory with a path that std::ifstream opens.
@@ -84,6 +94,9 @@ public:
         wb.graphs = GraphControls{};
         wb.file_was_read = false;
         ui.boxes = 0;
+        ui.yesLeft = -1;
+        ui.beeps = 0;
+        ui.texts.clear();
         // The Algadd tables are left to the reading's ClearAllData: resetting
         // them costs more than all the rest.
         return wb;
@@ -97,6 +110,7 @@ public:
         std::vector<std::string>().swap(ui.captions);
         std::vector<test::ProgressEvent>().swap(ui.progress);
         std::string().swap(ui.lastText);
+        std::vector<std::string>().swap(ui.texts);
     }
     YesUi ui;
 
@@ -114,8 +128,8 @@ inline void checkInvariants(const Workbench& wb, const std::string& input)
         check(r.i >= r.min && r.i <= r.max, "parameters stay within their bounds", keyword);
     for (const RangeTable& t : wb.s1.tables) {
         check(t.ix1g != t.iy1g2 && t.ix2g != t.iy2g2, "a range's x and y axis differ", input);
-        check(t.ix1g >= 0 && t.ix1g < MaxDimCount && t.ix2g >= 0 && t.ix2g < MaxDimCount &&
-                  t.iy1g2 >= 0 && t.iy1g2 < MaxDimCount && t.iy2g2 >= 0 && t.iy2g2 < MaxDimCount,
+        check(t.ix1g >= 0 && t.ix1g < MaxDimCount && t.ix2g >= 0 && t.ix2g < MaxDimCount && t.iy1g2 >= 0 &&
+                  t.iy1g2 < MaxDimCount && t.iy2g2 >= 0 && t.iy2g2 < MaxDimCount,
               "range axes are coordinate indices", input);
     }
     check(wb.store.view.xdim >= 0 && wb.store.view.xdim < MaxDimCount && wb.store.view.ydim >= 0 &&

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     const fs::path dir(argv[1]);
     fs::create_directories(dir / "fuzz_datafile_reader");
     fs::create_directories(dir / "fuzz_parse_data_line");
+    fs::create_directories(dir / "fuzz_parallel_reading");
 
     std::vector<std::string> files;
     test::ScriptedUi ui;
@@ -127,6 +128,30 @@ int main(int argc, char** argv)
         putRead(dir / "fuzz_datafile_reader" / (base + "-pieces7"), 0, 2 | (6 << 2), f);
         putRead(dir / "fuzz_datafile_reader" / (base + "-fail"), 0, char(3 | (16 << 3)), f);
         putRead(dir / "fuzz_datafile_reader" / (base + "-short"), 0, char(3 | 4 | (24 << 3)), f);
+        // Against the reading line by line: small files only, on 2 and 4
+        // threads with ranges of a line or two and blocks of a few lines.
+        // Also with faults the ranges must report as the lines do: a point
+        // line twice in a row, two points swapped, a zero quantity.
+        if (f.size() < 20000) {
+            std::vector<std::string> variants = {f};
+            const std::size_t a = f.find("\ne_l ");
+            const std::size_t b = a == std::string::npos ? a : f.find('\n', a + 1);
+            const std::size_t c = b == std::string::npos ? b : f.find('\n', b + 1);
+            if (c != std::string::npos) {
+                const std::string first = f.substr(a + 1, b - a), second = f.substr(b + 1, c - b);
+                variants.push_back(f.substr(0, b + 1) + first + f.substr(b + 1));
+                variants.push_back(f.substr(0, a + 1) + second + first + f.substr(c + 1));
+                variants.push_back(f.substr(0, f.rfind(' ', b) + 1) + "0" + f.substr(b));
+            }
+            int v = 0;
+            for (const std::string& body : variants) {
+                ++v;
+                for (const std::string head : {std::string("\x0e\x05\x08\x02", 4), std::string("\x03\x33\x30\x10", 4), std::string("\x0e\xfd\x40\x08", 4)})
+                    putRead(dir / "fuzz_parallel_reading" /
+                                (base + "-" + std::to_string(v) + "-" + std::to_string(int(head[1]))),
+                            head[0], head[1], head.substr(2) + body);
+            }
+        }
         // Lines in groups of eight, so that a seed is small but lines meet.
         std::istringstream lines(f);
         std::string line, group;

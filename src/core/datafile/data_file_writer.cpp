@@ -180,6 +180,7 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
     const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
     std::int64_t i = 0;
+    std::int64_t untilShown = k;
     for (const auto& [key, q] : map) {
         if (sizeof block - used < keyMax)
             flush();
@@ -207,7 +208,9 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
             out.put('\n');
         }
         ++i;
-        if (i % k == 0) {
+        // Counted down: a division for every point took a sixth of the lines' time.
+        if (--untilShown == 0) {
+            untilShown = k;
             cx.ui().setCaption("lattice point " + dec(i) + of);
             bar.set(i > hi ? hi : int(i));
         }

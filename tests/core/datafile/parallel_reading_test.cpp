@@ -325,6 +325,7 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
     l[p[n / 2]] = "e_l 0 1 2";                                 // words missing
     l[p[n / 2 + 100]] = "e_lpd x";                             // a faulty tag line
     l[again] = l[p[n / 2 + 3]];                                // a point again: occupied
+    l[p[n / 4 + 1]] = l[p[n / 4]];                             // the same point twice in a row
     l.push_back(l[p[0]]);                                      // and the first one at the end
     const std::string text = join(l);
 
@@ -340,15 +341,15 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
     }
 
     // Going on after the first `yes` faulty lines, stopping at the next.
-    for (const std::size_t yes : {0, 2, 4, 6}) {
+    for (const std::size_t yes : {0, 2, 4, 7}) {
         SCOPED_TRACE("going on after " + std::to_string(yes));
         const How how{ReadAllSteps, std::vector<MsgAnswer>(yes, MsgAnswer::Yes), {}};
         compare(text, how, splits);
     }
     // Each of them was met.
     const Reading all =
-        read(text, 1, ByLines, How{ReadAllSteps, std::vector<MsgAnswer>(6, MsgAnswer::Yes), {}});
-    EXPECT_EQ(all.messages.size(), 6u);
+        read(text, 1, ByLines, How{ReadAllSteps, std::vector<MsgAnswer>(7, MsgAnswer::Yes), {}});
+    EXPECT_EQ(all.messages.size(), 7u);
     EXPECT_TRUE(all.ok);
 }
 

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/base/cpu_count.h"
 #include "core/lattice/block_pool.h"
 
@@ -36,6 +40,15 @@ int EngineRuntime::threads() const
     if (m_settingsThreads > 0)
         return m_settingsThreads;
     return usable_cpu_count();
+}
+
+void EngineRuntime::releaseKeptMemory() noexcept
+{
+    m_scratch.trim();
+    trim_shared_block_pools();
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace zem

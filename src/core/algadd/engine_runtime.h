@@ -38,6 +38,11 @@ public:
     void setThreads(int n) { m_override.store(n > 0 ? n : 0); }
 
     ScratchCache& scratch() { return m_scratch; }
+    // Gives back what the engine and the store keep for later steps (the
+    // scratch arrays, the empty slabs of the shared pools, the heaps' freed
+    // memory), so that what follows an allocation failure - the save of the
+    // steps that were made - finds room.
+    void releaseKeptMemory() noexcept;
     WorkerPool& pool() { return m_pool; }
 
 private:

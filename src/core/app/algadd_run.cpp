@@ -181,6 +181,7 @@ void dropIncompleteStep(Workbench& wb, const StepsDone& done)
 {
     const auto next = static_cast<std::int32_t>(done.n + 1);
     erase_rows(wb.store.map, next, next);
+    wb.runtime.releaseKeptMemory();
     wb.shell.msg(*done.failure + "\n\nLast n=" + std::to_string(done.n + 1) +
                  " deleted, because not necessarily complete.");
 }

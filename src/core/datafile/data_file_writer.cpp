@@ -166,10 +166,14 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
     out << ";in the table order: l, n=coo[0], coo[1] ... coo[" << 30 << "] quantity\n";
 
-    // The lines are made in a block on the stack (a store that has taken
-    // nearly all memory is still saved) and go to the stream a block at a
-    // time: three stream calls a line took longer than the line's digits.
-    char block[1 << 16];
+    // The lines are made in a block and go to the stream a block at a time:
+    // three stream calls a line took longer than the line's digits. The
+    // block is on the heap: when the address space is used up (ulimit -v), a
+    // stack that has to grow for it ends the process, while a failed
+    // allocation is a save that fails and leaves the file as it was.
+    std::vector<char> blockSpace(std::size_t(1) << 16);
+    char* const block = blockSpace.data();
+    const std::size_t blockSize = blockSpace.size();
     std::size_t used = 0;
     auto flush = [&] {
         out.write(block, std::streamsize(used));
@@ -182,7 +186,7 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     std::int64_t i = 0;
     std::int64_t untilShown = k;
     for (const auto& [key, q] : map) {
-        if (sizeof block - used < keyMax)
+        if (blockSize - used < keyMax)
             flush();
         char* p = std::copy(tag.begin(), tag.end(), block + used);
         *p++ = ' ';
@@ -196,9 +200,9 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
         }
         used = std::size_t(p - block);
         const std::string qt = q.to_file_text();
-        if (qt.size() + 1 > sizeof block - used)
+        if (qt.size() + 1 > blockSize - used)
             flush();
-        if (qt.size() + 1 <= sizeof block) {
+        if (qt.size() + 1 <= blockSize) {
             std::memcpy(block + used, qt.data(), qt.size());
             used += qt.size();
             block[used++] = '\n';

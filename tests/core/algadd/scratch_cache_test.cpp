@@ -2,6 +2,9 @@
 
 #include "core/algadd/scratch_cache.h"
 
+#include "core/algadd/engine_runtime.h"
+#include "core/lattice/block_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,6 +84,25 @@ TEST(ScratchCache, NothingKeptWithoutRoom)
     EXPECT_EQ(cache.kept_blocks(), 0u);
     cache.give(ScratchCache::Block{});  // an empty block is ignored
     EXPECT_EQ(cache.kept_bytes(), 0u);
+}
+
+// After an allocation failure in a run the engine gives back what it keeps
+// for later steps, so that the save of the complete steps has room.
+TEST(EngineRuntime, ReleasingKeptMemoryGivesBackScratchArraysAndEmptySlabs)
+{
+    EngineRuntime runtime;
+    runtime.scratch().give(runtime.scratch().take(4 * G));
+    ASSERT_EQ(runtime.scratch().kept_blocks(), 1u);
+    // A block size no store uses, so that only this test's slab is in its pool.
+    BlockPool& pool = shared_block_pool<4160>();
+    void* b = pool.allocate();
+    pool.release(b);
+    ASSERT_EQ(pool.slab_count(), 1u);
+
+    runtime.releaseKeptMemory();
+    EXPECT_EQ(runtime.scratch().kept_blocks(), 0u);
+    EXPECT_EQ(runtime.scratch().kept_bytes(), 0u);
+    EXPECT_EQ(pool.slab_count(), 0u);
 }
 
 }  // namespace

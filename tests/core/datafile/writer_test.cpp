@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/base/address_sanitizer.h"
 #include "core/datafile/data_file_writer.h"
 #include "datafile_fixture.h"
 
@@ -444,6 +446,49 @@ TEST_F(Writer, ReplacedFileKeepsPermissions)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
 }
+
+#if !ZEM_ADDRESS_SANITIZER
+// When the address space is used up (ulimit -v after a run that failed to
+// allocate), the stack cannot grow: a save that needs a deep stack ends the
+// process instead of saving. The writer runs here on a thread of 64 KB of
+// stack and must write what it writes on the main thread.
+struct SmallStackWrite {
+    Workbench* wb;
+    std::string text;
+};
+
+void* writeOnSmallStack(void* arg)
+{
+    auto* w = static_cast<SmallStackWrite*>(arg);
+    std::ostringstream s;
+    WriteDataFile(*w->wb, s, "a.aa1", true, "17.12.2026 12:05:30");
+    w->text = s.str();
+    return nullptr;
+}
+
+[[noreturn]] void writeWithSmallStack(Workbench& wb, const std::string& expected)
+{
+    SmallStackWrite w{&wb, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 64 * 1024);
+    pthread_t t;
+    if (pthread_create(&t, &attr, writeOnSmallStack, &w) != 0)
+        std::_Exit(2);
+    pthread_join(t, nullptr);
+    std::_Exit(w.text == expected ? 0 : 1);
+}
+
+TEST_F(Writer, WritesWithinASmallStack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 2000; ++i)
+        wb.store.map.set_point(key(i % 3, i / 100, i - 1000), cotyp(ratyp(i + 1, 4), ratyp(i % 7)));
+    wb.comment = "a comment";
+    const std::string expected = text(true);
+    EXPECT_EXIT(writeWithSmallStack(wb, expected), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace zem::test

@@ -30,7 +30,8 @@ EngineRuntime::EngineRuntime(const Settings& settings)
     keep_freed_heap();
 }
 
-EngineRuntime::EngineRuntime() : EngineRuntime(Settings{}) {}
+EngineRuntime::EngineRuntime() : EngineRuntime(Settings{})
+{}
 
 int EngineRuntime::threads() const
 {

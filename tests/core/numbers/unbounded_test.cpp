@@ -80,6 +80,25 @@ struct Draw {
     }
 };
 
+// x op= y beside its GMP twin, for the operations 0 (+), 1 (-) and 2 (*).
+void addSubMul(int op, ratyp& x, mpq_class& qx, const ratyp& y, const mpq_class& qy)
+{
+    switch (op) {
+    case 0:
+        x += y;
+        qx += qy;
+        break;
+    case 1:
+        x -= y;
+        qx -= qy;
+        break;
+    default:
+        x *= y;
+        qx *= qy;
+        break;
+    }
+}
+
 TEST(Unbounded, LongChainsStayExactAgainstGmp)
 {
     ExactModeScope mode(true);
@@ -90,19 +109,10 @@ TEST(Unbounded, LongChainsStayExactAgainstGmp)
         for (int step = 0; step < 80; ++step) {
             auto [y, qy] = g.small();
             const bool wasBig = x.is_big();
-            switch (g.range(0, 4)) {
+            switch (const int op = g.range(0, 4)) {
             case 0:
-                x += y;
-                qx += qy;
-                break;
             case 1:
-                x -= y;
-                qx -= qy;
-                break;
-            case 2:
-                x *= y;
-                qx *= qy;
-                break;
+            case 2: addSubMul(op, x, qx, y, qy); break;
             case 3:
                 if (qy == 0)
                     continue;
@@ -170,19 +180,10 @@ TEST(Unbounded, DyadicSumsAndProductsAgainstGmp)
                 y *= ratyp(1, 3);
                 qy /= 3;
             }
-            switch (g.range(0, 6)) {
+            switch (const int op = g.range(0, 6)) {
             case 0:
-                x += y;
-                qx += qy;
-                break;
             case 1:
-                x -= y;
-                qx -= qy;
-                break;
-            case 2:
-                x *= y;
-                qx *= qy;
-                break;
+            case 2: addSubMul(op, x, qx, y, qy); break;
             case 3:
                 x.add_product_exact(y, z, false);
                 qx += qy * qz;

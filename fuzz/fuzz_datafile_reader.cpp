@@ -20,6 +20,7 @@
 #include "core/app/data_file_commands.h"
 #include "core/datafile/data_file_writer.h"
 #include "datafile_fuzz.h"
+#include "support/failing_input.h"
 
 using namespace zem;
 using namespace zem::fuzz;
@@ -35,34 +36,6 @@ std::string written(Workbench& wb)
 
 // How the reader gets the bytes.
 enum class Route { Memory, File, Pieces, Failing };
-
-// The real calls, in pieces of `piece` bytes; from byte `stopAt` on either
-// an I/O error or the end of the file.
-class PieceInput : public ReadInput {
-public:
-    std::size_t piece = 1;
-    std::size_t stopAt = SIZE_MAX;
-    bool endEarly = false;
-
-    void restart() { m_delivered = 0; }
-    ssize_t read(int fd, char* data, std::size_t size) override
-    {
-        if (m_delivered >= stopAt) {
-            if (endEarly)
-                return 0;
-            errno = EIO;
-            return -1;
-        }
-        size = std::min({size, piece, stopAt - m_delivered});
-        const ssize_t n = ReadInput::read(fd, data, size);
-        if (n > 0)
-            m_delivered += std::size_t(n);
-        return n;
-    }
-
-private:
-    std::size_t m_delivered = 0;
-};
 
 // A real file, rewritten in place for every input (one inode, one name).
 class FolderFile {
@@ -103,17 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
     const Route route = Route(data[1] & 3);
-    PieceInput pieces;
+    // The real calls in pieces; from some byte on either an I/O error or
+    // the end of the file.
+    test::FailingInput pieces;
     // At most a few thousand pieces: a system call per byte of a large file
     // would be most of the time.
-    pieces.piece = route == Route::Pieces ? std::max<std::size_t>(1 + (data[1] >> 2), input.size() / 4096) : 1 << 16;
+    pieces.chunk = route == Route::Pieces ? std::max<std::size_t>(1 + (data[1] >> 2), input.size() / 4096) : 1 << 16;
     bool fails = false;
     if (route == Route::Failing) {
-        pieces.endEarly = (data[1] & 4) != 0;
-        pieces.stopAt = input.size() * (data[1] >> 3) / 32;
+        const bool endEarly = (data[1] & 4) != 0;
+        pieces.error = endEarly ? 0 : EIO;
+        pieces.failAt = input.size() * (data[1] >> 3) / 32;
         // An error comes also where the file ends (an empty file fails at
         // once); ending early is no failure at the true end.
-        fails = pieces.endEarly ? pieces.stopAt < input.size() : true;
+        fails = endEarly ? pieces.failAt < input.size() : true;
     }
     if (route == Route::File)
         folderFile.set(input);

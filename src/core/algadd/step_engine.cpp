@@ -64,8 +64,7 @@ constexpr std::size_t SamplesPerRange = 2;
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool,
-             ScratchCache& scratch)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool, ScratchCache& scratch)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -133,8 +132,8 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     if (threads > 1) {
         // A split asked for (threads given) cuts as many ranges whatever the size.
         const std::size_t most = std::size_t(threads) * RangesPerThread;
-        const int cuts = int(automatic ? std::clamp<std::size_t>(contributions / MinRange, std::size_t(threads), most)
-                                       : most);
+        const int cuts =
+            int(automatic ? std::clamp<std::size_t>(contributions / MinRange, std::size_t(threads), most) : most);
         const std::size_t per = std::size_t(cuts) * SamplesPerRange;
         std::vector<PKey<W>> samples;
         samples.reserve(streams.size() * (per - 1));
@@ -189,11 +188,8 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
                 flush();
                 new_row_map.append_run(std::move(run));
             } else if (!pending.empty() && pending.size() + run.size() <= Lmap::ChunkMax) {
-                Lmap::Run both;
-                both.reserve(pending.size() + run.size());
-                both.insert(both.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
-                both.insert(both.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
-                pending = std::move(both);
+                pending.reserve(pending.size() + run.size());  // exactly: the joint run keeps no spare room
+                pending.insert(pending.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
             } else {
                 flush();
                 pending = std::move(run);
@@ -206,8 +202,8 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
 }  // namespace
 
-void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
-                 int threads)
+void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n,
+                 Lmap& new_row_map, int threads)
 {
     // The new points are appended run by run.
     if (!new_row_map.empty())
@@ -230,8 +226,9 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
     if (automatic)
         scanThreads = threadsFor(sources, threads, SourcesPerThread);
     const std::size_t most = std::size_t(scanThreads) * PiecesPerThread;
-    const std::size_t parts =
-        scanThreads <= 1 ? 1 : automatic ? std::clamp<std::size_t>(sources / MinPiece, std::size_t(scanThreads), most) : most;
+    const std::size_t parts = scanThreads <= 1 ? 1
+                              : automatic ? std::clamp<std::size_t>(sources / MinPiece, std::size_t(scanThreads), most)
+                                          : most;
     std::vector<Piece> pieces = cutPieces(segs, sources, parts, groups.size());
 
     // With a single lattice the first pass also packs the sources, by a

@@ -146,7 +146,8 @@ int main(int argc, char** argv)
             int v = 0;
             for (const std::string& body : variants) {
                 ++v;
-                for (const std::string head : {std::string("\x0e\x05\x08\x02", 4), std::string("\x03\x33\x30\x10", 4), std::string("\x0e\xfd\x40\x08", 4)})
+                for (const std::string head : {std::string("\x0e\x05\x08\x02", 4), std::string("\x03\x33\x30\x10", 4),
+                                               std::string("\x0e\xfd\x40\x08", 4)})
                     putRead(dir / "fuzz_parallel_reading" /
                                 (base + "-" + std::to_string(v) + "-" + std::to_string(int(head[1]))),
                             head[0], head[1], head.substr(2) + body);

@@ -34,7 +34,7 @@ struct Args {
     bool skipBadLines = false;
     bool force = false;
     std::string warnlevel = "2";
-    std::string exact = "32";  // the exactness mode: 32 or unbounded
+    std::string exact = "32";        // the exactness mode: 32 or unbounded
     EngineRuntime::Settings engine;  // from the environment, read by main
 
     std::string command;

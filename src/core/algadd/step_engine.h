@@ -22,7 +22,7 @@ class Lmap;
 // quantity throws w_exception as AddLpairToLmap_1 does. Floating-point
 // status flags raised by worker threads are raised in the caller's thread.
 // The runtime lends its worker threads and the arrays kept from the last step.
-void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n, Lmap& new_row_map,
-                 int threads = 0);
+void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& aat, int t, int count, std::int32_t n,
+                 Lmap& new_row_map, int threads = 0);
 
 }  // namespace zem

@@ -37,9 +37,9 @@ bool isStrippedChar(char c)
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return: one
 // shift and test instead of six comparisons (point lines are mostly blanks).
-constexpr std::uint64_t WhiteBits =
-    (std::uint64_t(1) << ' ') | (std::uint64_t(1) << '\t') | (std::uint64_t(1) << '\n') |
-    (std::uint64_t(1) << '\v') | (std::uint64_t(1) << '\f') | (std::uint64_t(1) << '\r');
+constexpr std::uint64_t WhiteBits = (std::uint64_t(1) << ' ') | (std::uint64_t(1) << '\t') |
+                                    (std::uint64_t(1) << '\n') | (std::uint64_t(1) << '\v') |
+                                    (std::uint64_t(1) << '\f') | (std::uint64_t(1) << '\r');
 
 inline bool isWhite(char c)
 {

@@ -43,7 +43,9 @@ TEST(EntryGroups, ApplicableEntriesBySourceLatticeInTableOrder)
     };
     const Case cases[] = {
         {"one lattice", {{0, false}, {0, false}, {0, false}}, 3, "0:0,1,2"},
-        {"sorted by lattice, order kept inside", {{2, false}, {0, false}, {2, false}, {-1, false}, {0, false}}, 5,
+        {"sorted by lattice, order kept inside",
+         {{2, false}, {0, false}, {2, false}, {-1, false}, {0, false}},
+         5,
          "-1:3;0:1,4;2:0,2"},
         {"zero weights left out", {{1, false}, {1, true}, {3, true}, {1, false}}, 4, "1:0,3"},
         {"only the first count entries", {{0, false}, {5, false}, {5, false}}, 2, "0:0;5:1"},

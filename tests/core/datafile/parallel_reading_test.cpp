@@ -18,11 +18,11 @@
 #include "core/algadd/step_engine.h"
 #include "core/app/data_file_commands.h"
 #include "core/base/read_input.h"
-#include "support/failing_input.h"
 #include "core/datafile/data_file_ranges.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/numbers/ratyp.h"
 #include "datafile_fixture.h"
+#include "support/failing_input.h"
 #include "support/random_store.h"
 
 namespace zem::test {
@@ -347,8 +347,7 @@ TEST_F(ParallelReading, FaultyLinesAskTheSameQuestions)
         compare(text, how, splits);
     }
     // Each of them was met.
-    const Reading all =
-        read(text, 1, ByLines, How{ReadAllSteps, std::vector<MsgAnswer>(7, MsgAnswer::Yes), {}});
+    const Reading all = read(text, 1, ByLines, How{ReadAllSteps, std::vector<MsgAnswer>(7, MsgAnswer::Yes), {}});
     EXPECT_EQ(all.messages.size(), 7u);
     EXPECT_TRUE(all.ok);
 }

@@ -13,8 +13,8 @@
 
 #include "core/datafile/data_file_reader.h"
 #include "core/numbers/ratyp.h"
-#include "support/random_store.h"
 #include "datafile_fixture.h"
+#include "support/random_store.h"
 
 namespace zem::test {
 namespace {
@@ -190,9 +190,11 @@ TEST(PointLines, QuantitiesAsTheirTextReads)
     for (const bool unbounded : {false, true}) {
         set_unbounded_exact(unbounded);
         for (const std::string w :
-             {"1", "-1", "7", "-9", "10", "123456789", "-123456789", "1234567890", "-1234567890", "2147483646",
-              "2147483647", "-2147483647", "-2147483648", "99999999999", "+5", "-0", "0", "000", "007", "-", "--1",
-              "1-", "1/2", "-397/2048", "6/4", "3i", "1-2i", "1.5", "-2.5E-3", "1e3", "5x", "x"}) {
+             {"1",          "-1",          "7",          "-9",         "10",          "123456789",   "-123456789",
+              "1234567890", "-1234567890", "2147483646", "2147483647", "-2147483647", "-2147483648", "99999999999",
+              "+5",         "-0",          "0",          "000",        "007",         "-",           "--1",
+              "1-",         "1/2",         "-397/2048",  "6/4",        "3i",          "1-2i",        "1.5",
+              "-2.5E-3",    "1e3",         "5x",         "x"}) {
             SCOPED_TRACE(w + (unbounded ? " unbounded" : " 32-bit"));
             cotyp expect;
             const bool readable = expect.from_text(w);

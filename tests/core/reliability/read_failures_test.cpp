@@ -18,11 +18,11 @@
 #include "core/app/data_file_commands.h"
 #include "core/base/address_sanitizer.h"
 #include "core/base/read_input.h"
-#include "support/failing_input.h"
 #include "core/config/parameter_table.h"
 #include "core/datafile/data_file_reader.h"
 #include "core/datafile/data_file_writer.h"
 #include "core/datafile/datafile_fixture.h"
+#include "support/failing_input.h"
 #include "support/lattice_keys.h"
 #include "support/temp_folder.h"
 

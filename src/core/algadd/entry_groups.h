@@ -14,11 +14,14 @@
 
 namespace zem {
 
+// Groups are kept sorted by lattice.
+inline constexpr auto GroupBeforeLattice = [](const auto& group, std::int32_t l) { return group.l < l; };
+
 // The index of the group of lattice l, -1 when no entry applies to it.
 template <class Group>
 int entryGroupOf(const std::vector<Group>& groups, std::int32_t l)
 {
-    auto g = std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+    auto g = std::lower_bound(groups.begin(), groups.end(), l, GroupBeforeLattice);
     return g != groups.end() && g->l == l ? int(g - groups.begin()) : -1;
 }
 
@@ -34,8 +37,7 @@ void groupApplicableEntries(const AlgaddTables& aat, int t, int count, std::vect
         if (e.p.is_zero())
             continue;
         const std::int32_t l = e.coo[LkIndexL];
-        auto g =
-            std::lower_bound(groups.begin(), groups.end(), l, [](const Group& a, std::int32_t v) { return a.l < v; });
+        auto g = std::lower_bound(groups.begin(), groups.end(), l, GroupBeforeLattice);
         if (g == groups.end() || g->l != l) {
             g = groups.insert(g, Group{});
             g->l = l;

@@ -473,8 +473,8 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
         threads = 1;
     // One thread reads a block just before it parses it, in blocks small
     // enough that the text is still in the cache.
-    const std::size_t maxBlock =
-        std::max<std::size_t>(threads == 1 ? std::min(split.blockBytes, split.oneThreadBlockBytes) : split.blockBytes, 1);
+    const std::size_t maxBlock = std::max<std::size_t>(
+        threads == 1 ? std::min(split.blockBytes, split.oneThreadBlockBytes) : split.blockBytes, 1);
     std::size_t block = std::clamp<std::size_t>(split.firstBlockBytes, 1, maxBlock);
     // Many ranges, so that the last ones of a block, while the others
     // wait, are short.
@@ -530,8 +530,9 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
         if (last && src.error == 0 && tail > 0 && !(regularSize >= 0 && src.total < regularSize))
             end = cur.size;
 
-        const std::size_t count =
-            end == 0 ? 0 : threads == 1 ? 1 : std::clamp<std::size_t>(end / rangeBytes, 1, maxRanges);
+        const std::size_t count = end == 0       ? 0
+                                  : threads == 1 ? 1
+                                                 : std::clamp<std::size_t>(end / rangeBytes, 1, maxRanges);
         if (ranges.size() < count)
             ranges.resize(count);
         const char* const base = cur.data();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -158,16 +159,16 @@ inline std::uint32_t digitsValue(std::uint64_t x, unsigned n)
     return std::uint32_t((x & 0x0000FFFF0000FFFF) * 42949672960001 >> 32);
 }
 
-// An optional minus and 1..9 digits at p, 17 bytes of which may be read:
-// true with v, and p behind the digits.
+// An optional minus and 1..10 digits at p that make a 32-bit integer, 17
+// bytes of which may be read: true with v, and p behind the digits.
 inline bool writtenInt(const char*& p, std::int32_t& v)
 {
     const bool neg = *p == '-';
     const char* d = p + neg;
     const std::uint64_t x = load8(d) ^ (Ones * '0');
     const std::uint64_t nd = nonDigits(x);
-    std::uint32_t u;
     unsigned n;
+    std::uint64_t u;
     if (nd != 0) {
         n = unsigned(std::countr_zero(nd)) >> 3;
         if (n == 0)
@@ -176,17 +177,17 @@ inline bool writtenInt(const char*& p, std::int32_t& v)
     } else {
         const std::uint64_t x2 = load8(d + 8) ^ (Ones * '0');
         const std::uint64_t nd2 = nonDigits(x2);
-        if (nd2 & 0x80) {
-            n = 8;
-            u = digitsValue(x, 8);
-        } else if (nd2 & 0x8000) {
-            n = 9;
-            u = digitsValue(x, 8) * 10 + std::uint32_t(x2 & 0xFF);
-        } else {
+        const unsigned more = unsigned(std::countr_zero(nd2 | (Ones << 63))) >> 3;
+        if (more > 2)
             return false;
-        }
+        u = digitsValue(x, 8);
+        if (more > 0)
+            u = u * (more == 1 ? 10 : 100) + digitsValue(x2, more);
+        n = 8 + more;
+        if (u > std::uint64_t(std::numeric_limits<std::int32_t>::max()) + neg)
+            return false;
     }
-    v = neg ? -std::int32_t(u) : std::int32_t(u);
+    v = neg ? std::int32_t(-std::int64_t(u)) : std::int32_t(u);
     p = d + n;
     return true;
 }
@@ -471,8 +472,8 @@ const char* ReadWrittenPointLine(std::string_view tag, const char* p, const char
 {
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
-    // Every word is read with 17 bytes of room: a minus, nine digits and
-    // what follows, in two eight-byte loads.
+    // Every word is read with 17 bytes of room: a minus, then two eight-byte
+    // loads of digits and what follows them.
     constexpr std::ptrdiff_t Room = 17;
     const std::size_t t = tag.size();
     if (std::size_t(e - p) < t + 1 || std::memcmp(p, tag.data(), t) != 0 || p[t] != ' ')

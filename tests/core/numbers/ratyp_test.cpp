@@ -262,8 +262,9 @@ TEST(Ratyp, FromText)
 TEST(Ratyp, FractionsAreReducedByTheirGreatestCommonDivisor)
 {
     std::mt19937 rng(7);
-    const std::int32_t edges[] = {1, -1, 2, 3, 6, 7, 1 << 30, -(1 << 30), 1 << 29, 1024, 3 << 20,
-                                  1073741823, 2147483647, -2147483647, std::int32_t(-2147483647 - 1)};
+    const std::int32_t edges[] = {1,       -1,         2,          3,           6,
+                                  7,       1 << 30,    -(1 << 30), 1 << 29,     1024,
+                                  3 << 20, 1073741823, 2147483647, -2147483647, std::int32_t(-2147483647 - 1)};
     std::vector<std::pair<std::int32_t, std::int32_t>> cases;
     for (std::int32_t a : edges)
         for (std::int32_t b : edges)

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cfenv>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -465,9 +464,7 @@ DataLineSplit& data_line_split()
 DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadInput& input, int fd,
                            std::int64_t regularSize, int threads, DataLineSink& sink)
 {
-    DataLineSplit split = data_line_split();
-    if (const char* tmp = std::getenv("ZEM_TMP_BLOCK"))  // TEMP
-        split.oneThreadBlockBytes = std::size_t(std::atol(tmp)) << 10;
+    const DataLineSplit split = data_line_split();
     const std::size_t rangeBytes = std::max<std::size_t>(split.rangeBytes, 1);
     if (threads < 1)
         threads = 1;

@@ -1,14 +1,18 @@
 // Saving and reading a data file of 10^6 points; the reading on one thread
-// and on all (BM_ReadDataFile/1 and /<cores>).
+// and on all (BM_ReadDataFile/1 and /<cores>). With ZEM_BENCH_DATA_FILE
+// naming a data file, also the reading of that file (BM_ReadNamedFile), for
+// measuring the reading of a real file alone.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "core/app/data_file_commands.h"
@@ -105,6 +109,38 @@ void BM_ReadDataFile(benchmark::State& state)
     state.counters["points"] = Points;
     state.counters["threads"] = double(state.range(0));
 }
+
+void BM_ReadNamedFile(benchmark::State& state, const std::string& name)
+{
+    QuietUi ui;
+    auto wb = std::make_unique<Workbench>(ui);
+    wb->fileName = name;
+    wb->runtime.setThreads(int(state.range(0)));
+    ReadDataFile(*wb, ReadAllSteps);  // the store's memory and the file's pages, as in a later reading
+    const std::size_t points = wb->store.map.size();
+    for (auto _ : state) {
+        if (!ReadDataFile(*wb, ReadAllSteps) || wb->store.map.size() != points)
+            state.SkipWithError("read failed");
+    }
+    const auto bytes = std::filesystem::file_size(name);
+    state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
+    state.counters["points"] = double(points);
+    state.counters["threads"] = double(state.range(0));
+}
+
+const bool namedFileRegistered = [] {
+    const char* name = std::getenv("ZEM_BENCH_DATA_FILE");
+    if (name && *name)
+        benchmark::RegisterBenchmark("BM_ReadNamedFile", BM_ReadNamedFile, std::string(name))
+            ->Arg(1)
+            ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(false);
+    return true;
+}();
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadDataFile)

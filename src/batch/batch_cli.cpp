@@ -209,8 +209,9 @@ const char* const GlobalHelpFooter =
     "  1  failed: nothing or not everything written (also a question answered No, a write error on\n"
     "     standard output)\n"
     "  2  usage error: nothing was read or written\n"
-    "  3  stopped early, what was computed is saved (Break, Ctrl+C, the memory limit, a floating\n"
-    "     overflow or invalid operation, no memory left, fewer steps possible than asked)\n"
+    "  3  stopped early, what was computed is saved (Break, Ctrl+C, the memory limit, the CPU time\n"
+    "     limit, a floating overflow or invalid operation, no memory left, fewer steps possible than\n"
+    "     asked)\n"
     "\n"
     "zem-batch help COMMAND or zem-batch COMMAND --help explains one command.\n";
 

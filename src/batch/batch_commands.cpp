@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "batch/moves_text.h"
+#include "batch/signals.h"
 #include "batch/terminal_ui.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/algadd_run.h"
@@ -736,7 +737,9 @@ int cmdRun(Session& s, Args& a)
     std::string why;
     if (done < steps) {
         const std::string count = std::to_string(done) + " of " + std::to_string(steps) + " steps";
-        if (wb.shell.breakFlag())
+        if (wb.shell.breakFlag() && CpuLimitReached())
+            why = "run stopped at the CPU time limit after " + count + "; saving what was computed";
+        else if (wb.shell.breakFlag())
             why = "run stopped by the user after " + count + "; saving what was computed";
         else if (s.saw("\nStop, because more memory used", shown))
             why = "run stopped at the memory limit (MaxAllowedMemOccupationInKB) after " + count +

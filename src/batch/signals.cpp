@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<int> g_break{0};
 std::atomic<int> g_count{0};
+std::atomic<int> g_cpuLimit{0};
 
 void note(const char* text)
 {
@@ -54,6 +55,15 @@ extern "C" void onSignal(int sig)
     endNow(sig);
 }
 
+// Repeated every CPU second past the soft limit: only the first one counts.
+extern "C" void onCpuLimit(int)
+{
+    if (g_cpuLimit.exchange(1) != 0)
+        return;
+    g_break.store(1);
+    note("\nzem-batch: the CPU time limit is reached; stopping after this step; what was computed will be saved\n");
+}
+
 }  // namespace
 
 void InstallBreakSignals()
@@ -64,6 +74,8 @@ void InstallBreakSignals()
     // No SA_RESTART: a wait for a lock or a pipe comes back to look.
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(sig, &sa, nullptr);
+    sa.sa_handler = onCpuLimit;
+    ::sigaction(SIGXCPU, &sa, nullptr);
 }
 
 bool BreakRequested()
@@ -75,6 +87,11 @@ void ClearBreakRequest()
 {
     g_break.store(0);
     g_count.store(0);
+}
+
+bool CpuLimitReached()
+{
+    return g_cpuLimit.load() != 0;
 }
 
 }  // namespace zem::batch

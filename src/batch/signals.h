@@ -5,6 +5,9 @@
 // the save lets the save finish, a third ends the process at once, leaving
 // no temporary file behind. Other commands keep the default action; their
 // saves hold the signals back until the file is complete (save_target.h).
+// SIGXCPU (the soft CPU time limit of `ulimit -t` or a batch system) is a
+// Break too, however often the kernel repeats it, so that the run is saved
+// before the hard limit ends the process.
 
 namespace zem::batch {
 
@@ -13,5 +16,7 @@ void InstallBreakSignals();
 // A Break was asked for since the last call to ClearBreakRequest.
 bool BreakRequested();
 void ClearBreakRequest();
+// The Break came from the CPU time limit.
+bool CpuLimitReached();
 
 }  // namespace zem::batch

@@ -1,6 +1,7 @@
 #include "core/base/save_output.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,11 @@ int SaveOutput::close(int fd)
 int SaveOutput::rename(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str());
+}
+
+int SaveOutput::setAttribute(int fd, const char* name, const void* value, std::size_t size)
+{
+    return ::fsetxattr(fd, name, value, size, 0);
 }
 
 SaveOutput& SystemSaveOutput()

@@ -30,6 +30,8 @@ public:
     virtual int flush(int fd);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
+    // fsetxattr(2): an extended attribute (an ACL is one) for the new file.
+    virtual int setAttribute(int fd, const char* name, const void* value, std::size_t size);
 };
 
 // The real calls.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -379,6 +380,51 @@ void syncFolder(const std::string& dir)
     }
 }
 
+// A list or value of the file's extended attributes into `out`; `get` is
+// listxattr or getxattr with the name already bound. False on an error.
+template <typename Get>
+bool readAttribute(std::vector<char>& out, Get get)
+{
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(std::size_t(size));
+        if (size == 0)
+            return true;
+        const ssize_t got = get(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(std::size_t(got));
+            return true;
+        }
+        if (errno != ERANGE)  // ERANGE: it grew between the calls
+            return false;
+    }
+}
+
+// Gives the new file the extended attributes of the one it replaces, ACLs
+// among them (a shared folder's rights go with the file). False when one of
+// them cannot be given: then the file is written in place, which keeps them.
+bool copyAttributes(SaveOutput& output, const std::string& from, int to)
+{
+    const char* path = from.c_str();
+    std::vector<char> names;
+    if (!readAttribute(names, [&](char* buf, std::size_t n) { return ::listxattr(path, buf, n); }))
+        return errno == ENOTSUP;  // a file system without them has nothing to keep
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+        const char* name = &names[at];
+        if (!readAttribute(value, [&](char* buf, std::size_t n) { return ::getxattr(path, name, buf, n); })) {
+            if (errno == ENODATA)  // removed meanwhile
+                continue;
+            return false;
+        }
+        if (output.setAttribute(to, name, value.data(), value.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Copies the complete temporary file over the target. False with `reason`
 // set; `touched` tells whether the target was changed already.
 bool overwriteInPlace(SaveOutput& output, int tmpFd, const Target& t, std::string& reason, bool& touched)
@@ -503,6 +549,8 @@ SaveResult SaveFile(const std::string& name, const SaveWriter& write, const Save
         if ((t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) &&
             ::fchown(tmp.fd, t.st.st_uid, t.st.st_gid) != 0)
             inPlace = true;  // a new file could not be the owner's
+        else if (!copyAttributes(output, t.path, tmp.fd))
+            inPlace = true;
         else if (t.st.st_mode & 07000)
             ::fchmod(tmp.fd, t.st.st_mode & 07777);  // chown clears set-id bits
     } else if (!t.exists) {

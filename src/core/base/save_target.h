@@ -10,11 +10,12 @@
 //   whose reading failed, is replaced only when the user agrees or the save
 //   is forced.
 // - The contents go to a temporary file first, which replaces the target by
-//   a rename once it is complete and synced; the target's owner, group and
-//   mode are kept. Where a rename would lose something - the target has
-//   further hard links, its folder cannot be written, or its owner cannot be
-//   given to a new file - the complete, synced copy is written over the
-//   target in place instead, so every name of the file sees the new contents.
+//   a rename once it is complete and synced; the target's owner, group,
+//   mode and extended attributes (ACLs) are kept. Where a rename would lose
+//   something - the target has further hard links, its folder cannot be
+//   written, or its owner or an attribute cannot be given to a new file -
+//   the complete, synced copy is written over the target in place instead,
+//   so every name of the file sees the new contents.
 // - An existing target is locked (flock) for the save, so two processes
 //   never interleave their saves of one file.
 

@@ -61,8 +61,10 @@ struct Range {
 
 // Reads the lines of r. Stops with a Rest item at a point beyond nelast (the
 // reading most likely ends there) or, when a range before this one has done
-// so, at once: such lines are then left to the merge.
-void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t index, std::atomic<std::size_t>& stopAt)
+// so, at once: such lines are then left to the merge. The first run holds
+// at most firstRun points; keepRoom leaves the last one its whole chunk.
+void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t index, std::atomic<std::size_t>& stopAt,
+                std::size_t firstRun, bool keepRoom)
 {
     r.runs.clear();
     r.items.clear();
@@ -74,14 +76,17 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
     Lk key;  // every coordinate written by each point read
     Lk last;
     bool haveLast = false;
-    // A short run gives back the room it does not fill.
+    std::size_t runMax = firstRun;
+    // A short run gives back the room it does not fill, unless the next
+    // range fills it up in the store.
     auto closeRun = [&] {
         if (run.empty())
             return;
-        if (run.size() < Lmap::ChunkMax)
+        if (run.size() < Lmap::ChunkMax && !keepRoom)
             run.shrink_to_fit();
         r.runs.push_back(std::move(run));
         run = Run();
+        runMax = Lmap::ChunkMax;
     };
     auto item = [&](Item::Kind kind, std::string_view text) -> Item& {
         closeRun();
@@ -98,13 +103,24 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
                 item(Item::Rest, std::string_view(p, std::size_t(r.end - p)));
                 break;
             }
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(r.end - p)));
-            const char* le = nl ? nl : r.end;
-            const std::string_view line(p, std::size_t(le - p));
-            const std::string_view v = StripDataLine(line);
-            if (!v.empty() && IsPointLine(c, v)) {
-                cotyp q;
-                std::string err = ReadPointWords(v.substr(tagSize), key, q);
+            // Nearly every line is a point line as the writer writes it,
+            // read in one pass; any other line goes the general way.
+            cotyp q;
+            std::string err;
+            const char* nl = ReadWrittenPointLine(c.tag_l, p, r.end, key, q);
+            std::string_view line, v;
+            bool pointLine = true;
+            if (nl) {
+                line = v = std::string_view(p, std::size_t(nl - p));
+            } else {
+                nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(r.end - p)));
+                line = std::string_view(p, std::size_t((nl ? nl : r.end) - p));
+                v = StripDataLine(line);
+                pointLine = !v.empty() && IsPointLine(c, v);
+                if (pointLine)
+                    err = ReadPointWords(v.substr(tagSize), key, q);
+            }
+            if (pointLine) {
                 if (!err.empty()) {
                     item(Item::Failed, line).err = std::move(err);
                 } else if (q.is_big()) {
@@ -130,7 +146,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
                     ++r.points;
                     last = key;
                     haveLast = true;
-                    if (run.size() == Lmap::ChunkMax)
+                    if (run.size() == runMax)
                         closeRun();
                 }
             } else {
@@ -450,10 +466,13 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
 {
     const DataLineSplit split = data_line_split();
     const std::size_t rangeBytes = std::max<std::size_t>(split.rangeBytes, 1);
-    const std::size_t maxBlock = std::max<std::size_t>(split.blockBytes, 1);
-    std::size_t block = std::clamp<std::size_t>(split.firstBlockBytes, 1, maxBlock);
     if (threads < 1)
         threads = 1;
+    // One thread reads a block just before it parses it, in blocks small
+    // enough that the text is still in the cache.
+    const std::size_t maxBlock = std::max<std::size_t>(
+        threads == 1 ? std::min(split.blockBytes, split.oneThreadBlockBytes) : split.blockBytes, 1);
+    std::size_t block = std::clamp<std::size_t>(split.firstBlockBytes, 1, maxBlock);
     // Many ranges, so that the last ones of a block, while the others
     // wait, are short.
     const std::size_t maxRanges = std::max<std::size_t>(64, std::size_t(threads) * 4);
@@ -508,7 +527,9 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
         if (last && src.error == 0 && tail > 0 && !(regularSize >= 0 && src.total < regularSize))
             end = cur.size;
 
-        const std::size_t count = end == 0 ? 0 : std::clamp<std::size_t>(end / rangeBytes, 1, maxRanges);
+        const std::size_t count = end == 0       ? 0
+                                  : threads == 1 ? 1
+                                                 : std::clamp<std::size_t>(end / rangeBytes, 1, maxRanges);
         if (ranges.size() < count)
             ranges.resize(count);
         const char* const base = cur.data();
@@ -526,13 +547,25 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
         }
 
         const cparclass& c = cx.cpar;
+        // The next block is read first on several threads (while the others
+        // parse), last on one.
         const std::size_t reading = last ? 0 : 1;
+        const std::size_t readAt = threads == 1 ? count : 0;
+        // One thread's runs go on where the store's last chunk ends, so that
+        // the store is whole chunks as a reading line by line makes it.
+        std::size_t firstRun = Lmap::ChunkMax;
+        const Lmap& map = cx.store.map;
+        if (threads == 1 && map.chunk_count() > 0)
+            firstRun = Lmap::ChunkMax - map.chunk_size(map.chunk_count() - 1) % Lmap::ChunkMax;
+        const bool keepRoom = threads == 1 && !last;
         stopAt.store(None);
         team.run(count + reading, [&](std::size_t t) {
-            if (t < reading)
+            if (reading && t == readAt) {
                 src.fill(next);
-            else
-                parseRange(c, nelast, ranges[t - reading], t - reading, stopAt);
+            } else {
+                const std::size_t i = t - (t > readAt ? reading : 0);
+                parseRange(c, nelast, ranges[i], i, stopAt, i == 0 ? firstRun : Lmap::ChunkMax, keepRoom);
+            }
         });
         for (std::size_t i = 0; i < count; ++i)
             if (!merge.range(ranges[i]))

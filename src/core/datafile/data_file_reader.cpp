@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -126,6 +129,66 @@ inline bool smallInteger(std::string_view w, std::int32_t& v)
         u = u * 10 + std::int32_t(d);
     }
     v = neg ? -u : u;
+    return true;
+}
+
+// Eight bytes of text as one word, the first in the lowest byte.
+inline std::uint64_t load8(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr std::uint64_t Ones = 0x0101010101010101;
+
+// x: bytes of text xor '0', so that a digit is its value. The high bit of
+// each byte that is no digit; the lowest such bit is exact (a carry only
+// reaches bytes above one that is no digit).
+inline std::uint64_t nonDigits(std::uint64_t x)
+{
+    return ((x + Ones * (128 - 10)) | x) & (Ones * 0x80);
+}
+
+// The number of the n (1..8) digit values in the low bytes of x.
+inline std::uint32_t digitsValue(std::uint64_t x, unsigned n)
+{
+    x <<= 8 * (8 - n);  // leading zeros in front
+    x = (x & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
+    x = (x & 0x00FF00FF00FF00FF) * 6553601 >> 16;
+    return std::uint32_t((x & 0x0000FFFF0000FFFF) * 42949672960001 >> 32);
+}
+
+// An optional minus and 1..10 digits at p that make a 32-bit integer, 17
+// bytes of which may be read: true with v, and p behind the digits.
+inline bool writtenInt(const char*& p, std::int32_t& v)
+{
+    const bool neg = *p == '-';
+    const char* d = p + neg;
+    const std::uint64_t x = load8(d) ^ (Ones * '0');
+    const std::uint64_t nd = nonDigits(x);
+    unsigned n;
+    std::uint64_t u;
+    if (nd != 0) {
+        n = unsigned(std::countr_zero(nd)) >> 3;
+        if (n == 0)
+            return false;
+        u = digitsValue(x, n);
+    } else {
+        const std::uint64_t x2 = load8(d + 8) ^ (Ones * '0');
+        const std::uint64_t nd2 = nonDigits(x2);
+        const unsigned more = unsigned(std::countr_zero(nd2 | (Ones << 63))) >> 3;
+        if (more > 2)
+            return false;
+        u = digitsValue(x, 8);
+        if (more > 0)
+            u = u * (more == 1 ? 10 : 100) + digitsValue(x2, more);
+        n = 8 + more;
+        if (u > std::uint64_t(std::numeric_limits<std::int32_t>::max()) + neg)
+            return false;
+    }
+    v = neg ? std::int32_t(-std::int64_t(u)) : std::int32_t(u);
+    p = d + n;
     return true;
 }
 
@@ -403,6 +466,57 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q)
     if (q.is_zero())
         return "entry_lattice: NullQuantity input is redundant";
     return {};
+}
+
+const char* ReadWrittenPointLine(std::string_view tag, const char* p, const char* e, Lk& key, cotyp& q)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
+    // Every word is read with 17 bytes of room: a minus, then two eight-byte
+    // loads of digits and what follows them.
+    constexpr std::ptrdiff_t Room = 17;
+    const std::size_t t = tag.size();
+    if (std::size_t(e - p) < t + 1 || std::memcmp(p, tag.data(), t) != 0 || p[t] != ' ')
+        return nullptr;
+    p += t + 1;
+    constexpr std::uint64_t Zeros = 0x2030203020302030;  // "0 0 0 0 "
+    for (int j = 0; j < MaxDimCount;) {
+        if (e - p < Room)
+            return nullptr;
+        // Behind the first word, table order is key order less one.
+        if (j > 0 && load8(p) == Zeros) {
+            if (j + 8 <= MaxDimCount && load8(p + 8) == Zeros) {
+                std::memset(&key.coo[j - 1], 0, 8 * sizeof key.coo[0]);
+                j += 8;
+                p += 16;
+                continue;
+            }
+            if (j + 4 <= MaxDimCount) {
+                std::memset(&key.coo[j - 1], 0, 4 * sizeof key.coo[0]);
+                j += 4;
+                p += 8;
+                continue;
+            }
+        }
+        std::int32_t v;
+        if (!writtenInt(p, v) || *p != ' ')
+            return nullptr;
+        key.coo[sl_icoo(j)] = v;
+        ++p;
+        ++j;
+    }
+    std::int32_t nu;
+    if (e - p < Room || !writtenInt(p, nu) || nu == 0)
+        return nullptr;
+    if (*p == '\n') {
+        q = cotyp(ratyp(nu));
+        return p;
+    }
+    std::int32_t de;
+    if (*p != '/' || e - ++p < Room || !writtenInt(p, de) || de == 0 || *p != '\n')
+        return nullptr;
+    q = cotyp(ratyp(nu, de));
+    return p;
 }
 
 std::string StoreReadPoint(const DataFileContext& cx, int& status, std::int32_t nelast, const Lk& key, cotyp&& q)

@@ -40,6 +40,14 @@ bool IsPointLine(const cparclass& c, std::string_view stripped);
 // or the error text of the line. Depends on nothing but the words (and the
 // exact mode), so any thread may read them.
 std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q);
+// A point line as the writer writes it, read in one pass from its first
+// character p (before e): the tag and a blank, 32 integers of 32 bits of
+// up to ten digits (with or without a minus) each followed by one blank,
+// then a non-zero quantity that is such an integer or a fraction of two,
+// and the line feed. Returns the line feed, with key and q as ReadPointWords reads
+// the line; nullptr for any other line (or one too near e), which is then
+// to be read the general way (key may have been written to).
+const char* ReadWrittenPointLine(std::string_view tag, const char* p, const char* e, Lk& key, cotyp& q);
 // What follows for a point line read: the checks against the points stored
 // before it, then the point stored (status LinePointStored), or the end of
 // the reading at a step beyond nelast (LinePointBeyondLimit).

@@ -2,11 +2,13 @@
 
 #include "core/numbers/big_rat.h"
 
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 namespace zem {
 
@@ -16,18 +18,27 @@ static_assert(nu_min_int < 0, "nu_min_int<0 necessary");
 static_assert(sizeof(std::int32_t) * 2 == sizeof(double), "fraction and double share 8 bytes");
 static_assert(sizeof(ratyp) == 16, "a value stays 16 bytes");
 
-// gcd of |a| and |b|, never negative; 64-bit so that |smallest int32| fits.
-std::int64_t gcd64(std::int64_t a, std::int64_t b)
+// gcd of |a| and |b|, both non-zero 32-bit values (|smallest int32| fits
+// the unsigned magnitude). Binary: shifts and subtractions instead of the
+// divisions of Euclid's steps, which made the fractions of a file the
+// dearest part of its numbers. A power-of-two b (the walks' denominators)
+// takes the common factor of two alone.
+std::uint32_t gcdNonZero(std::int64_t a, std::int64_t b)
 {
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    while (b != 0) {
-        a %= b;
-        if (a == 0)
-            return b;
-        b %= a;
+    auto ua = static_cast<std::uint32_t>(a < 0 ? -a : a);
+    auto ub = static_cast<std::uint32_t>(b < 0 ? -b : b);
+    const int shift = std::countr_zero(ua | ub);
+    if ((ub & (ub - 1)) == 0)
+        return std::uint32_t(1) << shift;
+    ua >>= std::countr_zero(ua);
+    for (;;) {
+        ub >>= std::countr_zero(ub);
+        if (ua > ub)
+            std::swap(ua, ub);
+        ub -= ua;
+        if (ub == 0)
+            return ua << shift;
     }
-    return a;
 }
 
 using namespace ratyp_detail;
@@ -48,9 +59,11 @@ void ratyp::normalize()
         return;
     }
     std::int64_t nu = m_u.q.nu, de = m_u.q.de;
-    const std::int64_t g = gcd64(nu, de);
-    nu /= g;
-    de /= g;
+    const std::uint32_t g = gcdNonZero(nu, de);
+    if (g != 1) {
+        nu /= std::int64_t(g);
+        de /= std::int64_t(g);
+    }
     if (de < 0) {
         nu = -nu;
         de = -de;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -215,6 +217,155 @@ TEST(PointLines, QuantitiesAsTheirTextReads)
         }
     }
     set_unbounded_exact(false);
+}
+
+// A point line as the writer writes it is read in one pass; whatever that
+// pass takes it takes as the general reading of the line does, and every
+// other line (or one too near the end of the text) is left to it.
+TEST(PointLines, WrittenLinesReadInOnePassAsInGeneral)
+{
+    ScriptedUi ui;
+    const Workbench wb(ui);
+    const cparclass& c = wb.cpar;
+    // The general reading of the first line of text: the line feed, key and quantity.
+    auto general = [&](const std::string& text, Lk& key, cotyp& q) -> std::size_t {
+        const std::size_t nl = text.find('\n');
+        const std::string_view v = StripDataLine(std::string_view(text).substr(0, nl));
+        if (nl == std::string::npos || !IsPointLine(c, v) || !ReadPointWords(v.substr(c.tag_l.size()), key, q).empty())
+            return std::string::npos;
+        return nl;
+    };
+    auto check = [&](const std::string& line, const std::string& behind) -> bool {
+        const std::string text = line + behind;
+        SCOPED_TRACE(text);
+        Lk fast = LkFilled(55), slow = LkFilled(66);
+        cotyp fq, sq;
+        const char* end = ReadWrittenPointLine(c.tag_l, text.data(), text.data() + text.size(), fast, fq);
+        if (!end)
+            return false;
+        const std::size_t nl = general(text, slow, sq);
+        EXPECT_EQ(std::size_t(end - text.data()), nl);
+        EXPECT_EQ(fast, slow);
+        EXPECT_EQ(Bits(fq), Bits(sq));
+        return true;
+    };
+    const std::string next = "\ne_l 0 0 0 0 0 0 0 0 0 0 0 0\n";  // room behind the line, as in a file
+
+    Lk k;
+    for (int j = 0; j < MaxDimCount; ++j)
+        k.coo[sl_icoo(j)] = j % 3 == 0 ? 0 : j % 3 == 1 ? -j * 37 : j;
+    k.coo[sl_icoo(5)] = 999999999;
+    k.coo[sl_icoo(6)] = -999999999;
+    k.coo[sl_icoo(7)] = 12345678;
+    k.coo[sl_icoo(8)] = -2147483647 - 1;
+    k.coo[sl_icoo(9)] = 2147483647;
+    k.coo[sl_icoo(10)] = 1000000000;
+    // The writer's forms: taken, in both exact modes.
+    for (const bool unbounded : {false, true}) {
+        set_unbounded_exact(unbounded);
+        for (const char* q : {"1", "-1", "7", "123456789", "-123456789", "-397/2048", "6/4", "1/-2",
+                              "999999999/999999998", "-12345678/87654321", "1/1073741824", "-2147483648/2147483647",
+                              "2147483647", "-2147483648", "-2147483647", "1/-2147483648", "12/1000000000"}) {
+            EXPECT_TRUE(check(lineOf(k, q), next)) << q;
+            EXPECT_TRUE(check(lineOf(Lk(), q), next)) << q;
+            EXPECT_TRUE(check(lineOf(keyOf(123457), q), next)) << q;
+        }
+    }
+    set_unbounded_exact(false);
+    // Anything else: left to the general reading (which may take or refuse it).
+    const std::string plain = lineOf(k, "5");
+    for (const std::string& line : std::vector<std::string>{lineOf(k, "0"),
+                                                            lineOf(k, "-0"),
+                                                            lineOf(k, "0/5"),
+                                                            lineOf(k, "1/0"),
+                                                            lineOf(k, "1.5"),
+                                                            lineOf(k, "3i"),
+                                                            lineOf(k, "+5"),
+                                                            lineOf(k, "2147483648"),
+                                                            lineOf(k, "1/-2147483649"),
+                                                            lineOf(k, "12345678901"),
+                                                            lineOf(k, "1/2/3"),
+                                                            lineOf(k, "1/"),
+                                                            lineOf(k, "1//2"),
+                                                            plain + " ",
+                                                            plain + "\r",
+                                                            " " + plain,
+                                                            "e_l  " + plain.substr(4),
+                                                            "e_l\t" + plain.substr(4),
+                                                            "e_x" + plain.substr(3),
+                                                            "e_l" + plain.substr(4),
+                                                            plain.substr(0, 20) + "  " + plain.substr(20),
+                                                            plain.substr(0, 20) + "\t" + plain.substr(21),
+                                                            lineOf(keyOf(5), "1").substr(0, 60),
+                                                            "e_l",
+                                                            "e_l ",
+                                                            std::string(),
+                                                            [&] {
+                                                                std::string t = lineOf(k, "1");
+                                                                t.replace(t.find("2147483647"), 10, "2147483648");
+                                                                return t;
+                                                            }(),
+                                                            [&] {
+                                                                std::string t = plain;
+                                                                t.replace(t.find(" -"), 2, " +");
+                                                                return t;
+                                                            }()})
+        EXPECT_FALSE(check(line, next)) << line;
+
+    // Too near the end of the text: left to the general reading, read no
+    // further than the end (the sanitizers see the exact buffer).
+    for (const std::string& behind : {std::string(), std::string("\n"), std::string("\ne_l")}) {
+        const std::string text = plain + behind;
+        const std::unique_ptr<char[]> exact(new char[text.size()]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        Lk key;
+        cotyp q;
+        EXPECT_EQ(ReadWrittenPointLine(c.tag_l, exact.get(), exact.get() + text.size(), key, q), nullptr) << behind;
+    }
+
+    // Random lines near the writer's form: whatever is taken reads as in general.
+    std::mt19937 rng(2024);
+    int taken = 0, left = 0;
+    static const char* const words[] = {
+        "0",  "0",           "0",           "0",           "7",   "-3", "12", "-999999999", "123456789", "1234567890",
+        "+7", "-2147483648", "-2147483649", "12345678901", "007", "-0", "-",  "5x",         "2147483647"};
+    static const char* const quantities[] = {"1",
+                                             "-1",
+                                             "3/4",
+                                             "-6/8",
+                                             "0",
+                                             "1/0",
+                                             "0/3",
+                                             "1/-2",
+                                             "123456789/2",
+                                             "1234567890/3",
+                                             "2147483648/2",
+                                             "-2147483647",
+                                             "4/-2147483648",
+                                             "-1/1234567",
+                                             "1.5",
+                                             "2i",
+                                             "1e3",
+                                             "-",
+                                             "/2"};
+    static const char* const ends[] = {"\n", "\n", "\n", "\n", "\r\n", " \n", "\t\n"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = i % 50 ? "e_l" : (i % 100 ? " e_l" : "e_lx");
+        for (int j = 0; j < MaxDimCount; ++j) {
+            line += rng() % 40 ? " " : (rng() % 2 ? "  " : "\t");
+            line += words[rng() % (i % 4 ? 6 : std::size(words))];
+        }
+        line += rng() % 40 ? " " : "  ";
+        line += quantities[rng() % (i % 4 ? 4 : std::size(quantities))];
+        line += ends[rng() % (i % 4 ? 4 : std::size(ends))];
+        line.pop_back();  // the line feed is the first of `next`
+        if (check(line, next))
+            ++taken;
+        else
+            ++left;
+    }
+    EXPECT_GT(taken, 5000);
+    EXPECT_GT(left, 2000);
 }
 
 // Points in key order fill whole chunks, points out of order land where

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/numbers/ratyp.h"
 
@@ -249,6 +253,54 @@ TEST(Ratyp, FromText)
                             "1/1e3"}) {
         ratyp r;
         EXPECT_FALSE(r.from_text(bad)) << bad;
+    }
+}
+
+// Fractions made with shared factors (powers of two among them, as the
+// walks' files hold) come out reduced by their whole common divisor, in
+// the bounds or as the double of the reduced value beyond them.
+TEST(Ratyp, FractionsAreReducedByTheirGreatestCommonDivisor)
+{
+    std::mt19937 rng(7);
+    const std::int32_t edges[] = {1,       -1,         2,          3,           6,
+                                  7,       1 << 30,    -(1 << 30), 1 << 29,     1024,
+                                  3 << 20, 1073741823, 2147483647, -2147483647, std::int32_t(-2147483647 - 1)};
+    std::vector<std::pair<std::int32_t, std::int32_t>> cases;
+    for (std::int32_t a : edges)
+        for (std::int32_t b : edges)
+            cases.emplace_back(a, b);
+    std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max());
+    std::uniform_int_distribution<int> shift(0, 30), small(1, 5000);
+    for (int i = 0; i < 20000; ++i) {
+        // Shared factors: a common odd part and powers of two on either side.
+        const std::int64_t f = small(rng) | 1;
+        const std::int64_t a = (std::int64_t(any(rng)) >> shift(rng)) * f << (i % 3);
+        const std::int64_t b = ((std::int64_t(1) << shift(rng)) * (i % 2 ? 1 : f)) * (i % 5 ? 1 : -1);
+        if (a >= std::numeric_limits<std::int32_t>::min() && a <= std::numeric_limits<std::int32_t>::max())
+            cases.emplace_back(std::int32_t(a), std::int32_t(std::clamp<std::int64_t>(b, -2147483647, 2147483647)));
+        cases.emplace_back(any(rng), any(rng) | 1);
+    }
+    for (const auto& [a, b] : cases) {
+        if (b == 0)
+            continue;
+        std::int64_t nu = a, de = b;
+        const std::int64_t g = std::gcd(nu, de);
+        nu /= g;
+        de /= g;
+        if (de < 0) {
+            nu = -nu;
+            de = -de;
+        }
+        const ratyp r(a, b);
+        SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(b));
+        if (nu >= nu_min_int && nu <= nu_max_int && de <= nu_max_int)
+            expectExact(r, std::int32_t(nu), std::int32_t(de));
+        else
+            expectFloat(r, double(nu) / double(de));
+        ratyp t;
+        ASSERT_TRUE(t.from_text(std::to_string(a) + "/" + std::to_string(b)));
+        EXPECT_EQ(t.to_text(), r.to_text());
     }
 }
 

@@ -1,6 +1,7 @@
 // zem-batch and the signals that end processes: during a run SIGINT, SIGTERM
 // and SIGHUP are the Break button, a second one lets the save finish, a
-// third ends at once; no signal leaves a temporary file or a cut target.
+// third ends at once; SIGXCPU is a Break however often it comes; no signal
+// leaves a temporary file or a cut target.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #ifdef ZEM_BATCH_EXE
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +146,55 @@ TEST_F(BatchSignals, InterruptTerminateAndHangUpStopTheRunAndSaveIt)
         EXPECT_EQ(strayFiles({"walk.aa1", "out.aa1", ".err", ".out"}), std::vector<std::string>{});
         fs::remove("out.aa1");
     }
+}
+
+// CPU seconds the process has used.
+long cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string f;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i >= 14)  // utime, stime
+            ticks += std::stol(f);
+    }
+    return ticks / ::sysconf(_SC_CLK_TCK);
+}
+
+TEST_F(BatchSignals, TheCpuTimeLimitStopsTheRunAndSavesItHoweverOftenItComes)
+{
+    ASSERT_EQ(runBatch({"new", "-o", "walk.aa1"}), 0);
+    ASSERT_EQ(runBatch({"set", "walk.aa1", "--table", "0", "--entry", "0", "p=1", "dk1=1"}), 0);
+    pid_t pid = startBatch({"run", "walk.aa1", "--steps", "100000000", "-o", "out.aa1"});
+    ASSERT_TRUE(waitUntil([&] { return catches(pid, SIGXCPU); }));
+    // A soft limit a CPU second ahead.
+    const rlimit limit{rlim_t(cpuSeconds(pid) + 1), RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_CPU, &limit, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(finish(pid), 3) << readFile(".err");
+    EXPECT_THAT(readFile(".err"), HasSubstr("the CPU time limit is reached; stopping after this step"));
+    EXPECT_THAT(readFile(".err"), HasSubstr("run stopped at the CPU time limit after "));
+    expectWholeDataFile("out.aa1");
+    EXPECT_EQ(strayFiles({"walk.aa1", "out.aa1", ".err", ".out"}), std::vector<std::string>{});
+
+    // Past the soft limit the kernel sends it again every CPU second, also
+    // while the save writes: the save goes on to the end.
+    ASSERT_NO_FATAL_FAILURE(makePlaneWalk());
+    const std::vector<std::string> run = {"run", "src.aa1", "--steps", "120", "-o", "target.aa1"};
+    ASSERT_EQ(runBatch(run), 0);
+    const std::string fresh = readFile("target.aa1");
+    fs::remove("target.aa1");
+    pid = startBatch(run);
+    ASSERT_TRUE(waitUntil([&] { return saving(pid, {"src.aa1", "walk.aa1", "out.aa1", ".err", ".out"}); }));
+    for (int i = 0; i < 3; ++i) {
+        ::kill(pid, SIGXCPU);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(finish(pid), 0) << "every step was done before the limit: " << readFile(".err");
+    // The whole new file (it differs only in the date line).
+    EXPECT_EQ(readFile("target.aa1").size(), fresh.size());
+    expectWholeDataFile("target.aa1");
 }
 
 TEST_F(BatchSignals, ASecondSignalLetsTheSaveFinishAThirdEndsAtOnce)

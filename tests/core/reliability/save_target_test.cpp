@@ -1,6 +1,6 @@
 // What a save does to what is at its name: devices, FIFOs, sockets and
 // folders are refused, links followed, read-only files asked about, owner,
-// group, mode and hard links kept, and a second process never interleaves.
+// group, mode, extended attributes (ACLs) and hard links kept, and a second process never interleaves.
 // Every node and link is made in the test's own folder.
 
 #include <gmock/gmock.h>
@@ -13,6 +13,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -192,6 +194,70 @@ TEST_F(SaveTarget, OwnerGroupAndModeOfTheTargetAreKept)
     ASSERT_TRUE(SaveFile("fresh.aa1", text("x")).ok);
     EXPECT_EQ(statOf("fresh.aa1").st_mode & 07777, 0644u);
     ::umask(mask);
+}
+
+// Every extended attribute of a file, name -> value.
+std::map<std::string, std::string> attributesOf(const std::string& name)
+{
+    std::map<std::string, std::string> out;
+    char names[4096];
+    const ssize_t n = ::listxattr(name.c_str(), names, sizeof names);
+    EXPECT_GE(n, 0) << std::strerror(errno);
+    for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = ::getxattr(name.c_str(), names + at, value, sizeof value);
+        EXPECT_GE(size, 0) << names + at;
+        out[names + at] = std::string(value, std::size_t(std::max<ssize_t>(size, 0)));
+    }
+    return out;
+}
+
+// A new file that takes no extended attribute (a file system that refuses
+// one of them).
+class RefusedAttributes : public SaveOutput {
+public:
+    int setAttribute(int, const char*, const void*, std::size_t) override
+    {
+        ++refused;
+        errno = EPERM;
+        return -1;
+    }
+    int refused = 0;
+};
+
+TEST_F(SaveTarget, ExtendedAttributesAndAclsOfTheTargetAreKept)
+{
+    writeFile("a.aa1", "old\n");
+    if (::setxattr("a.aa1", "user.origin", "run 7", 5, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in this folder: " << std::strerror(errno);
+    // An access ACL that lets user 4321 read and write: version 2, then
+    // entries of tag, rights and id (little-endian), sorted by tag.
+    const unsigned char acl[] = {2,    0, 0, 0,                           //
+                                 1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // owner rw
+                                 2,    0, 6, 0, 0xe1, 0x10, 0,    0,      // user 4321 rw
+                                 4,    0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // group r
+                                 0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // mask rw
+                                 0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};  // others r
+    const bool withAcl = ::setxattr("a.aa1", "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+    const std::map<std::string, std::string> kept = attributesOf("a.aa1");
+    ASSERT_EQ(kept.count("system.posix_acl_access"), withAcl ? 1u : 0u);
+    const mode_t mode = statOf("a.aa1").st_mode & 07777;
+
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "the new file refuses them" : "copied");
+        SaveOutput plain;
+        RefusedAttributes refusing;
+        const ino_t ino = statOf("a.aa1").st_ino;
+        const std::string contents = refuse ? "in place\n" : "replaced\n";
+        ASSERT_TRUE(SaveFile("a.aa1", text(contents), {}, refuse ? refusing : plain).ok);
+        EXPECT_EQ(readFile("a.aa1"), contents);
+        EXPECT_EQ(attributesOf("a.aa1"), kept);
+        EXPECT_EQ(statOf("a.aa1").st_mode & 07777, mode);
+        // A new file where it took them all, the old one written over otherwise.
+        EXPECT_EQ(statOf("a.aa1").st_ino == ino, refuse);
+        EXPECT_EQ(refusing.refused, refuse ? 1 : 0);
+        EXPECT_EQ(entries(), std::set<std::string>{"a.aa1"});
+    }
 }
 
 TEST_F(SaveTarget, AFileWithSeveralNamesIsWrittenInPlace)

@@ -43,6 +43,18 @@ int EngineRuntime::threads() const
     return usable_cpu_count();
 }
 
+EngineRuntime::LastLayout EngineRuntime::lastLayout() const
+{
+    std::lock_guard<std::mutex> lk(m_layoutLock);
+    return m_lastLayout;
+}
+
+void EngineRuntime::setLastLayout(LastLayout last)
+{
+    std::lock_guard<std::mutex> lk(m_layoutLock);
+    m_lastLayout = std::move(last);
+}
+
 void EngineRuntime::releaseKeptMemory() noexcept
 {
     m_scratch.trim();

@@ -6,8 +6,11 @@
 // benchmark that steps on its own makes its own.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/algadd/scratch_cache.h"
 #include "core/algadd/worker_pool.h"
@@ -45,10 +48,24 @@ public:
     void releaseKeptMemory() noexcept;
     WorkerPool& pool() { return m_pool; }
 
+    // The coordinates in which the destinations of the last step made with
+    // this runtime differed: the likely layout of the next step of the same
+    // table, which then needs no guess from a sample of its sources.
+    struct LastLayout {
+        int table = -1;
+        int count = 0;
+        std::int32_t n = 0;
+        std::vector<int> live;
+    };
+    LastLayout lastLayout() const;
+    void setLastLayout(LastLayout last);
+
 private:
     const int m_settingsThreads;
     std::atomic<int> m_override{0};
     ScratchCache m_scratch;
+    mutable std::mutex m_layoutLock;
+    LastLayout m_lastLayout;
     WorkerPool m_pool;  // last, so its threads stop first
 };
 

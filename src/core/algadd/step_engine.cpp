@@ -231,12 +231,20 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
                                           : most;
     std::vector<Piece> pieces = cutPieces(segs, sources, parts, groups.size());
 
-    // With a single lattice the first pass also packs the sources, by a
-    // layout guessed from a sample; the guess is checked against the layout
-    // the whole pass finds.
+    // With a single lattice the first pass also packs the sources, by the
+    // layout of the step before (the same table, one step back) or else one
+    // guessed from a sample; the guess is checked against the layout the
+    // whole pass finds.
     std::optional<Layout> guess;
-    if (groups.size() == 1)
-        guess = guessLayout(groups[0], moves, segs);
+    if (groups.size() == 1) {
+        EngineRuntime::LastLayout last = runtime.lastLayout();
+        if (last.table == t && last.count == count && std::int64_t(last.n) + 1 == n) {
+            guess.emplace();
+            guess->live = std::move(last.live);
+        } else {
+            guess = guessLayout(groups[0], moves, segs);
+        }
+    }
     withWords(guess ? wordsOf(*guess) : 1, [&](auto words) {
         constexpr int W = decltype(words)::value;
         Items<W> packed;
@@ -270,6 +278,7 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
         }
 
         const Layout lay = makeLayout(groups, moves);
+        runtime.setLastLayout({t, count, n, lay.live});
         if (guess && groups[0].count == sources && lay.live == guess->live) {
             runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused,
                        pool, runtime.scratch());

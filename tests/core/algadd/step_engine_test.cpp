@@ -373,6 +373,54 @@ TEST(StepEngine, NeighbouringChunksOfANewStepNeverFitInOne)
     }
 }
 
+TEST(StepEngine, TheLayoutOfTheStepBeforeIsOnlyAGuess)
+{
+    // A step of the same table right after another one starts from that
+    // step's layout; where its own sources vary in other coordinates, the
+    // result is still the sequential step's.
+    auto diamond = [](std::int32_t n, int radius, bool k3) {
+        std::vector<Lk> keys;
+        for (int k1 = -radius; k1 <= radius; ++k1) {
+            for (int k2 = -radius; k2 <= radius; ++k2) {
+                if (std::abs(k1) + std::abs(k2) > radius || (k1 + k2 + radius) % 2 != 0)
+                    continue;
+                Lk k;
+                k.coo[0] = n;
+                k.coo[1] = k1;
+                k.coo[2] = k2;
+                k.coo[3] = k3 && k1 > 0 ? 7 : 0;  // k3 too, inside the diamond only
+                keys.push_back(k);
+            }
+        }
+        return std::vector<std::vector<Lk>>{keys};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Lk>> before;  // the sources of step n - 1
+        std::vector<std::vector<Lk>> now;     // those of step n
+    };
+    const Case cases[] = {
+        {"the same coordinates", diamond(4, 12, false), diamond(5, 13, false)},
+        {"one more coordinate", diamond(4, 12, false), diamond(5, 13, true)},
+        {"fewer coordinates", diamond(4, 12, true), diamond(5, 0, false)},
+    };
+    AlgaddTables aat;
+    walkTable(aat, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
+    for (const Case& c : cases) {
+        for (int threads : {1, 3}) {
+            EngineRuntime runtime;
+            Lmap first;
+            algadd_step(runtime, fromRuns(c.before), aat, 0, 4, 4, first, threads);
+            ASSERT_GT(first.size(), 0u) << c.name;
+            const Lmap store = fromRuns(c.now);
+            Lmap want, got;
+            sequentialStep(store, aat, 0, 4, 5, want);
+            algadd_step(runtime, store, aat, 0, 4, 5, got, threads);
+            EXPECT_EQ(dump(got), dump(want)) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
 TEST(StepEngine, ZeroSourceQuantityIsTheUnderflowError)
 {
     EngineRuntime runtime;

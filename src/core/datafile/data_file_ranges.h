@@ -42,7 +42,7 @@ struct DataLineSplit {
     // which the heap maps a block on its own, so that every reading's blocks
     // come from memory the process has instead of pages mapped and zeroed
     // for it (most of the page faults of a reading on all cores).
-    std::size_t blockBytes = std::size_t(2) << 20;
+    std::size_t blockBytes = std::size_t(3584) << 10;  // 3.5 MB
     std::size_t oneThreadBlockBytes = std::size_t(256) << 10;  // the bound on one thread
     // The reading goes line by line on one thread instead, as the reading
     // of the parameters alone does: the tests' reference.

@@ -36,13 +36,13 @@ public:
 
 // How the reading on several threads cuts a file.
 struct DataLineSplit {
-    std::size_t rangeBytes = std::size_t(128) << 10;           // a range holds at least this much text
-    std::size_t firstBlockBytes = std::size_t(1) << 20;        // the first block; each next one twice the one before
+    std::size_t rangeBytes = std::size_t(128) << 10;     // a range holds at least this much text
+    std::size_t firstBlockBytes = std::size_t(1) << 20;  // the first block; each next one twice the one before
     // Up to this (a longer line makes its block longer): below the size from
     // which the heap maps a block on its own, so that every reading's blocks
     // come from memory the process has instead of pages mapped and zeroed
     // for it (most of the page faults of a reading on all cores).
-    std::size_t blockBytes = std::size_t(2) << 20;
+    std::size_t blockBytes = std::size_t(3584) << 10;          // 3.5 MB
     std::size_t oneThreadBlockBytes = std::size_t(256) << 10;  // the bound on one thread
     // The reading goes line by line on one thread instead, as the reading
     // of the parameters alone does: the tests' reference.

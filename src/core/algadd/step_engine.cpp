@@ -229,7 +229,8 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
     const std::size_t parts = scanThreads <= 1 ? 1
                               : automatic ? std::clamp<std::size_t>(sources / MinPiece, std::size_t(scanThreads), most)
                                           : most;
-    std::vector<Piece> pieces = cutPieces(segs, sources, parts, groups.size());
+    std::vector<Scan> scans;
+    std::vector<Piece> pieces = cutPieces(segs, sources, parts, groups.size(), scans);
 
     // With a single lattice the first pass also packs the sources, by the
     // layout of the step before (the same table, one step back) or else one

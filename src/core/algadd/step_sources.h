@@ -60,7 +60,7 @@ struct Scan {
 // A stretch of segments read by one task.
 struct Piece {
     std::size_t seg0 = 0, seg1 = 0;
-    std::vector<Scan> scans;  // one per group
+    Scan* scans = nullptr;  // one per group, in the step's array of all pieces' scans
     bool zero = false;
     bool big = false;  // a source holds a big fraction (looked for in the unbounded mode only)
 };
@@ -159,12 +159,14 @@ std::vector<Segment> sourceSegments(const Lmap& store, std::int32_t n, std::size
     return segs;
 }
 
-// At most `parts` pieces of about equal size, each with a scan per group.
+// At most `parts` pieces of about equal size, each with a scan per group
+// in scans (one array for all: a step at 15 threads has up to 120 pieces).
 std::vector<Piece> cutPieces(const std::vector<Segment>& segs, std::size_t sources, std::size_t parts,
-                             std::size_t groupCount)
+                             std::size_t groupCount, std::vector<Scan>& scans)
 {
     parts = std::min(parts, segs.size());
     std::vector<Piece> pieces(parts);
+    scans.assign(parts * groupCount, Scan{});
     for (std::size_t p = 0, si = 0, seen = 0; p < parts; ++p) {
         pieces[p].seg0 = si;
         const std::size_t goal = sources * (p + 1) / parts;
@@ -173,7 +175,7 @@ std::vector<Piece> cutPieces(const std::vector<Segment>& segs, std::size_t sourc
             ++si;
         }
         pieces[p].seg1 = si;
-        pieces[p].scans.resize(groupCount);
+        pieces[p].scans = scans.data() + p * groupCount;
     }
     return pieces;
 }

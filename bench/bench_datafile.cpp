@@ -128,28 +128,29 @@ void BM_ReadNamedFile(benchmark::State& state, const std::string& name)
     state.counters["threads"] = double(state.range(0));
 }
 
+// One reading a repetition, on one thread and on all.
+benchmark::internal::Benchmark* readings(benchmark::internal::Benchmark* b, bool aggregatesOnly)
+{
+    return b->Arg(1)
+        ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(aggregatesOnly);
+}
+
 const bool namedFileRegistered = [] {
     const char* name = std::getenv("ZEM_BENCH_DATA_FILE");
     if (name && *name)
-        benchmark::RegisterBenchmark("BM_ReadNamedFile", BM_ReadNamedFile, std::string(name))
-            ->Arg(1)
-            ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(false);
+        readings(benchmark::RegisterBenchmark("BM_ReadNamedFile", BM_ReadNamedFile, std::string(name)), false);
     return true;
 }();
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadDataFile)
-    ->Arg(1)
-    ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+const bool fixtureReadingRegistered = [] {
+    readings(benchmark::RegisterBenchmark("BM_ReadDataFile", BM_ReadDataFile), true);
+    return true;
+}();
 
 }  // namespace

@@ -147,7 +147,7 @@ void refillAlgaddPage(Workbench& wb)
 
 void ClearAllData(Workbench& wb)
 {
-    wb.store.map.clear();
+    wb.clearStore();
     wb.aat.aa_reset_all();
     wb.comment.clear();
 }

@@ -30,7 +30,7 @@ void SetViewYDim(LatticeView& view, int i)
 
 void InitCommonStart(Workbench& wb)
 {
-    wb.store.map.clear();
+    wb.clearStore();
     wb.cpar.ApplyParameters();  // with the view defaults
 }
 

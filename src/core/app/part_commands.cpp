@@ -62,7 +62,7 @@ void CopyPart(Workbench& wb)
 
 void DeleteAll(Workbench& wb)
 {
-    wb.store.map.clear();
+    wb.clearStore();
     RefreshViews(wb);
 }
 

@@ -35,6 +35,10 @@ public:
     // The same for the data file's reader and writer.
     operator DataFileContext();
 
+    // Removes every point; a large store is given back on the runtime's
+    // threads.
+    void clearStore();
+
     Shell shell;
     cparclass cpar;
     EngineRuntime runtime;  // the step engine's threads and kept arrays

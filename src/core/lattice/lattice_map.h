@@ -114,6 +114,13 @@ public:
         std::vector<Chunk>().swap(m_chunks);
         m_size = 0;
     }
+    // Moves every chunk out and leaves the map empty, for a caller that
+    // destroys a large store's chunks on several threads.
+    std::vector<Run> take_chunks() noexcept
+    {
+        m_size = 0;
+        return std::exchange(m_chunks, {});
+    }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 

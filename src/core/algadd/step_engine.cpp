@@ -198,29 +198,23 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         for (; appended < ranges && done[appended].load(std::memory_order_acquire); ++appended)
             append(outs[appended]);
     };
-    try {
-        pool.run(ranges, threads, [&](std::size_t r) {
-            // The range's bounds in every stream, found by the task itself: the
-            // searches touch scattered memory and would otherwise run serially.
-            std::vector<std::size_t> from(streams.size()), to(streams.size());
-            for (std::size_t s = 0; s < streams.size(); ++s) {
-                from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
-                to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
-            }
-            // With big fractions the exact contributions are summed in place.
-            if (fused)
-                mergeRange<W, true>(streams, lay, from, to, outs[r]);
-            else
-                mergeRange<W>(streams, lay, from, to, outs[r]);
-            done[r].store(true, std::memory_order_release);
-            if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
-                appendDone();
-        });
-    } catch (...) {
-        // A failed step hands back nothing, as it did before any task appended.
-        new_row_map.clear();
-        throw;
-    }
+    pool.run(ranges, threads, [&](std::size_t r) {
+        // The range's bounds in every stream, found by the task itself: the
+        // searches touch scattered memory and would otherwise run serially.
+        std::vector<std::size_t> from(streams.size()), to(streams.size());
+        for (std::size_t s = 0; s < streams.size(); ++s) {
+            from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+            to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
+        }
+        // With big fractions the exact contributions are summed in place.
+        if (fused)
+            mergeRange<W, true>(streams, lay, from, to, outs[r]);
+        else
+            mergeRange<W>(streams, lay, from, to, outs[r]);
+        done[r].store(true, std::memory_order_release);
+        if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
+            appendDone();
+    });
     // Every task has ended: no other thread appends any more.
     appendDone();
     flush();

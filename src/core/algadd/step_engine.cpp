@@ -9,7 +9,6 @@
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -157,47 +156,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     }
     const std::size_t ranges = splits.size() + 1;
 
-    // Every range ends in a short run, cut to its size. Neighbouring short
-    // runs that fit in one chunk become one run of their joint size; the
-    // map is never handed a short run it could join to its last chunk,
-    // which would then take a whole chunk's memory for a part of it.
-    Lmap::Run pending;
-    auto flush = [&] {
-        if (!pending.empty())
-            new_row_map.append_run(std::move(pending));
-        pending = Lmap::Run();
-    };
-    auto append = [&](Out& o) {
-        for (Lmap::Run& run : o.runs) {
-            if (run.size() == Lmap::ChunkMax) {
-                flush();
-                new_row_map.append_run(std::move(run));
-            } else if (!pending.empty() && pending.size() + run.size() <= Lmap::ChunkMax) {
-                pending.reserve(pending.size() + run.size());  // exactly: the joint run keeps no spare room
-                pending.insert(pending.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
-            } else {
-                flush();
-                pending = std::move(run);
-            }
-        }
-        o.runs.clear();
-    };
-
-    // The ranges' runs go into the new step in range order, appended by
-    // whichever task finds the next ranges done and the appending free, so
-    // that it overlaps the merge of the last ranges; the caller appends
-    // what is left. Only the holder of appendLock touches `appended`,
-    // `pending` and the new step.
     std::vector<Out> outs(ranges);
-    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[ranges]);
-    for (std::size_t r = 0; r < ranges; ++r)
-        done[r].store(false, std::memory_order_relaxed);
-    std::mutex appendLock;
-    std::size_t appended = 0;
-    auto appendDone = [&] {
-        for (; appended < ranges && done[appended].load(std::memory_order_acquire); ++appended)
-            append(outs[appended]);
-    };
     pool.run(ranges, threads, [&](std::size_t r) {
         // The range's bounds in every stream, found by the task itself: the
         // searches touch scattered memory and would otherwise run serially.
@@ -211,12 +170,33 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             mergeRange<W, true>(streams, lay, from, to, outs[r]);
         else
             mergeRange<W>(streams, lay, from, to, outs[r]);
-        done[r].store(true, std::memory_order_release);
-        if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
-            appendDone();
     });
-    // Every task has ended: no other thread appends any more.
-    appendDone();
+
+    // Every range ends in a short run, cut to its size. Neighbouring short
+    // runs that fit in one chunk become one run of their joint size; the
+    // map is never handed a short run it could join to its last chunk,
+    // which would then take a whole chunk's memory for a part of it.
+    Lmap::Run pending;
+    auto flush = [&] {
+        if (!pending.empty())
+            new_row_map.append_run(std::move(pending));
+        pending = Lmap::Run();
+    };
+    for (Out& o : outs) {
+        for (Lmap::Run& run : o.runs) {
+            if (run.size() == Lmap::ChunkMax) {
+                flush();
+                new_row_map.append_run(std::move(run));
+            } else if (!pending.empty() && pending.size() + run.size() <= Lmap::ChunkMax) {
+                pending.reserve(pending.size() + run.size());  // exactly: the joint run keeps no spare room
+                pending.insert(pending.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+            } else {
+                flush();
+                pending = std::move(run);
+            }
+        }
+        o.runs.clear();
+    }
     flush();
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -156,22 +157,6 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     }
     const std::size_t ranges = splits.size() + 1;
 
-    std::vector<Out> outs(ranges);
-    pool.run(ranges, threads, [&](std::size_t r) {
-        // The range's bounds in every stream, found by the task itself: the
-        // searches touch scattered memory and would otherwise run serially.
-        std::vector<std::size_t> from(streams.size()), to(streams.size());
-        for (std::size_t s = 0; s < streams.size(); ++s) {
-            from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
-            to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
-        }
-        // With big fractions the exact contributions are summed in place.
-        if (fused)
-            mergeRange<W, true>(streams, lay, from, to, outs[r]);
-        else
-            mergeRange<W>(streams, lay, from, to, outs[r]);
-    });
-
     // Every range ends in a short run, cut to its size. Neighbouring short
     // runs that fit in one chunk become one run of their joint size; the
     // map is never handed a short run it could join to its last chunk,
@@ -182,7 +167,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             new_row_map.append_run(std::move(pending));
         pending = Lmap::Run();
     };
-    for (Out& o : outs) {
+    auto append = [&](Out& o) {
         for (Lmap::Run& run : o.runs) {
             if (run.size() == Lmap::ChunkMax) {
                 flush();
@@ -196,7 +181,48 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             }
         }
         o.runs.clear();
+    };
+
+    // The ranges' runs go into the new step in range order, appended by
+    // whichever task finds the next ranges done and the appending free, so
+    // that it overlaps the merge of the last ranges; the caller appends
+    // what is left. Only the holder of appendLock touches `appended`,
+    // `pending` and the new step.
+    std::vector<Out> outs(ranges);
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[ranges]);
+    for (std::size_t r = 0; r < ranges; ++r)
+        done[r].store(false, std::memory_order_relaxed);
+    std::mutex appendLock;
+    std::size_t appended = 0;
+    auto appendDone = [&] {
+        for (; appended < ranges && done[appended].load(std::memory_order_acquire); ++appended)
+            append(outs[appended]);
+    };
+    try {
+        pool.run(ranges, threads, [&](std::size_t r) {
+            // The range's bounds in every stream, found by the task itself: the
+            // searches touch scattered memory and would otherwise run serially.
+            std::vector<std::size_t> from(streams.size()), to(streams.size());
+            for (std::size_t s = 0; s < streams.size(); ++s) {
+                from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+                to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
+            }
+            // With big fractions the exact contributions are summed in place.
+            if (fused)
+                mergeRange<W, true>(streams, lay, from, to, outs[r]);
+            else
+                mergeRange<W>(streams, lay, from, to, outs[r]);
+            done[r].store(true, std::memory_order_release);
+            if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
+                appendDone();
+        });
+    } catch (...) {
+        // A failed step hands back nothing, as it did before any task appended.
+        new_row_map.clear();
+        throw;
     }
+    // Every task has ended: no other thread appends any more.
+    appendDone();
     flush();
 }
 

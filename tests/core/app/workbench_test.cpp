@@ -9,11 +9,20 @@
 #include <string>
 
 #include "core/app/workbench.h"
+#include "core/base/address_sanitizer.h"
 #include "core/numbers/ratyp.h"
 #include "support/scripted_ui.h"
 
 namespace zem::test {
 namespace {
+
+// A sanitizer's allocator stands in for the heap, which mallinfo2 then does
+// not see (AddressSanitizer finds lost blocks itself).
+#if ZEM_ADDRESS_SANITIZER || defined(__SANITIZE_THREAD__)
+constexpr bool HeapSeen = false;
+#else
+constexpr bool HeapSeen = true;
+#endif
 
 std::size_t heapInUse()
 {
@@ -43,12 +52,16 @@ TEST(Workbench, ClearingTheStoreGivesBackEveryPointOnAnyNumberOfThreads)
                 wb.store.map.append_point(key, cotyp(big, ratyp(std::int32_t(i % 7) + 1)));
             }
             ASSERT_EQ(wb.store.map.size(), points);
-            ASSERT_GT(heapInUse(), before + points * 32) << "every big value is a block of the heap";
+            if (HeapSeen) {
+                ASSERT_GT(heapInUse(), before + points * 32) << "every big value is a block of the heap";
+            }
             wb.clearStore();
             EXPECT_TRUE(wb.store.map.empty());
             EXPECT_EQ(wb.store.map.chunk_count(), 0u);
             EXPECT_EQ(wb.store.map.begin(), wb.store.map.end());
-            EXPECT_LT(heapInUse(), before + (1u << 20)) << "the big values' blocks are given back";
+            if (HeapSeen) {
+                EXPECT_LT(heapInUse(), before + (1u << 20)) << "the big values' blocks are given back";
+            }
         }
     }
     set_unbounded_exact(false);

@@ -189,9 +189,7 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     // what is left. Only the holder of appendLock touches `appended`,
     // `pending` and the new step.
     std::vector<Out> outs(ranges);
-    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[ranges]);
-    for (std::size_t r = 0; r < ranges; ++r)
-        done[r].store(false, std::memory_order_relaxed);
+    std::vector<std::atomic<bool>> done(ranges);  // false until the range's task ends
     std::mutex appendLock;
     std::size_t appended = 0;
     auto appendDone = [&] {

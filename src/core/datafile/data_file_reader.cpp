@@ -193,50 +193,29 @@ inline bool writtenInt(const char*& p, std::int32_t& v)
     return true;
 }
 
-// The writer's floating form of a quantity at p, then the line feed: an
-// optional minus, digits, and a '.' with digits or an exponent or both.
-// The value is the double the general reading makes of the word (the same
-// conversion on the same characters); nullptr for any other word and for a
-// value that reading refuses (zero, beyond the doubles), which it then
-// reads as it does.
+// The writer's floating form of a quantity at p, then the line feed: a
+// decimal word with a '.' or an exponent. The value is the double the
+// general reading makes of the word (the same conversion on the same
+// characters); nullptr for any other word and for a value that reading
+// refuses (zero, beyond the doubles), which it then reads as it does.
 const char* writtenDouble(const char* p, const char* e, cotyp& q)
 {
     // Far longer than the writer's 24 characters; longer words are left to the general reading.
     constexpr std::ptrdiff_t MaxChars = 64;
-    const char* const word = p;
-    auto digits = [&] {
-        const char* const first = p;
-        while (p != e && static_cast<unsigned char>(*p - '0') < 10)
-            ++p;
-        return p != first;
-    };
-    if (p != e && *p == '-')
-        ++p;
-    if (!digits())
-        return nullptr;
-    bool floating = false;
-    if (p != e && *p == '.') {
-        ++p;
-        if (!digits())
-            return nullptr;
-        floating = true;
-    }
-    if (p != e && (*p == 'E' || *p == 'e')) {
-        ++p;
-        if (p != e && (*p == '+' || *p == '-'))
-            ++p;
-        if (!digits())
-            return nullptr;
-        floating = true;
-    }
-    if (!floating || p == e || *p != '\n' || p - word > MaxChars)
-        return nullptr;
     double x = 0.0;
-    const auto r = std::from_chars(word, p, x, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != p || !std::isfinite(x) || x == 0.0)
+    const auto r = std::from_chars(p, e, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr == e || *r.ptr != '\n' || r.ptr - p > MaxChars || !std::isfinite(x) ||
+        x == 0.0)
+        return nullptr;
+    // A word of digits alone is an integer, exact in general (from_chars
+    // took no "inf" or "nan": those are not finite).
+    const char* d = p + (*p == '-');
+    while (d != r.ptr && static_cast<unsigned char>(*d - '0') < 10)
+        ++d;
+    if (d == r.ptr)
         return nullptr;
     q = cotyp(ratyp(x));
-    return p;
+    return r.ptr;
 }
 
 std::string entry_lattice(const DataFileContext& cx, int& status, std::int32_t nelast, std::string_view rest)

@@ -451,14 +451,15 @@ TEST(PointLines, WrittenDoublesReadInOnePassAsInGeneral)
     set_unbounded_exact(false);
     // Also taken, as the general reading takes them.
     for (const std::string w : {"1.50", "01.5", "1e3", "1E3", "1E+3", "1.0E-3", "-0.5e-0", "1.5E+0007",
-                                "4.9406564584124654E-324", "2.4703282292062328E-324", "1.7976931348623157E+308"}) {
+                                "4.9406564584124654E-324", "2.4703282292062328E-324", "1.7976931348623157E+308",
+                                "1.",   ".5",   "-.5"}) {
         std::string bits;
         EXPECT_TRUE(fast(w, next, bits)) << w;
     }
     // Left to the general reading: zeros, words beyond the doubles, other
     // spellings, complex values, and lines that do not end at the word.
     for (const std::string& w : std::vector<std::string>{"0.0", "-0.0", "0E+00", "1E-400", "2.4703282292062327E-324", "1E+309",
-                                "-1.7976931348623159E+308", "NAN", "INF", "-INF", "1.", ".5", "-.5", "1.5E", "1.5E+",
+                                "-1.7976931348623159E+308", "NAN", "INF", "-INF", "inf", "nan", "infinity", "-nan", "1.5E", "1.5E+",
                                 "1.5.2", "1.5E+07.0", "1.5E2E3", "+1.5", "--1.5", "-", "1.5i", "1.5+2i", "-1.5E-3i",
                                 "1.5/2", "1.5 ", "1.5\r", "1.5\t", "1,5", "0x1p3", "1.5x", std::string(70, '1') + ".5"}) {
         std::string bits;

@@ -44,7 +44,8 @@ Workbench::operator DataFileContext()
                            file_was_read,
                            caption_prefix,
                            [this] { RefreshCaption(*this); },
-                           [this] { return ui().windowGeometry(); }};
+                           [this] { return ui().windowGeometry(); },
+                           runtime.threads()};
 }
 
 void Workbench::clearStore()

@@ -30,6 +30,8 @@ struct DataFileContext {
     std::function<void()> restoreCaption;
     // The main window's geometry now, which a save keeps in the parameters.
     std::function<WindowGeometry()> windowGeometry;
+    // Threads that may make a save's point lines.
+    int threads = 1;
 
     ProgressDisplay& ui() const { return shell.display(); }
 };

@@ -5,11 +5,17 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "core/base/date_text.h"
@@ -20,6 +26,7 @@
 #include "core/datafile/data_file_context.h"
 #include "core/lattice/memory_stop.h"
 #include "core/lattice/range_table.h"
+#include "core/numbers/ratyp.h"
 
 namespace zem {
 
@@ -154,6 +161,134 @@ void writeSums1(const DataFileContext& cx, std::ostream& out)
     }
 }
 
+// A point line's tag and 32 integers with their blanks, at p; the end.
+char* writeKeyWords(char* p, const std::string& tag, const Lk& key)
+{
+    p = std::copy(tag.begin(), tag.end(), p);
+    *p++ = ' ';
+    for (int j = 0; j < MaxDimCount; ++j) {
+        const std::int32_t v = key.coo[sl_icoo(j)];
+        if (v == 0)
+            *p++ = '0';  // most coordinates
+        else
+            p = std::to_chars(p, p + 11, v).ptr;
+        *p++ = ' ';
+    }
+    return p;
+}
+
+// The lines of the points of chunks [first, end) of map, in a text of
+// their own (for the writing on several threads).
+void pointLinesOf(const Lmap& map, std::size_t first, std::size_t end, const std::string& tag, std::vector<char>& text)
+{
+    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
+    std::size_t used = 0;
+    auto room = [&](std::size_t n) {
+        if (text.size() - used < n)
+            text.resize(std::max(text.size() * 2, used + n));
+        return text.data() + used;
+    };
+    for (std::size_t c = first; c < end; ++c) {
+        const Lmap::value_type* points = map.chunk_data(c);
+        for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i) {
+            used = std::size_t(writeKeyWords(room(keyMax), tag, points[i].first) - text.data());
+            const std::string qt = points[i].second.to_file_text();
+            char* p = std::copy(qt.begin(), qt.end(), room(qt.size() + 1));
+            *p++ = '\n';
+            used = std::size_t(p - text.data());
+        }
+    }
+    text.resize(used);
+}
+
+// The point lines made by threads-1 helpers, a group of chunks each, and
+// written in order by the calling thread, which also shows the progress
+// exactly as the one-thread writing does. At most a few groups wait
+// to be written, so the texts held stay a few megabytes a thread.
+void writePointsOnThreads(const Lmap& map, std::ostream& out, const std::string& tag, int threads,
+                          const std::function<void(std::int64_t)>& pointsDone)
+{
+    constexpr std::size_t ChunksAGroup = 64;  // some 3 MB of text
+    const std::size_t chunks = map.chunk_count();
+    const std::size_t groups = (chunks + ChunksAGroup - 1) / ChunksAGroup;
+    const std::size_t ahead = std::size_t(threads) * 2;
+    struct Group {
+        std::vector<char> text;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    std::vector<Group> made(groups);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t next = 0, written = 0;
+    bool stop = false;
+    auto helper = [&] {
+        for (;;) {
+            std::size_t g = 0;
+            {
+                std::unique_lock<std::mutex> lk(lock);
+                changed.wait(lk, [&] { return stop || next >= groups || next < written + ahead; });
+                if (stop || next >= groups)
+                    break;
+                g = next++;
+            }
+            std::exception_ptr failure;
+            std::vector<char> text;
+            try {
+                pointLinesOf(map, g * ChunksAGroup, std::min(chunks, (g + 1) * ChunksAGroup), tag, text);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lk(lock);
+                made[g].text = std::move(text);
+                made[g].failure = failure;
+                made[g].done = true;
+            }
+            changed.notify_all();
+        }
+        release_thread_big_caches();
+    };
+    std::vector<std::thread> helpers;
+    auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lk(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : helpers)
+            t.join();
+    };
+    try {
+        for (int t = 1; t < threads && std::size_t(t) <= groups; ++t)
+            helpers.emplace_back(helper);
+        for (std::size_t g = 0; g < groups; ++g) {
+            std::vector<char> text;
+            {
+                std::unique_lock<std::mutex> lk(lock);
+                changed.wait(lk, [&] { return made[g].done; });
+                if (made[g].failure)
+                    std::rethrow_exception(made[g].failure);
+                text = std::move(made[g].text);
+            }
+            out.write(text.data(), std::streamsize(text.size()));
+            std::int64_t points = 0;
+            for (std::size_t c = g * ChunksAGroup, e = std::min(chunks, (g + 1) * ChunksAGroup); c < e; ++c)
+                points += std::int64_t(map.chunk_size(c));
+            pointsDone(points);
+            {
+                std::lock_guard<std::mutex> lk(lock);
+                written = g + 1;
+            }
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
 void writePoints(const DataFileContext& cx, std::ostream& out, const std::string& name)
 {
     const Lmap& map = cx.store.map;
@@ -165,6 +300,29 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
         k = 1;
     out << "\n;the following " << count << " lines contain all non-zero quantities of the lattices\n";
     out << ";in the table order: l, n=coo[0], coo[1] ... coo[" << 30 << "] quantity\n";
+
+    const std::string& tag = cx.cpar.tag_l;
+    const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
+    std::int64_t i = 0;
+    std::int64_t untilShown = k;
+    // Every k points: the same captions however the lines are made.
+    auto pointsDone = [&](std::int64_t points) {
+        while (points >= untilShown) {
+            points -= untilShown;
+            i += untilShown;
+            untilShown = k;
+            cx.ui().setCaption("lattice point " + dec(i) + of);
+            bar.set(i > hi ? hi : int(i));
+        }
+        i += points;
+        untilShown -= points;
+    };
+    // A large store's lines are made on several threads: on one, the text
+    // took ten times as long as the steps of a 15-thread run before it.
+    if (cx.threads > 1 && map.chunk_count() >= 128) {
+        writePointsOnThreads(map, out, tag, cx.threads, pointsDone);
+        return;
+    }
 
     // The lines are made in a block and go to the stream a block at a time:
     // three stream calls a line took longer than the line's digits. The
@@ -180,25 +338,11 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
         used = 0;
     };
     // The tag, 32 integers of at most 11 characters with their blanks.
-    const std::string& tag = cx.cpar.tag_l;
     const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
-    const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
-    std::int64_t i = 0;
-    std::int64_t untilShown = k;
     for (const auto& [key, q] : map) {
         if (blockSize - used < keyMax)
             flush();
-        char* p = std::copy(tag.begin(), tag.end(), block + used);
-        *p++ = ' ';
-        for (int j = 0; j < MaxDimCount; ++j) {
-            const std::int32_t v = key.coo[sl_icoo(j)];
-            if (v == 0)
-                *p++ = '0';  // most coordinates
-            else
-                p = std::to_chars(p, p + 11, v).ptr;
-            *p++ = ' ';
-        }
-        used = std::size_t(p - block);
+        used = std::size_t(writeKeyWords(block + used, tag, key) - block);
         const std::string qt = q.to_file_text();
         if (qt.size() + 1 > blockSize - used)
             flush();
@@ -211,13 +355,8 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
             out.write(qt.data(), std::streamsize(qt.size()));
             out.put('\n');
         }
-        ++i;
         // Counted down: a division for every point took a sixth of the lines' time.
-        if (--untilShown == 0) {
-            untilShown = k;
-            cx.ui().setCaption("lattice point " + dec(i) + of);
-            bar.set(i > hi ? hi : int(i));
-        }
+        pointsDone(1);
     }
     flush();
 }

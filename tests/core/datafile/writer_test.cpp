@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "core/base/address_sanitizer.h"
@@ -489,6 +490,70 @@ TEST_F(Writer, WritesWithinASmallStack)
     EXPECT_EXIT(writeWithSmallStack(wb, expected), ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// A large store's lines are made on several threads: the same text to the
+// byte and the same progress and captions as on one thread, for every form
+// of quantity (the unbounded mode's long fractions among them), a short
+// last chunk and counts per display that fall inside and between the
+// threads' groups of points.
+TEST(WriterOnThreads, SameTextAndProgressAsOneThread)
+{
+    set_unbounded_exact(true);
+    ratyp big;
+    ASSERT_TRUE(big.from_text("-98765432109876543210987654321/1267650600228229401496703205376"));
+    std::mt19937 rng(11);
+    Lmap points;
+    for (std::int32_t i = 0; i < 140 * 512 + 77; ++i) {
+        Lk k;
+        k.coo[LkIndexL] = i / 40000;
+        k.coo[LkIndexN] = i / 300;
+        k.coo[1] = i % 300 - 150;
+        k.coo[2] = std::int32_t(rng() % 5) - 2;
+        cotyp q;
+        switch (rng() % 5) {
+        case 0: q = cotyp(ratyp(std::int32_t(rng() % 2000) - 1000)); break;
+        case 1: q = cotyp(ratyp(std::int32_t(rng() % 99) + 1, std::int32_t(rng() % 97) + 2)); break;
+        case 2: q = cotyp(ratyp(double(rng()) / 7.0)); break;
+        case 3: q = cotyp(ratyp(3, 4), ratyp(-1.0 / double(rng() % 1000 + 1))); break;
+        default: q = cotyp(big); break;
+        }
+        if (q.is_zero())
+            q = cotyp(1);
+        points.set_point(k, q);
+    }
+    ASSERT_GE(points.chunk_count(), 140u);
+    std::string first;
+    std::vector<std::string> firstCaptions;
+    std::vector<int> firstProgress;
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ScriptedUi ui;
+        EngineRuntime::Settings settings;
+        settings.threads = threads;
+        Workbench wb(ui, settings);
+        wb.cpar.setkmi_1("File_IO_PointCountPerDisplay", 4999);
+        for (const auto& [k, q] : points)
+            wb.store.map.append_point(k, cotyp(q));
+        ui.captions.clear();
+        std::ostringstream s;
+        WriteDataFile(wb, s, "t.aa1", true, "17.12.2026 12:05:30");
+        std::vector<int> progress;
+        for (const ProgressEvent& e : ui.progress)
+            progress.push_back(e.kind * 1000000000 + e.a);
+        ASSERT_GT(ui.captions.size(), 10u);
+        if (threads == 1) {
+            first = s.str();
+            firstCaptions = ui.captions;
+            firstProgress = progress;
+            continue;
+        }
+        EXPECT_EQ(s.str().size(), first.size());
+        EXPECT_TRUE(s.str() == first) << "the text differs";
+        EXPECT_EQ(ui.captions, firstCaptions);
+        EXPECT_EQ(progress, firstProgress);
+    }
+    set_unbounded_exact(false);
+}
 
 }  // namespace
 }  // namespace zem::test

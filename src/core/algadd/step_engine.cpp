@@ -6,7 +6,6 @@
 #include <cfenv>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <iterator>
@@ -65,9 +64,11 @@ constexpr std::size_t MinPiece = 1 << 10;
 constexpr std::size_t SamplesPerRange = 2;
 // A merge range being merged by more threads checks in this often (its
 // lock and its position in every stream), so that idle threads can cut
-// off its back part; none is cut below MinCut contributions.
-constexpr std::size_t CheckInEvery = 1 << 9;
-constexpr std::size_t MinCut = 1 << 10;
+// off its back part; none is cut below MinCut contributions, nor more
+// than CutsPerThread a thread in a step.
+constexpr std::size_t CheckInEvery = 1 << 8;
+constexpr std::size_t MinCut = 1 << 9;
+constexpr std::size_t CutsPerThread = 8;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
@@ -197,21 +198,35 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     // left. A range cut by an idle thread is followed by the part cut off.
     // Only the holder of appendLock touches `cursor`, `pending` and the new
     // step; a part's next is set under its share's lock, before it is done.
+    // The parts and their bounds in every stream (where they start and end,
+    // and the owner's position and end) are made before the merge, so that
+    // cutting allocates nothing; when they run out, nothing more is cut.
     struct Part : Share {
         Out out;
-        std::vector<std::size_t> from, to;  // of a part cut off
-        std::atomic<bool> done{false};      // false until its task ends
-        std::exception_ptr error;           // of its task
+        std::size_t* from = nullptr;    // where the part starts and ends
+        std::size_t* to = nullptr;
+        std::atomic<bool> done{false};  // false until its task ends
+        std::exception_ptr error;       // of its task
         Part* next = nullptr;
     };
-    std::deque<Part> parts(ranges);  // grows under cutLock only
-    std::vector<Part*> first(ranges);
-    for (std::size_t r = 0; r < ranges; ++r) {
-        first[r] = &parts[r];
-        parts[r].next = r + 1 < ranges ? &parts[r + 1] : nullptr;
+    const bool probing = probe.every > 0;
+    const bool cutting = threads > 1 || probing;
+    const std::size_t capacity = ranges + (!cutting ? 0 : probing ? 4096 : CutsPerThread * std::size_t(threads));
+    const std::size_t ns = streams.size();
+    std::unique_ptr<Part[]> parts(new Part[capacity]);
+    std::unique_ptr<std::size_t[]> bounds(new std::size_t[capacity * ns * 4]);
+    for (std::size_t i = 0; i < capacity; ++i) {
+        Part& p = parts[i];
+        p.streams = ns;
+        p.from = &bounds[4 * i * ns];
+        p.to = p.from + ns;
+        p.pos = p.to + ns;
+        p.end = p.pos + ns;
+        p.next = i + 1 < ranges ? &parts[i + 1] : nullptr;
     }
+    std::size_t used = ranges;  // under cutLock
     std::mutex appendLock;
-    Part* cursor = first[0];
+    Part* cursor = &parts[0];
     auto appendDone = [&] {
         for (; cursor && cursor->done.load(std::memory_order_acquire); cursor = cursor->next)
             append(cursor->out);
@@ -219,21 +234,21 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
 
     // Idle threads cut the back part off the range with most left; a test
     // has the ranges cut at chosen check-ins, the parts queued for any thread.
-    const bool probing = probe.every > 0;
-    const bool cutting = threads > 1 || probing;
     const std::size_t every = probing ? probe.every : CheckInEvery;
     std::mutex cutLock;
     std::vector<Part*> queued;
+    if (probing)
+        queued.reserve(capacity);
     std::atomic<std::size_t> nextRange{0};
     // With cutLock held; a new part after victim, or null.
     auto cutFrom = [&](Part& victim) -> Part* {
-        std::vector<std::size_t> from, to;
-        std::lock_guard<std::mutex> lk(victim.lock);
-        if (!cutBack(streams, victim, probing ? 1 : MinCut, from, to))
+        if (used == capacity)
             return nullptr;
-        Part& p = parts.emplace_back();
-        p.from = std::move(from);
-        p.to = std::move(to);
+        Part& p = parts[used];
+        std::lock_guard<std::mutex> lk(victim.lock);
+        if (!cutBack(streams, victim, probing ? 1 : MinCut, p.from, p.to))
+            return nullptr;
+        ++used;
         p.next = victim.next;
         victim.next = &p;
         return &p;
@@ -245,7 +260,9 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         if (Part* p = cutFrom(static_cast<Part&>(sh)))
             queued.push_back(p);
     };
-    auto mergePart = [&](Part& p, const std::vector<std::size_t>& from, const std::vector<std::size_t>& to) {
+    auto mergePart = [&](Part& p) {
+        const std::size_t* from = p.from;
+        const std::size_t* to = p.to;
         if (cutting) {
             p.start(from, to, every);
             if (probing)
@@ -280,11 +297,11 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             return nullptr;
         Part* victim = nullptr;
         std::size_t most = 2 * MinCut;
-        for (Part& p : parts) {
-            const std::size_t left = p.left.load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::size_t left = parts[i].left.load(std::memory_order_relaxed);
             if (left >= most) {
                 most = left;
-                victim = &p;
+                victim = &parts[i];
             }
         }
         return victim ? cutFrom(*victim) : nullptr;
@@ -292,25 +309,25 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
     try {
         // Each task takes ranges while there are any, then parts of others.
         pool.run(std::size_t(threads), threads, [&](std::size_t) {
-            std::vector<std::size_t> from(streams.size()), to(streams.size());
             for (;;) {
                 const std::size_t r = nextRange.fetch_add(1, std::memory_order_relaxed);
                 if (r < ranges) {
                     // The range's bounds in every stream, found by the task itself: the
                     // searches touch scattered memory and would otherwise run serially.
-                    for (std::size_t s = 0; s < streams.size(); ++s) {
-                        from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
-                        to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
+                    Part& p = parts[r];
+                    for (std::size_t s = 0; s < ns; ++s) {
+                        p.from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+                        p.to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
                     }
-                    mergePart(*first[r], from, to);
+                    mergePart(p);
                 } else if (Part* p = idlePart()) {
-                    mergePart(*p, p->from, p->to);
+                    mergePart(*p);
                 } else {
                     return;
                 }
             }
         });
-        for (Part* p = first[0]; p; p = p->next)
+        for (Part* p = &parts[0]; p; p = p->next)
             if (p->error)
                 std::rethrow_exception(p->error);
     } catch (...) {

@@ -83,22 +83,24 @@ inline std::uint64_t tieOf(std::uint32_t src, std::int32_t entry)
 struct Share {
     std::mutex lock;
     std::size_t every = 0;
-    std::vector<std::size_t> pos, end;  // per stream; under lock
-    bool live = false;                  // pos and end set; under lock
-    bool cut = false;                   // end lowered since the last check-in
-    bool finished = false;              // nothing left, no cut any more
-    std::size_t checkIns = 0;           // the owner's only
-    std::atomic<std::size_t> left{0};   // at the last check-in, for picking a range to cut
+    std::size_t streams = 0;
+    std::size_t* pos = nullptr;  // per stream, under lock; storage the step owns
+    std::size_t* end = nullptr;
+    bool live = false;                 // pos and end set; under lock
+    bool cut = false;                  // end lowered since the last check-in
+    bool finished = false;             // nothing left, no cut any more
+    std::size_t checkIns = 0;          // the owner's only
+    std::atomic<std::size_t> left{0};  // at the last check-in, for picking a range to cut
     // Called by the owner after each batch, before it checks in again: a
     // cut then sees positions as old as they ever are (for tests).
     const std::function<void(Share&)>* after = nullptr;
 
-    void start(const std::vector<std::size_t>& from, const std::vector<std::size_t>& to, std::size_t checkEvery)
+    void start(const std::size_t* from, const std::size_t* to, std::size_t checkEvery)
     {
         std::lock_guard<std::mutex> lk(lock);
         every = checkEvery;
-        pos = from;
-        end = to;
+        std::copy(from, from + streams, pos);
+        std::copy(to, to + streams, end);
         live = true;
     }
 };
@@ -106,37 +108,56 @@ struct Share {
 // With the victim's lock held: cuts off the back part of what is left of
 // its range into [from, to) of every stream. The owner takes at most
 // `every` contributions after the positions it published, the smallest
-// ones left; so none above the key `every` places on in any one stream
-// (that stream alone has `every` keys up to it). A cut at a key above the
-// least of these lies past all the owner can take. It halves the stream
-// with most left; false when that is not past the bound or the back part
-// would be below `least` contributions.
+// ones left; `every` of those left lie at or below a bound, so it takes
+// none above: the key c - 1 places on in each of m streams with left
+// (m c >= every) bounds c of each, or the key `every` - 1 places on in
+// one stream. A cut at a key above a bound lies past all the owner can
+// take. It halves the stream with most left; false when that is not past
+// the bound or the back part would be below `least` contributions.
 template <int W>
-bool cutBack(const std::vector<Stream<W>>& streams, Share& v, std::size_t least, std::vector<std::size_t>& from,
-             std::vector<std::size_t>& to)
+bool cutBack(const std::vector<Stream<W>>& streams, Share& v, std::size_t least, std::size_t* from, std::size_t* to)
 {
     if (!v.live || v.finished)
         return false;
-    std::size_t t = 0;
-    bool bounded = false;
-    PKey<W> bound;
+    std::size_t t = 0, m = 0, fewest = SIZE_MAX;
     for (std::size_t s = 0; s < streams.size(); ++s) {
-        if (v.end[s] - v.pos[s] > v.end[t] - v.pos[t])
+        const std::size_t n = v.end[s] - v.pos[s];
+        if (n > v.end[t] - v.pos[t])
             t = s;
-        if (v.end[s] - v.pos[s] >= v.every) {
-            const PKey<W> k = streams[s].key(v.pos[s] + v.every - 1);
-            if (!bounded || k < bound)
-                bound = k;
-            bounded = true;
+        if (n > 0) {
+            ++m;
+            fewest = std::min(fewest, n);
         }
     }
+    if (m == 0)
+        return false;
+    // Both bounds hold where they apply; the least one is taken.
+    bool bounded = false;
+    PKey<W> bound;
+    auto lower = [&](const PKey<W>& k) {
+        if (!bounded || k < bound)
+            bound = k;
+        bounded = true;
+    };
+    if (const std::size_t c = (v.every + m - 1) / m; fewest >= c) {
+        PKey<W> most = streams[t].key(v.pos[t] + c - 1);
+        for (std::size_t s = 0; s < streams.size(); ++s) {
+            if (v.end[s] == v.pos[s])
+                continue;
+            const PKey<W> k = streams[s].key(v.pos[s] + c - 1);
+            if (most < k)
+                most = k;
+        }
+        lower(most);
+    }
+    for (std::size_t s = 0; s < streams.size(); ++s)
+        if (v.end[s] - v.pos[s] >= v.every)
+            lower(streams[s].key(v.pos[s] + v.every - 1));
     if (!bounded)
         return false;
     const PKey<W> k = streams[t].key(v.pos[t] + (v.end[t] - v.pos[t]) / 2);
     if (!(bound < k))
         return false;
-    from.resize(streams.size());
-    to.resize(streams.size());
     std::size_t taken = 0, left = 0;
     for (std::size_t s = 0; s < streams.size(); ++s) {
         from[s] = streams[s].lowerBound(k, v.pos[s], v.end[s]);
@@ -146,7 +167,7 @@ bool cutBack(const std::vector<Stream<W>>& streams, Share& v, std::size_t least,
     }
     if (taken < least)
         return false;
-    v.end = from;
+    std::copy(from, from + streams.size(), v.end);
     v.cut = true;
     v.left.store(left, std::memory_order_relaxed);
     return true;
@@ -286,8 +307,8 @@ struct Fold {
 // per destination in the order of the heads. With a share, idle threads
 // may cut off the back part while it runs.
 template <int W, bool Fused = false>
-void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::vector<std::size_t>& from,
-                const std::vector<std::size_t>& to, Out& out, Share* share = nullptr)
+void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::size_t* from,
+                const std::size_t* to, Out& out, Share* share = nullptr)
 {
     std::vector<Head<W>> heads;
     heads.reserve(streams.size());
@@ -343,7 +364,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
                 keep();
                 share->cut = false;
             }
-            share->pos = share->end;
+            std::copy(share->end, share->end + share->streams, share->pos);
             std::size_t left = 0;
             for (const Head<W>& h : heads) {
                 share->pos[h.stream] = h.pos;

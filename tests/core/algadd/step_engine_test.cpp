@@ -440,6 +440,7 @@ TEST(StepEngine, ARangeCutByAnIdleThreadGivesTheSameStep)
         {"at the first contribution", 1, [](std::size_t k) { return k == 0; }},
         {"at every contribution", 1, [](std::size_t) { return true; }},
         {"at every fifth check-in of three", 3, [](std::size_t k) { return k % 5 == 4; }},
+        {"at every check-in of eight", 8, [](std::size_t) { return true; }},
         {"late", 64, [](std::size_t k) { return k >= 2; }},
     };
     struct Store {

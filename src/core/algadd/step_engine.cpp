@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <cstdlib>
 #include <cstring>
@@ -67,8 +68,13 @@ constexpr std::size_t SamplesPerRange = 2;
 // off its back part; none is cut below MinCut contributions, nor more
 // than CutsPerThread a thread in a step.
 constexpr std::size_t CheckInEvery = 1 << 8;
-constexpr std::size_t MinCut = 1 << 9;
+constexpr std::size_t MinCut = 1 << 10;
 constexpr std::size_t CutsPerThread = 8;
+// An owner that has not checked in for this long (three check-ins or more) has
+// lost its core; only its range is cut. Cutting ranges whose owners work
+// on would save little at the phase's end (the ranges shrink towards it)
+// and leave the new step more short chunks.
+constexpr std::int64_t StaleNs = 50'000;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
@@ -285,7 +291,8 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             appendDone();
     };
     // The next part for an idle thread: a queued one, else one cut off the
-    // range with most left; null when none is worth it.
+    // range with most left among those whose owner has not checked in for
+    // a while (taken off its core, most likely); null when none is worth it.
     auto idlePart = [&]() -> Part* {
         std::lock_guard<std::mutex> lk(cutLock);
         if (!queued.empty()) {
@@ -297,9 +304,10 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
             return nullptr;
         Part* victim = nullptr;
         std::size_t most = 2 * MinCut;
+        const std::int64_t late = std::chrono::steady_clock::now().time_since_epoch().count() - StaleNs;
         for (std::size_t i = 0; i < used; ++i) {
             const std::size_t left = parts[i].left.load(std::memory_order_relaxed);
-            if (left >= most) {
+            if (left >= most && parts[i].seen.load(std::memory_order_relaxed) < late) {
                 most = left;
                 victim = &parts[i];
             }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -91,6 +93,7 @@ struct Share {
     bool finished = false;             // nothing left, no cut any more
     std::size_t checkIns = 0;          // the owner's only
     std::atomic<std::size_t> left{0};  // at the last check-in, for picking a range to cut
+    std::atomic<std::int64_t> seen{0};  // steady clock at the last check-in, ns
     // Called by the owner after each batch, before it checks in again: a
     // cut then sees positions as old as they ever are (for tests).
     const std::function<void(Share&)>* after = nullptr;
@@ -359,8 +362,12 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         {
             std::lock_guard<std::mutex> lk(share->lock);
             if (share->cut) {
-                for (Head<W>& h : heads)
+                for (Head<W>& h : heads) {
+                    // A cut behind the owner would sum contributions twice.
+                    if (share->end[h.stream] < h.pos)
+                        throw std::logic_error("mergeRange: a cut behind its owner");
                     h.end = std::uint32_t(std::min<std::size_t>(h.end, share->end[h.stream]));
+                }
                 keep();
                 share->cut = false;
             }
@@ -373,6 +380,7 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
             last = left == 0;
             share->finished = last;
             share->left.store(left, std::memory_order_relaxed);
+            share->seen.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
             ++share->checkIns;
         }
         return last;

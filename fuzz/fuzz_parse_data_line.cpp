@@ -1,7 +1,9 @@
 // ParseDataLine on the lines of the input, one after the other against one
 // program state, so that lines build on each other (points, tables). The
 // first byte picks the read mode. No crash or UB; a line adds at most one
-// point and only when it says so; the invariants hold after every line.
+// point and only when it says so; the invariants hold after every line; a
+// line that the one-pass reading of written point lines takes reads the
+// same in general, key and quantity bit for bit.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,33 @@
 
 using namespace zem;
 using namespace zem::fuzz;
+
+namespace {
+
+bool sameForm(const ratyp& x, const ratyp& y)
+{
+    return x.form() == y.form() && sameNumber(x, y);
+}
+
+void checkOnePass(const cparclass& c, const std::string& line)
+{
+    // Room behind the line, as a file has it.
+    const std::string text = line + "\n" + std::string(32, '0');
+    Lk fastKey, slowKey;
+    cotyp fast, slow;
+    const char* end = ReadWrittenPointLine(c.tag_l, text.data(), text.data() + text.size(), fastKey, fast);
+    if (!end)
+        return;
+    check(end == text.data() + line.size(), "the one pass ends at the line feed", line);
+    const std::string_view v = StripDataLine(line);
+    check(IsPointLine(c, v) && ReadPointWords(v.substr(c.tag_l.size()), slowKey, slow).empty(),
+          "a line the one pass takes reads in general", line);
+    check(fastKey == slowKey, "the one pass reads the key", line);
+    check(sameForm(fast.re(), slow.re()) && sameForm(fast.im(), slow.im()), "the one pass reads the quantity",
+          line + " -> " + describe(fast.re()) + " / " + describe(slow.re()));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -52,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a configuration reading takes no points and no comment", line);
         check(wb.comment.size() <= commentBefore + line.size() + 1, "a comment line adds at most itself", line);
         checkInvariants(wb, line);
+        checkOnePass(wb.cpar, line);
     }
     return 0;
 }

@@ -1,12 +1,15 @@
 #include "core/app/algadd_run.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/barriers.h"
+#include "core/algadd/engine_runtime.h"
 #include "core/algadd/step_engine.h"
 #include "core/app/algadd_commands.h"
 #include "core/app/dialogs.h"
@@ -45,14 +48,42 @@ void check_float_flags()
         throw FloatMathError{float_error_text(raised)};
 }
 
+// The heap bytes of the big fractions of a new step. Each value's block is
+// read once, a cache miss per point: on one thread this was a sixth of a
+// 15-thread unbounded run, so a step of several chunks is counted on the
+// runtime's threads.
+double new_row_big_bytes(EngineRuntime& runtime, const Lmap& row)
+{
+    constexpr std::size_t ChunksATask = 2;
+    const int threads = runtime.threads();
+    const std::size_t chunks = row.chunk_count();
+    if (threads <= 1 || chunks < 2 * ChunksATask)
+        return big_value_bytes(row);
+    const std::size_t tasks = (chunks + ChunksATask - 1) / ChunksATask;
+    std::vector<std::size_t> bytes(tasks, 0);
+    runtime.pool().run(tasks, threads, [&](std::size_t t) {
+        std::size_t sum = 0;
+        for (std::size_t c = t * ChunksATask, e = std::min(chunks, c + ChunksATask); c < e; ++c) {
+            const Lmap::value_type* p = row.chunk_data(c);
+            for (std::size_t i = 0, n = row.chunk_size(c); i < n; ++i)
+                sum += p[i].second.heap_bytes();
+        }
+        bytes[t] = sum;
+    });
+    std::size_t all = 0;
+    for (std::size_t b : bytes)
+        all += b;
+    return double(all);
+}
+
 // Existing keys keep their stored quantity. Both maps are walked in key
 // order, so pos stays the first stored key after the last one handled.
 // Returns the heap bytes of the big fractions that came into the store.
-double merge_new_row(Lmap& store, Lmap& new_row_map)
+double merge_new_row(EngineRuntime& runtime, Lmap& store, Lmap& new_row_map)
 {
     const bool countBig = unbounded_exact();
     if (countBig) {
-        const double all = big_value_bytes(new_row_map);
+        const double all = new_row_big_bytes(runtime, new_row_map);
         if (store.splice_after_last(new_row_map))
             return all;
     } else if (store.splice_after_last(new_row_map)) {
@@ -152,7 +183,7 @@ StepsDone makeSteps(Workbench& wb, const RunPlan& plan, MemControl& mc, std::opt
             apply_barriers(plan.barriers, new_row_map, n32);
             // Before the merge, so no infinite or NaN quantity reaches the store.
             check_float_flags();
-            mc.bigBytes += merge_new_row(store, new_row_map);
+            mc.bigBytes += merge_new_row(wb.runtime, store, new_row_map);
             stop = after_step_control(wb, mc, plan.table, n32, [&] {
                 bar.reset();
                 bar.emplace(ui, barLo, barHi, " Progress");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "core/config/registry.h"
 #include "core/datafile/data_file_context.h"
 #include "core/datafile/data_file_reader.h"
+#include "core/lattice/block_pool.h"
 #include "core/numbers/ratyp.h"
 
 namespace zem {
@@ -59,6 +61,26 @@ struct Range {
     std::exception_ptr failure;       // after the points and items
 };
 
+// The room for a run whose first line is [p, nl) of a range ending at e:
+// the lines left when fewer than runMax, else runMax. A range's last run,
+// which is short, is thus written once where it stays, instead of in a
+// whole chunk and then copied (with fresh pages for the copy) into one of
+// its size. The lines are only counted near the end of the range, judged
+// by the first line's length.
+std::size_t runRoom(const char* p, const char* nl, const char* e, std::size_t runMax)
+{
+    const std::size_t lineBytes = std::size_t((nl ? nl : e) - p) + 1;
+    if (std::size_t(e - p) >= runMax * lineBytes / 2 * 3)
+        return runMax;
+    std::size_t lines = 0;
+    while (p < e && lines < runMax) {
+        ++lines;
+        const void* f = std::memchr(p, '\n', std::size_t(e - p));
+        p = f ? static_cast<const char*>(f) + 1 : e;
+    }
+    return lines;
+}
+
 // Reads the lines of r. Stops with a Rest item at a point beyond nelast (the
 // reading most likely ends there) or, when a range before this one has done
 // so, at once: such lines are then left to the merge. The first run holds
@@ -82,7 +104,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
     auto closeRun = [&] {
         if (run.empty())
             return;
-        if (run.size() < Lmap::ChunkMax && !keepRoom)
+        if (run.size() < run.capacity() && !keepRoom)
             run.shrink_to_fit();
         r.runs.push_back(std::move(run));
         run = Run();
@@ -138,7 +160,7 @@ void parseRange(const cparclass& c, std::int32_t nelast, Range& r, std::size_t i
                     item(Item::Parsed, line).point = Point(key, std::move(q));
                 } else {
                     if (run.empty())
-                        run.reserve(Lmap::ChunkMax);
+                        run.reserve(keepRoom ? Lmap::ChunkMax : runRoom(p, nl, r.end, runMax));
                     run.emplace_back(key, std::move(q));
                     // A point line is a data file line unless a CR inside makes it one of a file of CR line ends.
                     if (r.recognisedAt == None && v.find('\r') == std::string_view::npos)
@@ -477,6 +499,10 @@ DataLinesEnd ReadDataLines(const DataFileContext& cx, std::int32_t nelast, ReadI
     // wait, are short.
     const std::size_t maxRanges = std::max<std::size_t>(64, std::size_t(threads) * 4);
 
+    // Several threads fill the fresh store faster on small pages.
+    std::optional<SmallPageSlabs> smallPages;
+    if (threads > 1)
+        smallPages.emplace();
     Source src{input, fd};
     // Room for `want` bytes for a buffer that holds `held`, but no more than
     // the rest of a regular file needs (and one byte to see its end) while

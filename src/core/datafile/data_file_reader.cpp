@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +191,31 @@ inline bool writtenInt(const char*& p, std::int32_t& v)
     v = neg ? std::int32_t(-std::int64_t(u)) : std::int32_t(u);
     p = d + n;
     return true;
+}
+
+// The writer's floating form of a quantity at p, then the line feed: a
+// decimal word with a '.' or an exponent. The value is the double the
+// general reading makes of the word (the same conversion on the same
+// characters); nullptr for any other word and for a value that reading
+// refuses (zero, beyond the doubles), which it then reads as it does.
+const char* writtenDouble(const char* p, const char* e, cotyp& q)
+{
+    // Far longer than the writer's 24 characters; longer words are left to the general reading.
+    constexpr std::ptrdiff_t MaxChars = 64;
+    double x = 0.0;
+    const auto r = std::from_chars(p, e, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr == e || *r.ptr != '\n' || r.ptr - p > MaxChars || !std::isfinite(x) ||
+        x == 0.0)
+        return nullptr;
+    // A word of digits alone is an integer, exact in general (from_chars
+    // took no "inf" or "nan": those are not finite).
+    const char* d = p + (*p == '-');
+    while (d != r.ptr && static_cast<unsigned char>(*d - '0') < 10)
+        ++d;
+    if (d == r.ptr)
+        return nullptr;
+    q = cotyp(ratyp(x));
+    return r.ptr;
 }
 
 std::string entry_lattice(const DataFileContext& cx, int& status, std::int32_t nelast, std::string_view rest)
@@ -505,15 +531,18 @@ const char* ReadWrittenPointLine(std::string_view tag, const char* p, const char
         ++p;
         ++j;
     }
+    const char* const word = p;
     std::int32_t nu;
-    if (e - p < Room || !writtenInt(p, nu) || nu == 0)
+    if (e - p < Room || !writtenInt(p, nu) || (*p != '\n' && *p != '/'))
+        return writtenDouble(word, e, q);
+    if (nu == 0)
         return nullptr;
     if (*p == '\n') {
         q = cotyp(ratyp(nu));
         return p;
     }
     std::int32_t de;
-    if (*p != '/' || e - ++p < Room || !writtenInt(p, de) || de == 0 || *p != '\n')
+    if (e - ++p < Room || !writtenInt(p, de) || de == 0 || *p != '\n')
         return nullptr;
     q = cotyp(ratyp(nu, de));
     return p;

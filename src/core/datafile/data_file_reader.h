@@ -43,8 +43,9 @@ std::string ReadPointWords(std::string_view rest, Lk& key, cotyp& q);
 // A point line as the writer writes it, read in one pass from its first
 // character p (before e): the tag and a blank, 32 integers of 32 bits of
 // up to ten digits (with or without a minus) each followed by one blank,
-// then a non-zero quantity that is such an integer or a fraction of two,
-// and the line feed. Returns the line feed, with key and q as ReadPointWords reads
+// then a non-zero quantity that is such an integer, a fraction of two or a
+// floating number in decimal digits (with a '.' or an exponent), and the
+// line feed. Returns the line feed, with key and q as ReadPointWords reads
 // the line; nullptr for any other line (or one too near e), which is then
 // to be read the general way (key may have been written to).
 const char* ReadWrittenPointLine(std::string_view tag, const char* p, const char* e, Lk& key, cotyp& q);

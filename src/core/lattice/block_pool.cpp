@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace zem {
@@ -101,6 +102,27 @@ void keep_freed_heap()
     (void)done;
 }
 
+namespace {
+
+std::atomic<int> g_smallPageSlabs{0};
+
+}  // namespace
+
+SmallPageSlabs::SmallPageSlabs()
+{
+    g_smallPageSlabs.fetch_add(1, std::memory_order_relaxed);
+}
+
+SmallPageSlabs::~SmallPageSlabs()
+{
+    g_smallPageSlabs.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool SmallPageSlabs::active()
+{
+    return g_smallPageSlabs.load(std::memory_order_relaxed) > 0;
+}
+
 void* allocate_short_chunk(std::size_t bytes)
 {
     keep_freed_heap();
@@ -177,9 +199,9 @@ BlockPool::Slab* BlockPool::mapSlab()
         ::munmap(raw, base - start);
     if (start + reserve > keep)
         ::munmap(reinterpret_cast<void*>(keep), start + reserve - keep);
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
     if (m_span % Huge == 0)
-        ::madvise(reinterpret_cast<void*>(base), m_span, MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(base), m_span, SmallPageSlabs::active() ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
 #endif
     Slab* s = new (reinterpret_cast<void*>(base + m_span)) Slab;
     s->blocks = reinterpret_cast<unsigned char*>(base);

@@ -63,6 +63,24 @@ private:
     std::size_t m_slabs = 0;
 };
 
+// While one lives, slabs mapped anew are kept on 4 KB pages instead of
+// being offered 2 MB ones; slabs keep the pages they were mapped with. For
+// a fresh store written on many threads at once: the kernel zeroes a 2 MB
+// page whole at its first touch, past the caches, so the points written
+// into it then come from memory once more, while a 4 KB page is zeroed
+// just before it is written, in the cache (a reading on 15 threads spent
+// twice the kernel time on 2 MB pages). Written on one thread, the fewer
+// faults of 2 MB pages win.
+class SmallPageSlabs {
+public:
+    SmallPageSlabs();
+    ~SmallPageSlabs();
+    SmallPageSlabs(const SmallPageSlabs&) = delete;
+    SmallPageSlabs& operator=(const SmallPageSlabs&) = delete;
+    // Whether one lives now.
+    static bool active();
+};
+
 // Whether full chunks come from slabs. Under AddressSanitizer every chunk
 // stays an ordinary allocation, so that the sanitizer sees its bounds.
 #if ZEM_ADDRESS_SANITIZER

@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <sstream>
@@ -350,6 +351,50 @@ TEST(UnboundedRun, MemoryEstimateCountsTheBigFractions)
     ASSERT_TRUE(nlast(v.map(), last));
     EXPECT_LT(last, 120);
     EXPECT_GE(estimated_bytes(v.map()), limitKB * 1000.0);
+}
+
+// The control's count of the big fractions is kept step by step (a step of
+// several chunks is counted on the runtime's threads); it must be the store's
+// own figure to the byte, on either side of a step: a limit just above the
+// figure after step s lets step s through, one just below the figure after
+// s+1 stops the run there.
+TEST(UnboundedRun, MemoryControlCountsEveryBigFractionOnAnyNumberOfThreads)
+{
+    ExactModeScope mode(true);
+    constexpr int Steps = 62;
+    constexpr std::int32_t Cross = 55;  // rows of about 3000 points, several chunks
+    const auto walk = [](test::World& w, int threads) {
+        w.wb.runtime.setThreads(threads);
+        test::set_table(w.wb.aat, 0,
+                        {move(frac(1, 4), 1), move(frac(1, 4), -1), move(frac(1, 4), 0, 1), move(frac(1, 4), 0, -1)});
+        w.map().set_point(key(0, 0), cotyp(1));
+    };
+    for (int threads : {1, 4}) {
+        test::World ref;
+        walk(ref, threads);
+        DoAlgadd(ref.wb, 0, AlgaddPlain, "", Steps);
+        std::vector<double> upTo(Steps + 1, 0.0);  // estimated bytes of steps 0..s
+        std::size_t bigPoints = 0;
+        for (const auto& [k, q] : ref.map()) {
+            upTo[k.coo[LkIndexN]] += sizeof_entry + double(q.heap_bytes());
+            bigPoints += q.is_big() ? 1 : 0;
+        }
+        ASSERT_GT(bigPoints, 10000u);
+        for (int s = 1; s <= Steps; ++s)
+            upTo[s] += upTo[s - 1];
+        ASSERT_EQ(upTo[Steps], estimated_bytes(ref.map()));
+        ASSERT_GT(upTo[Cross + 1] - upTo[Cross], 2000.0);
+        for (const double limitKB : {std::ceil(upTo[Cross] / 1000), std::floor((upTo[Cross + 1] - 1) / 1000)}) {
+            test::World w;
+            walk(w, threads);
+            w.wb.cpar.setkmi_1("MaxAllowedMemOccupationInKB", int(limitKB));
+            w.ui.answers.assign(8, MsgAnswer::Yes);
+            DoAlgadd(w.wb, 0, AlgaddPlain, "", Steps);
+            std::int32_t last = 0;
+            ASSERT_TRUE(nlast(w.map(), last));
+            EXPECT_EQ(last, Cross + 1) << threads << " threads, limit " << limitKB << " KB";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -265,7 +267,8 @@ TEST(PointLines, WrittenLinesReadInOnePassAsInGeneral)
         set_unbounded_exact(unbounded);
         for (const char* q : {"1", "-1", "7", "123456789", "-123456789", "-397/2048", "6/4", "1/-2",
                               "999999999/999999998", "-12345678/87654321", "1/1073741824", "-2147483648/2147483647",
-                              "2147483647", "-2147483648", "-2147483647", "1/-2147483648", "12/1000000000"}) {
+                              "2147483647", "-2147483648", "-2147483647", "1/-2147483648", "12/1000000000",
+                              "1.5", "-4635.0", "1.2345E+07", "-3.2802129431479926E-142"}) {
             EXPECT_TRUE(check(lineOf(k, q), next)) << q;
             EXPECT_TRUE(check(lineOf(Lk(), q), next)) << q;
             EXPECT_TRUE(check(lineOf(keyOf(123457), q), next)) << q;
@@ -278,7 +281,7 @@ TEST(PointLines, WrittenLinesReadInOnePassAsInGeneral)
                                                             lineOf(k, "-0"),
                                                             lineOf(k, "0/5"),
                                                             lineOf(k, "1/0"),
-                                                            lineOf(k, "1.5"),
+                                                            lineOf(k, "1.5i"),
                                                             lineOf(k, "3i"),
                                                             lineOf(k, "+5"),
                                                             lineOf(k, "2147483648"),
@@ -366,6 +369,131 @@ TEST(PointLines, WrittenLinesReadInOnePassAsInGeneral)
     }
     EXPECT_GT(taken, 5000);
     EXPECT_GT(left, 2000);
+}
+
+// Floating quantities in the writer's form are read in one pass to the
+// double the general reading makes of them, bit for bit; the words that
+// reading refuses or reads otherwise are left to it.
+TEST(PointLines, WrittenDoublesReadInOnePassAsInGeneral)
+{
+    ScriptedUi ui;
+    const Workbench wb(ui);
+    const cparclass& c = wb.cpar;
+    const std::string next = "\ne_l 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    Lk k;
+    for (int j = 0; j < MaxDimCount; ++j)
+        k.coo[sl_icoo(j)] = j % 4 == 1 ? -j : j % 4 == 2 ? 100000 * j : 0;
+    // Taken: nullptr, else the bits of the quantity read; the general reading must agree.
+    auto fast = [&](const std::string& q, const std::string& behind, std::string& bits) {
+        const std::string text = lineOf(k, q) + behind;
+        Lk key = LkFilled(55);
+        cotyp fq;
+        const char* end = ReadWrittenPointLine(c.tag_l, text.data(), text.data() + text.size(), key, fq);
+        if (!end)
+            return false;
+        const std::string_view line(text.data(), std::size_t(end - text.data()));
+        EXPECT_EQ(end - text.data(), std::ptrdiff_t(text.find('\n'))) << q;
+        Lk slowKey = LkFilled(66);
+        cotyp sq;
+        EXPECT_EQ(ReadPointWords(StripDataLine(line).substr(c.tag_l.size()), slowKey, sq), "") << q;
+        EXPECT_EQ(key, slowKey) << q;
+        EXPECT_EQ(Bits(fq), Bits(sq)) << q;
+        EXPECT_FALSE(fq.re().isrational()) << q;
+        bits = Bits(fq);
+        return true;
+    };
+    const double denormalMin = std::numeric_limits<double>::denorm_min();
+    const double values[] = {1.5,
+                             -1.5,
+                             0.1,
+                             1.0 / 3,
+                             -2.0 / 3,
+                             4635.0,
+                             -3.0,
+                             1e5,
+                             1e6,
+                             123456.5,
+                             1e-4,
+                             9.99e-5,
+                             0.00012345678901234567,
+                             3.2802129431479926e-142,
+                             7.7085004163977825e-140,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::min() * (1 - std::numeric_limits<double>::epsilon()),
+                             denormalMin,
+                             -denormalMin,
+                             denormalMin * 12345,
+                             1e300,
+                             1e-300,
+                             1e100,
+                             9007199254740993.0,
+                             0.30000000000000004,
+                             2147483648.0,
+                             -2147483649.0,
+                             std::nextafter(1.0, 2.0),
+                             std::nextafter(1.0, 0.0)};
+    for (const bool unbounded : {false, true}) {
+        set_unbounded_exact(unbounded);
+        for (const double x : values) {
+            const std::string w = ratyp(x).to_file_text();
+            std::string bits;
+            EXPECT_TRUE(fast(w, next, bits)) << w;
+            EXPECT_EQ(bits, Bits(cotyp(ratyp(x)))) << w;
+            // Lower-case exponents and longer spellings read the same way.
+            std::string lower = w;
+            std::replace(lower.begin(), lower.end(), 'E', 'e');
+            EXPECT_TRUE(fast(lower, next, bits)) << lower;
+            EXPECT_EQ(bits, Bits(cotyp(ratyp(x)))) << lower;
+        }
+    }
+    set_unbounded_exact(false);
+    // Also taken, as the general reading takes them.
+    for (const std::string w : {"1.50", "01.5", "1e3", "1E3", "1E+3", "1.0E-3", "-0.5e-0", "1.5E+0007",
+                                "4.9406564584124654E-324", "2.4703282292062328E-324", "1.7976931348623157E+308",
+                                "1.",   ".5",   "-.5"}) {
+        std::string bits;
+        EXPECT_TRUE(fast(w, next, bits)) << w;
+    }
+    // Left to the general reading: zeros, words beyond the doubles, other
+    // spellings, complex values, and lines that do not end at the word.
+    for (const std::string& w : std::vector<std::string>{"0.0", "-0.0", "0E+00", "1E-400", "2.4703282292062327E-324", "1E+309",
+                                "-1.7976931348623159E+308", "NAN", "INF", "-INF", "inf", "nan", "infinity", "-nan", "1.5E", "1.5E+",
+                                "1.5.2", "1.5E+07.0", "1.5E2E3", "+1.5", "--1.5", "-", "1.5i", "1.5+2i", "-1.5E-3i",
+                                "1.5/2", "1.5 ", "1.5\r", "1.5\t", "1,5", "0x1p3", "1.5x", std::string(70, '1') + ".5"}) {
+        std::string bits;
+        EXPECT_FALSE(fast(w, next, bits)) << w;
+    }
+    // Words long enough to be scanned up to the text's end: read no further
+    // (the sanitizers see the exact buffer), taken only with their line feed.
+    for (const std::string w : {"-3.2802129431479926E-142", "1.2345678901234567E+100", "1.234567890123456789E"}) {
+        const std::string text = lineOf(k, w);
+        const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        exact[text.size()] = '\n';
+        Lk key;
+        cotyp q;
+        EXPECT_EQ(ReadWrittenPointLine(c.tag_l, exact.get(), exact.get() + text.size(), key, q), nullptr) << w;
+        const char* end = ReadWrittenPointLine(c.tag_l, exact.get(), exact.get() + text.size() + 1, key, q);
+        EXPECT_EQ(end != nullptr, w.back() != 'E') << w;
+    }
+    // Random doubles of every exponent: each written form read back to its bits.
+    std::mt19937_64 rng(25);
+    int taken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double x;
+        const std::uint64_t u = rng();
+        std::memcpy(&x, &u, sizeof x);
+        if (!std::isfinite(x) || x == 0.0)
+            continue;
+        const std::string w = ratyp(x).to_file_text();
+        std::string bits;
+        ASSERT_TRUE(fast(w, next, bits)) << w;
+        ASSERT_EQ(bits, Bits(cotyp(ratyp(x)))) << w;
+        ++taken;
+    }
+    EXPECT_GT(taken, 19000);
 }
 
 // Points in key order fill whole chunks, points out of order land where

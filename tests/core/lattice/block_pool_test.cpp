@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +100,76 @@ TEST(BlockPool, EmptiedSlabsAreReusedBeforeNewOnesAreMapped)
     void* p = pool.allocate();
     EXPECT_EQ(pool.slab_count(), 1u);
     pool.release(p);
+}
+
+// The page advice of the mapping that holds p, as /proc/self/smaps shows
+// it: "hg" (2 MB pages offered), "nh" (refused) or "" (neither).
+std::string pageAdvice(const void* p)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> lo >> dash >> hi && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = a >= lo && a < hi;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) {
+            std::istringstream flags(line.substr(8));
+            for (std::string f; flags >> f;)
+                if (f == "hg" || f == "nh")
+                    return f;
+            return "";
+        }
+    }
+    return "?";
+}
+
+// Slabs mapped while a SmallPageSlabs lives refuse 2 MB pages, all others
+// are offered them, and each keeps its advice when reused.
+TEST(BlockPool, SlabsMappedWhileSmallPagesAreWantedRefuseHugePages)
+{
+    BlockPool pool(81920, 4);
+    ASSERT_EQ(BlockPool::slab_bytes(81920) % (std::size_t(2) << 20), 0u);
+    const std::size_t per = pool.blocks_per_slab();
+    void* huge = pool.allocate();
+    if (pageAdvice(huge) == "?")
+        GTEST_SKIP() << "no /proc/self/smaps";
+    EXPECT_EQ(pageAdvice(huge), "hg");
+    std::vector<void*> blocks;
+    {
+        const SmallPageSlabs small;
+        EXPECT_TRUE(SmallPageSlabs::active());
+        // The rest of the first slab keeps its advice; the next slab is mapped small.
+        for (std::size_t i = 0; i < per; ++i)
+            blocks.push_back(pool.allocate());
+        EXPECT_EQ(pageAdvice(blocks.front()), "hg");
+        EXPECT_EQ(pageAdvice(blocks.back()), "nh");
+        {
+            const SmallPageSlabs nested;
+        }
+        EXPECT_TRUE(SmallPageSlabs::active());
+    }
+    EXPECT_FALSE(SmallPageSlabs::active());
+    void* later = blocks.back();
+    for (void* p : blocks)
+        pool.release(p);
+    blocks.clear();
+    for (std::size_t i = 0; i < per; ++i)
+        blocks.push_back(pool.allocate());
+    // The emptied small slab is taken again as it is.
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), later), blocks.end());
+    EXPECT_EQ(pageAdvice(later), "nh");
+    // Once both are full, the next slab is offered 2 MB pages again.
+    while (pool.slab_count() < 3)
+        blocks.push_back(pool.allocate());
+    EXPECT_EQ(pageAdvice(blocks.back()), "hg");
+    for (void* p : blocks)
+        pool.release(p);
+    pool.release(huge);
 }
 
 TEST(BlockPool, ThreadsAllocatingAtOnceGetDistinctBlocks)

@@ -278,10 +278,14 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         // and the first failure in key order is the step's, as on one thread.
         try {
             // With big fractions the exact contributions are summed in place.
-            if (fused)
-                mergeRange<W, true>(streams, lay, from, to, p.out, cutting ? &p : nullptr);
+            if (fused && cutting)
+                mergeRange<W, true, true>(streams, lay, from, to, p.out, &p);
+            else if (fused)
+                mergeRange<W, true>(streams, lay, from, to, p.out);
+            else if (cutting)
+                mergeRange<W, false, true>(streams, lay, from, to, p.out, &p);
             else
-                mergeRange<W>(streams, lay, from, to, p.out, cutting ? &p : nullptr);
+                mergeRange<W>(streams, lay, from, to, p.out);
         } catch (...) {
             p.error = std::current_exception();
             return;

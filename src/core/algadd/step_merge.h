@@ -309,7 +309,9 @@ struct Fold {
 // The destinations in [from, to) of every stream: k-way merge, then the sum
 // per destination in the order of the heads. With a share, idle threads
 // may cut off the back part while it runs.
-template <int W, bool Fused = false>
+// Shared: share is not null (a separate instance, so that the merge
+// without one compiles as if there were no check-ins).
+template <int W, bool Fused = false, bool Shared = false>
 void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::size_t* from,
                 const std::size_t* to, Out& out, Share* share = nullptr)
 {
@@ -388,14 +390,14 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
     // Runs batch(counted, n), n contributions at most when counted, until
     // all are done, checking in between batches when there is a share.
     auto batches = [&](auto&& batch, auto&& keep) {
-        if (!share) {
+        if constexpr (!Shared) {
             batch(std::false_type{}, 0);
-            return;
-        }
-        while (!checkIn(keep)) {
-            batch(std::true_type{}, share->every);
-            if (share->after)
-                (*share->after)(*share);
+        } else {
+            while (!checkIn(keep)) {
+                batch(std::true_type{}, share->every);
+                if (share->after)
+                    (*share->after)(*share);
+            }
         }
     };
 

@@ -6,9 +6,7 @@
 // benchmark that steps on its own makes its own.
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,25 +60,12 @@ public:
     LastLayout lastLayout() const;
     void setLastLayout(LastLayout last);
 
-    // For tests: every merge range checks in every `every` contributions,
-    // also on one thread, and is cut as an idle thread would cut it when
-    // cut(k) says so, with the positions of its k-th check-in (0: before
-    // its first contribution) just before the next one, when they are
-    // oldest. Set between steps only; every == 0: off.
-    struct CutProbe {
-        std::size_t every = 0;
-        std::function<bool(std::size_t)> cut;
-    };
-    void setCutProbe(CutProbe probe) { m_cutProbe = std::move(probe); }
-    const CutProbe& cutProbe() const { return m_cutProbe; }
-
 private:
     const int m_settingsThreads;
     std::atomic<int> m_override{0};
     ScratchCache m_scratch;
     mutable std::mutex m_layoutLock;
     LastLayout m_lastLayout;
-    CutProbe m_cutProbe;
     WorkerPool m_pool;  // last, so its threads stop first
 };
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cfenv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -63,24 +61,11 @@ constexpr std::size_t MinPiece = 1 << 10;
 // Samples of each stream per key range, for the split keys: enough to
 // balance the ranges, which are handed out as threads become free anyway.
 constexpr std::size_t SamplesPerRange = 2;
-// A merge range being merged by more threads checks in this often (its
-// lock and its position in every stream), so that idle threads can cut
-// off its back part; none is cut below MinCut contributions, nor more
-// than CutsPerThread a thread in a step.
-constexpr std::size_t CheckInEvery = 1 << 8;
-constexpr std::size_t MinCut = 1 << 10;
-constexpr std::size_t CutsPerThread = 8;
-// An owner that has not checked in for this long (three check-ins or more) has
-// lost its core; only its range is cut. Cutting ranges whose owners work
-// on would save little at the phase's end (the ranges shrink towards it)
-// and leave the new step more short chunks.
-constexpr std::int64_t StaleNs = 50'000;
 
 template <int W>
 void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const Layout& lay,
              const std::vector<Segment>& segs, const std::vector<Piece>& pieces, bool automatic, int threads,
-             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool, ScratchCache& scratch,
-             const EngineRuntime::CutProbe& probe)
+             int scanThreads, Items<W>* packed, Lmap& new_row_map, bool fused, WorkerPool& pool, ScratchCache& scratch)
 {
     // The sources with their packed keys, each piece writing its own part,
     // unless the first pass has packed the only group's already.
@@ -198,150 +183,37 @@ void runStep(std::vector<Group>& groups, const std::vector<Move>& moves, const L
         o.runs.clear();
     };
 
-    // The ranges go into the new step in key order, appended by whichever
-    // task finds the next ones done and the appending free, so that it
-    // overlaps the merge of the last ranges; the caller appends what is
-    // left. A range cut by an idle thread is followed by the part cut off.
-    // Only the holder of appendLock touches `cursor`, `pending` and the new
-    // step; a part's next is set under its share's lock, before it is done.
-    // The parts and their bounds in every stream (where they start and end,
-    // and the owner's position and end) are made before the merge, so that
-    // cutting allocates nothing; when they run out, nothing more is cut.
-    struct Part : Share {
-        Out out;
-        std::size_t* from = nullptr;    // where the part starts and ends
-        std::size_t* to = nullptr;
-        std::atomic<bool> done{false};  // false until its task ends
-        std::exception_ptr error;       // of its task
-        Part* next = nullptr;
-    };
-    const bool probing = probe.every > 0;
-    const bool cutting = threads > 1 || probing;
-    const std::size_t capacity = ranges + (!cutting ? 0 : probing ? 4096 : CutsPerThread * std::size_t(threads));
-    const std::size_t ns = streams.size();
-    std::unique_ptr<Part[]> parts(new Part[capacity]);
-    std::unique_ptr<std::size_t[]> bounds(new std::size_t[capacity * ns * 4]);
-    for (std::size_t i = 0; i < capacity; ++i) {
-        Part& p = parts[i];
-        p.streams = ns;
-        p.from = &bounds[4 * i * ns];
-        p.to = p.from + ns;
-        p.pos = p.to + ns;
-        p.end = p.pos + ns;
-        p.next = i + 1 < ranges ? &parts[i + 1] : nullptr;
-    }
-    std::size_t used = ranges;  // under cutLock
+    // The ranges' runs go into the new step in range order, appended by
+    // whichever task finds the next ranges done and the appending free, so
+    // that it overlaps the merge of the last ranges; the caller appends
+    // what is left. Only the holder of appendLock touches `appended`,
+    // `pending` and the new step.
+    std::vector<Out> outs(ranges);
+    std::vector<std::atomic<bool>> done(ranges);  // false until the range's task ends
     std::mutex appendLock;
-    Part* cursor = &parts[0];
+    std::size_t appended = 0;
     auto appendDone = [&] {
-        for (; cursor && cursor->done.load(std::memory_order_acquire); cursor = cursor->next)
-            append(cursor->out);
-    };
-
-    // Idle threads cut the back part off the range with most left; a test
-    // has the ranges cut at chosen check-ins, the parts queued for any thread.
-    const std::size_t every = probing ? probe.every : CheckInEvery;
-    std::mutex cutLock;
-    std::vector<Part*> queued;
-    if (probing)
-        queued.reserve(capacity);
-    std::atomic<std::size_t> nextRange{0};
-    // With cutLock held; a new part after victim, or null.
-    auto cutFrom = [&](Part& victim) -> Part* {
-        if (used == capacity)
-            return nullptr;
-        Part& p = parts[used];
-        std::lock_guard<std::mutex> lk(victim.lock);
-        if (!cutBack(streams, victim, probing ? 1 : MinCut, p.from, p.to))
-            return nullptr;
-        ++used;
-        p.next = victim.next;
-        victim.next = &p;
-        return &p;
-    };
-    const std::function<void(Share&)> afterCheckIn = [&](Share& sh) {
-        if (!probe.cut || !probe.cut(sh.checkIns - 1))
-            return;
-        std::lock_guard<std::mutex> lk(cutLock);
-        if (Part* p = cutFrom(static_cast<Part&>(sh)))
-            queued.push_back(p);
-    };
-    auto mergePart = [&](Part& p) {
-        const std::size_t* from = p.from;
-        const std::size_t* to = p.to;
-        if (cutting) {
-            p.start(from, to, every);
-            if (probing)
-                p.after = &afterCheckIn;
-        }
-        // A part that fails is never done: the appending stops before it,
-        // and the first failure in key order is the step's, as on one thread.
-        try {
-            // With big fractions the exact contributions are summed in place.
-            if (fused && cutting)
-                mergeRange<W, true, true>(streams, lay, from, to, p.out, &p);
-            else if (fused)
-                mergeRange<W, true>(streams, lay, from, to, p.out);
-            else if (cutting)
-                mergeRange<W, false, true>(streams, lay, from, to, p.out, &p);
-            else
-                mergeRange<W>(streams, lay, from, to, p.out);
-        } catch (...) {
-            p.error = std::current_exception();
-            return;
-        }
-        p.done.store(true, std::memory_order_release);
-        if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
-            appendDone();
-    };
-    // The next part for an idle thread: a queued one, else one cut off the
-    // range with most left among those whose owner has not checked in for
-    // a while (taken off its core, most likely); null when none is worth it.
-    auto idlePart = [&]() -> Part* {
-        std::lock_guard<std::mutex> lk(cutLock);
-        if (!queued.empty()) {
-            Part* p = queued.back();
-            queued.pop_back();
-            return p;
-        }
-        if (!cutting || probing)
-            return nullptr;
-        Part* victim = nullptr;
-        std::size_t most = 2 * MinCut;
-        const std::int64_t late = std::chrono::steady_clock::now().time_since_epoch().count() - StaleNs;
-        for (std::size_t i = 0; i < used; ++i) {
-            const std::size_t left = parts[i].left.load(std::memory_order_relaxed);
-            if (left >= most && parts[i].seen.load(std::memory_order_relaxed) < late) {
-                most = left;
-                victim = &parts[i];
-            }
-        }
-        return victim ? cutFrom(*victim) : nullptr;
+        for (; appended < ranges && done[appended].load(std::memory_order_acquire); ++appended)
+            append(outs[appended]);
     };
     try {
-        // Each task takes ranges while there are any, then parts of others.
-        pool.run(std::size_t(threads), threads, [&](std::size_t) {
-            for (;;) {
-                const std::size_t r = nextRange.fetch_add(1, std::memory_order_relaxed);
-                if (r < ranges) {
-                    // The range's bounds in every stream, found by the task itself: the
-                    // searches touch scattered memory and would otherwise run serially.
-                    Part& p = parts[r];
-                    for (std::size_t s = 0; s < ns; ++s) {
-                        p.from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
-                        p.to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
-                    }
-                    mergePart(p);
-                } else if (Part* p = idlePart()) {
-                    mergePart(*p);
-                } else {
-                    return;
-                }
+        pool.run(ranges, threads, [&](std::size_t r) {
+            // The range's bounds in every stream, found by the task itself: the
+            // searches touch scattered memory and would otherwise run serially.
+            std::vector<std::size_t> from(streams.size()), to(streams.size());
+            for (std::size_t s = 0; s < streams.size(); ++s) {
+                from[s] = r == 0 ? 0 : streams[s].lowerBound(splits[r - 1]);
+                to[s] = r + 1 == ranges ? streams[s].size() : streams[s].lowerBound(splits[r]);
             }
+            // With big fractions the exact contributions are summed in place.
+            if (fused)
+                mergeRange<W, true>(streams, lay, from, to, outs[r]);
+            else
+                mergeRange<W>(streams, lay, from, to, outs[r]);
+            done[r].store(true, std::memory_order_release);
+            if (std::unique_lock<std::mutex> lk(appendLock, std::try_to_lock); lk.owns_lock())
+                appendDone();
         });
-        for (Part* p = &parts[0]; p; p = p->next)
-            if (p->error)
-                std::rethrow_exception(p->error);
     } catch (...) {
         // A failed step hands back nothing, as it did before any task appended.
         new_row_map.clear();
@@ -434,13 +306,13 @@ void algadd_step(EngineRuntime& runtime, const Lmap& store, const AlgaddTables& 
         runtime.setLastLayout({t, count, n, lay.live});
         if (guess && groups[0].count == sources && lay.live == guess->live) {
             runStep<W>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, &packed, new_row_map, fused,
-                       pool, runtime.scratch(), runtime.cutProbe());
+                       pool, runtime.scratch());
             return;
         }
         packed = Items<W>{};
         withWords(wordsOf(lay), [&](auto w) {
             runStep<decltype(w)::value>(groups, moves, lay, segs, pieces, automatic, threads, scanThreads, nullptr,
-                                        new_row_map, fused, pool, runtime.scratch(), runtime.cutProbe());
+                                        new_row_map, fused, pool, runtime.scratch());
         });
     });
 }

@@ -2,14 +2,7 @@
 // Inside the step engine: the destination streams of the entries and their
 // k-way merge into the new points of one key range.
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <stdexcept>
-#include <type_traits>
 #include <vector>
 
 #include "core/algadd/step_arrays.h"
@@ -34,10 +27,10 @@ struct Stream {
     const Item<W>& at(std::size_t i) const { return (*items)[ownOrder ? order[i] : i]; }
     PKey<W> key(std::size_t i) const { return laneAdd(at(i).key, off); }
 
-    // First index in [lo, hi) whose destination is not below k, else hi.
-    std::size_t lowerBound(const PKey<W>& k) const { return lowerBound(k, 0, size()); }
-    std::size_t lowerBound(const PKey<W>& k, std::size_t lo, std::size_t hi) const
+    // First index whose destination is not below k.
+    std::size_t lowerBound(const PKey<W>& k) const
     {
+        std::size_t lo = 0, hi = size();
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (key(mid) < k)
@@ -74,106 +67,6 @@ struct Head {
 inline std::uint64_t tieOf(std::uint32_t src, std::int32_t entry)
 {
     return (std::uint64_t(src) << 32) | std::uint32_t(entry);
-}
-
-// A key range being merged whose back part an idle thread may take. Its
-// owner checks in every `every` contributions: it takes the lock, applies
-// a cut made since (lower ends), publishes its position in every stream and
-// how many contributions are left. A cut lies at a key the owner cannot
-// have reached by its next check-in (see cutBack), so both sides keep to
-// their own keys and every destination's contributions stay in one range.
-struct Share {
-    std::mutex lock;
-    std::size_t every = 0;
-    std::size_t streams = 0;
-    std::size_t* pos = nullptr;  // per stream, under lock; storage the step owns
-    std::size_t* end = nullptr;
-    bool live = false;                 // pos and end set; under lock
-    bool cut = false;                  // end lowered since the last check-in
-    bool finished = false;             // nothing left, no cut any more
-    std::size_t checkIns = 0;          // the owner's only
-    std::atomic<std::size_t> left{0};  // at the last check-in, for picking a range to cut
-    std::atomic<std::int64_t> seen{0};  // steady clock at the last check-in, ns
-    // Called by the owner after each batch, before it checks in again: a
-    // cut then sees positions as old as they ever are (for tests).
-    const std::function<void(Share&)>* after = nullptr;
-
-    void start(const std::size_t* from, const std::size_t* to, std::size_t checkEvery)
-    {
-        std::lock_guard<std::mutex> lk(lock);
-        every = checkEvery;
-        std::copy(from, from + streams, pos);
-        std::copy(to, to + streams, end);
-        live = true;
-    }
-};
-
-// With the victim's lock held: cuts off the back part of what is left of
-// its range into [from, to) of every stream. The owner takes at most
-// `every` contributions after the positions it published, the smallest
-// ones left; `every` of those left lie at or below a bound, so it takes
-// none above: the key c - 1 places on in each of m streams with left
-// (m c >= every) bounds c of each, or the key `every` - 1 places on in
-// one stream. A cut at a key above a bound lies past all the owner can
-// take. It halves the stream with most left; false when that is not past
-// the bound or the back part would be below `least` contributions.
-template <int W>
-bool cutBack(const std::vector<Stream<W>>& streams, Share& v, std::size_t least, std::size_t* from, std::size_t* to)
-{
-    if (!v.live || v.finished)
-        return false;
-    std::size_t t = 0, m = 0, fewest = SIZE_MAX;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        const std::size_t n = v.end[s] - v.pos[s];
-        if (n > v.end[t] - v.pos[t])
-            t = s;
-        if (n > 0) {
-            ++m;
-            fewest = std::min(fewest, n);
-        }
-    }
-    if (m == 0)
-        return false;
-    // Both bounds hold where they apply; the least one is taken.
-    bool bounded = false;
-    PKey<W> bound;
-    auto lower = [&](const PKey<W>& k) {
-        if (!bounded || k < bound)
-            bound = k;
-        bounded = true;
-    };
-    if (const std::size_t c = (v.every + m - 1) / m; fewest >= c) {
-        PKey<W> most = streams[t].key(v.pos[t] + c - 1);
-        for (std::size_t s = 0; s < streams.size(); ++s) {
-            if (v.end[s] == v.pos[s])
-                continue;
-            const PKey<W> k = streams[s].key(v.pos[s] + c - 1);
-            if (most < k)
-                most = k;
-        }
-        lower(most);
-    }
-    for (std::size_t s = 0; s < streams.size(); ++s)
-        if (v.end[s] - v.pos[s] >= v.every)
-            lower(streams[s].key(v.pos[s] + v.every - 1));
-    if (!bounded)
-        return false;
-    const PKey<W> k = streams[t].key(v.pos[t] + (v.end[t] - v.pos[t]) / 2);
-    if (!(bound < k))
-        return false;
-    std::size_t taken = 0, left = 0;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        from[s] = streams[s].lowerBound(k, v.pos[s], v.end[s]);
-        to[s] = v.end[s];
-        taken += to[s] - from[s];
-        left += from[s] - v.pos[s];
-    }
-    if (taken < least)
-        return false;
-    std::copy(from, from + streams.size(), v.end);
-    v.cut = true;
-    v.left.store(left, std::memory_order_relaxed);
-    return true;
 }
 
 // Destination order, then source order, then entry order; with one key
@@ -307,13 +200,10 @@ struct Fold {
 };
 
 // The destinations in [from, to) of every stream: k-way merge, then the sum
-// per destination in the order of the heads. With a share, idle threads
-// may cut off the back part while it runs.
-// Shared: share is not null (a separate instance, so that the merge
-// without one compiles as if there were no check-ins).
-template <int W, bool Fused = false, bool Shared = false>
-void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::size_t* from,
-                const std::size_t* to, Out& out, Share* share = nullptr)
+// per destination in the order of the heads.
+template <int W, bool Fused = false>
+void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const std::vector<std::size_t>& from,
+                const std::vector<std::size_t>& to, Out& out)
 {
     std::vector<Head<W>> heads;
     heads.reserve(streams.size());
@@ -356,69 +246,17 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
         return true;
     };
 
-    // Applies a cut, publishes the position; true when nothing is left.
-    // A head whose slice is done has pos == end (a cut never goes below
-    // where its owner is); keep() drops those and rebuilds what orders the rest.
-    auto checkIn = [&](auto&& keep) {
-        bool last;
-        {
-            std::lock_guard<std::mutex> lk(share->lock);
-            if (share->cut) {
-                for (Head<W>& h : heads) {
-                    // A cut behind the owner would sum contributions twice.
-                    if (share->end[h.stream] < h.pos)
-                        throw std::logic_error("mergeRange: a cut behind its owner");
-                    h.end = std::uint32_t(std::min<std::size_t>(h.end, share->end[h.stream]));
-                }
-                keep();
-                share->cut = false;
-            }
-            std::copy(share->end, share->end + share->streams, share->pos);
-            std::size_t left = 0;
-            for (const Head<W>& h : heads) {
-                share->pos[h.stream] = h.pos;
-                left += h.end - h.pos;
-            }
-            last = left == 0;
-            share->finished = last;
-            share->left.store(left, std::memory_order_relaxed);
-            share->seen.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-            ++share->checkIns;
-        }
-        return last;
-    };
-    // Runs batch(counted, n), n contributions at most when counted, until
-    // all are done, checking in between batches when there is a share.
-    auto batches = [&](auto&& batch, auto&& keep) {
-        if constexpr (!Shared) {
-            batch(std::false_type{}, 0);
-        } else {
-            while (!checkIn(keep)) {
-                batch(std::true_type{}, share->every);
-                if (share->after)
-                    (*share->after)(*share);
-            }
-        }
-    };
-
     if (heads.size() <= 8) {
         // Few streams: the smallest head by a scan.
-        batches(
-            [&](auto counted, std::size_t n) {
-                for (; (!counted || n != 0) && !heads.empty(); --n) {
-                    std::size_t m = 0;
-                    for (std::size_t i = 1; i < heads.size(); ++i)
-                        m = before(heads[i], heads[m]) ? i : m;
-                    if (!advance(heads[m])) {
-                        // Keep the heads in their order; only the scan reads it.
-                        heads.erase(heads.begin() + std::ptrdiff_t(m));
-                    }
-                }
-            },
-            [&] {
-                heads.erase(std::remove_if(heads.begin(), heads.end(), [](const Head<W>& h) { return h.pos >= h.end; }),
-                            heads.end());
-            });
+        while (!heads.empty()) {
+            std::size_t m = 0;
+            for (std::size_t i = 1; i < heads.size(); ++i)
+                m = before(heads[i], heads[m]) ? i : m;
+            if (!advance(heads[m])) {
+                // Keep the heads in their order; only the scan reads it.
+                heads.erase(heads.begin() + std::ptrdiff_t(m));
+            }
+        }
     } else {
         // A heap of head indices, so that only small values move.
         std::vector<std::uint32_t> heap(heads.size());
@@ -426,22 +264,13 @@ void mergeRange(const std::vector<Stream<W>>& streams, const Layout& lay, const 
             heap[i] = i;
         auto cmp = [&](std::uint32_t a, std::uint32_t b) { return before(heads[b], heads[a]); };  // min-heap
         std::make_heap(heap.begin(), heap.end(), cmp);
-        batches(
-            [&](auto counted, std::size_t n) {
-                for (; (!counted || n != 0) && !heap.empty(); --n) {
-                    std::pop_heap(heap.begin(), heap.end(), cmp);
-                    if (advance(heads[heap.back()]))
-                        std::push_heap(heap.begin(), heap.end(), cmp);
-                    else
-                        heap.pop_back();
-                }
-            },
-            [&] {
-                heap.erase(std::remove_if(heap.begin(), heap.end(),
-                                          [&](std::uint32_t i) { return heads[i].pos >= heads[i].end; }),
-                           heap.end());
-                std::make_heap(heap.begin(), heap.end(), cmp);
-            });
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), cmp);
+            if (advance(heads[heap.back()]))
+                std::push_heap(heap.begin(), heap.end(), cmp);
+            else
+                heap.pop_back();
+        }
     }
     fold.finish();
     out.finish();

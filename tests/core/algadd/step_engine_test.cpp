@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cfenv>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "baseline/baseline_engine.h"
@@ -421,136 +417,6 @@ TEST(StepEngine, TheLayoutOfTheStepBeforeIsOnlyAGuess)
             sequentialStep(store, aat, 0, 4, 5, want);
             algadd_step(runtime, store, aat, 0, 4, 5, got, threads);
             EXPECT_EQ(dump(got), dump(want)) << c.name << ", " << threads << " threads";
-        }
-    }
-}
-
-TEST(StepEngine, ARangeCutByAnIdleThreadGivesTheSameStep)
-{
-    // The probe cuts the merge ranges as an idle thread could, at chosen
-    // check-ins of their owners and from positions `every` contributions
-    // old (also on one thread, the parts cut off then queued); the parts
-    // cut off are cut again in turn.
-    struct Cut {
-        const char* name;
-        std::size_t every;  // contributions between check-ins
-        std::function<bool(std::size_t)> at;
-    };
-    const Cut cuts[] = {
-        {"at the first contribution", 1, [](std::size_t k) { return k == 0; }},
-        {"at every contribution", 1, [](std::size_t) { return true; }},
-        {"at every fifth check-in of three", 3, [](std::size_t k) { return k % 5 == 4; }},
-        {"at every check-in of eight", 8, [](std::size_t) { return true; }},
-        {"late", 64, [](std::size_t k) { return k >= 2; }},
-    };
-    struct Store {
-        const char* name;
-        Lmap store;
-        AlgaddTables aat;
-        int table;
-        bool cut;  // big enough to be cut
-    };
-    std::vector<Store> stores;
-    {
-        Store s{"a diamond, four moves", {}, {}, 0, true};
-        std::vector<Lk> keys;
-        for (int k1 = -20; k1 <= 20; ++k1) {
-            for (int k2 = -20; k2 <= 20; ++k2) {
-                if (std::abs(k1) + std::abs(k2) > 20 || (k1 + k2) % 2 != 0)
-                    continue;
-                Lk k;
-                k.coo[1] = k1;
-                k.coo[2] = k2;
-                keys.push_back(k);
-            }
-        }
-        s.store = fromRuns({keys});
-        walkTable(s.aat, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
-        stores.push_back(std::move(s));
-    }
-    {
-        // Two sources whose moves meet in one destination from two streams.
-        Store s{"two sources, one shared destination", {}, {}, 0, false};
-        Lk a, b;
-        a.coo[1] = -1;
-        b.coo[1] = 1;
-        s.store = fromRuns({{a, b}});
-        walkTable(s.aat, {{1, 0}, {-1, 0}});
-        stores.push_back(std::move(s));
-    }
-    {
-        Store s{"one source", {}, {}, 0, false};
-        s.store = fromRuns({{Lk{}}});
-        walkTable(s.aat, {{1, 0}, {-1, 0}, {0, 1}});
-        stores.push_back(std::move(s));
-    }
-    for (unsigned seed : {5u, 9u, 12u}) {
-        // Up to 12 entries onto several lattices: more streams than the scan of heads takes.
-        Gen g(seed);
-        Store s{"random", {}, {}, 2, true};
-        randomStore(g, s.store, Keys::Small, 3000, 4);
-        randomTable(g, s.aat, 2, Keys::Small);
-        stores.push_back(std::move(s));
-    }
-    for (const Store& st : stores) {
-        const int count = st.aat.aa_used_entries(st.table);
-        for (std::int32_t n : {0, 1}) {
-            Lmap want;
-            sequentialStep(st.store, st.aat, st.table, count, n, want);
-            for (const Cut& c : cuts) {
-                for (int threads : {1, 3}) {
-                    EngineRuntime runtime;
-                    std::atomic<std::size_t> parts{0};  // check-ins 0: parts merged
-                    runtime.setCutProbe({c.every, [&](std::size_t k) {
-                                             parts += k == 0;
-                                             return c.at(k);
-                                         }});
-                    Lmap got;
-                    algadd_step(runtime, st.store, st.aat, st.table, count, n, got, threads);
-                    const std::string where =
-                        std::string(st.name) + ", n " + std::to_string(n) + ", " + c.name + ", " + std::to_string(threads) + " threads";
-                    ASSERT_EQ(dump(got), dump(want)) << where;
-                    if (st.cut && !want.empty() && threads == 1)
-                        EXPECT_GT(parts.load(), 1u) << where;
-                }
-            }
-        }
-    }
-}
-
-TEST(StepEngine, AFailedCutStepHandsBackNothing)
-{
-    // A part fails while others, cut off it and off each other, are merged:
-    // the step hands back nothing, reports the failure, and the runtime steps
-    // on as before.
-    AlgaddTables aat;
-    walkTable(aat, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
-    std::vector<Lk> keys;
-    for (int k1 = -30; k1 <= 30; ++k1) {
-        Lk k;
-        k.coo[1] = k1;
-        keys.push_back(k);
-    }
-    const Lmap store = fromRuns({keys});
-    Lmap want;
-    sequentialStep(store, aat, 0, 4, 0, want);
-    for (std::size_t failAt : {0u, 3u, 20u}) {
-        for (int threads : {1, 3}) {
-            EngineRuntime runtime;
-            std::atomic<std::size_t> checkIns{0};
-            runtime.setCutProbe({1, [&](std::size_t) {
-                                     if (checkIns++ == failAt)
-                                         throw std::runtime_error("probe");
-                                     return true;
-                                 }});
-            Lmap got;
-            EXPECT_THROW(algadd_step(runtime, store, aat, 0, 4, 0, got, threads), std::runtime_error)
-                << "fail at " << failAt << ", " << threads << " threads";
-            EXPECT_TRUE(got.empty()) << "fail at " << failAt << ", " << threads << " threads";
-            runtime.setCutProbe({});
-            Lmap again;
-            algadd_step(runtime, store, aat, 0, 4, 0, again, threads);
-            EXPECT_EQ(dump(again), dump(want)) << "fail at " << failAt << ", " << threads << " threads";
         }
     }
 }

@@ -1,11 +1,9 @@
 #include "core/app/algadd_run.h"
 
-#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <limits>
 #include <optional>
-#include <vector>
 
 #include "core/algadd/algadd_step.h"
 #include "core/algadd/barriers.h"
@@ -48,34 +46,6 @@ void check_float_flags()
         throw FloatMathError{float_error_text(raised)};
 }
 
-// The heap bytes of the big fractions of a new step. Each value's block is
-// read once, a cache miss per point: on one thread this was a sixth of a
-// 15-thread unbounded run, so a step of several chunks is counted on the
-// runtime's threads.
-double new_row_big_bytes(EngineRuntime& runtime, const Lmap& row)
-{
-    constexpr std::size_t ChunksATask = 2;
-    const int threads = runtime.threads();
-    const std::size_t chunks = row.chunk_count();
-    if (threads <= 1 || chunks < 2 * ChunksATask)
-        return big_value_bytes(row);
-    const std::size_t tasks = (chunks + ChunksATask - 1) / ChunksATask;
-    std::vector<std::size_t> bytes(tasks, 0);
-    runtime.pool().run(tasks, threads, [&](std::size_t t) {
-        std::size_t sum = 0;
-        for (std::size_t c = t * ChunksATask, e = std::min(chunks, c + ChunksATask); c < e; ++c) {
-            const Lmap::value_type* p = row.chunk_data(c);
-            for (std::size_t i = 0, n = row.chunk_size(c); i < n; ++i)
-                sum += p[i].second.heap_bytes();
-        }
-        bytes[t] = sum;
-    });
-    std::size_t all = 0;
-    for (std::size_t b : bytes)
-        all += b;
-    return double(all);
-}
-
 // Existing keys keep their stored quantity. Both maps are walked in key
 // order, so pos stays the first stored key after the last one handled.
 // Returns the heap bytes of the big fractions that came into the store.
@@ -83,7 +53,7 @@ double merge_new_row(EngineRuntime& runtime, Lmap& store, Lmap& new_row_map)
 {
     const bool countBig = unbounded_exact();
     if (countBig) {
-        const double all = new_row_big_bytes(runtime, new_row_map);
+        const double all = big_bytes_on_threads(runtime, new_row_map);
         if (store.splice_after_last(new_row_map))
             return all;
     } else if (store.splice_after_last(new_row_map)) {
@@ -241,7 +211,7 @@ void DoAlgadd(Workbench& wb, int t, int mode, const std::string& explanation, in
     }
     const RunPlan plan{t, aa_used_entries_on_demand(wb.aat, wb.cpar, t), obarr, nlast0, end};
     MemControl mc = make_mem_control(wb.cpar, mode);
-    mc.bigBytes = unbounded_exact() ? big_value_bytes(store) : 0.0;
+    mc.bigBytes = unbounded_exact() ? big_bytes_on_threads(wb.runtime, store) : 0.0;
     std::optional<probar> bar;
     bar.emplace(wb.ui(), plan.first, int(plan.end - 1), " Progress");
     bkc::start(wb.shell, true);

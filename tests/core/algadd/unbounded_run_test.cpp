@@ -353,11 +353,12 @@ TEST(UnboundedRun, MemoryEstimateCountsTheBigFractions)
     EXPECT_GE(estimated_bytes(v.map()), limitKB * 1000.0);
 }
 
-// The control's count of the big fractions is kept step by step (a step of
-// several chunks is counted on the runtime's threads); it must be the store's
-// own figure to the byte, on either side of a step: a limit just above the
-// figure after step s lets step s through, one just below the figure after
-// s+1 stops the run there.
+// The control's count of the big fractions is kept step by step in a plain
+// run and counted anew after every step of a deletion mode, on the runtime's
+// threads for maps of several chunks; it must be the store's own figure to
+// the byte, on either side of a step: a limit just above the figure after
+// step s lets step s through, one just below the figure after s+1 stops the
+// run there.
 TEST(UnboundedRun, MemoryControlCountsEveryBigFractionOnAnyNumberOfThreads)
 {
     ExactModeScope mode(true);
@@ -369,30 +370,32 @@ TEST(UnboundedRun, MemoryControlCountsEveryBigFractionOnAnyNumberOfThreads)
                         {move(frac(1, 4), 1), move(frac(1, 4), -1), move(frac(1, 4), 0, 1), move(frac(1, 4), 0, -1)});
         w.map().set_point(key(0, 0), cotyp(1));
     };
-    for (int threads : {1, 4}) {
-        test::World ref;
-        walk(ref, threads);
-        DoAlgadd(ref.wb, 0, AlgaddPlain, "", Steps);
-        std::vector<double> upTo(Steps + 1, 0.0);  // estimated bytes of steps 0..s
-        std::size_t bigPoints = 0;
-        for (const auto& [k, q] : ref.map()) {
-            upTo[k.coo[LkIndexN]] += sizeof_entry + double(q.heap_bytes());
-            bigPoints += q.is_big() ? 1 : 0;
-        }
-        ASSERT_GT(bigPoints, 10000u);
-        for (int s = 1; s <= Steps; ++s)
-            upTo[s] += upTo[s - 1];
-        ASSERT_EQ(upTo[Steps], estimated_bytes(ref.map()));
-        ASSERT_GT(upTo[Cross + 1] - upTo[Cross], 2000.0);
-        for (const double limitKB : {std::ceil(upTo[Cross] / 1000), std::floor((upTo[Cross + 1] - 1) / 1000)}) {
-            test::World w;
-            walk(w, threads);
-            w.wb.cpar.setkmi_1("MaxAllowedMemOccupationInKB", int(limitKB));
-            w.ui.answers.assign(8, MsgAnswer::Yes);
-            DoAlgadd(w.wb, 0, AlgaddPlain, "", Steps);
-            std::int32_t last = 0;
-            ASSERT_TRUE(nlast(w.map(), last));
-            EXPECT_EQ(last, Cross + 1) << threads << " threads, limit " << limitKB << " KB";
+    for (const int runMode : {int(AlgaddPlain), int(AlgaddDelOutsideSums1)}) {
+        for (const int threads : {1, 4}) {
+            // The store's figure after each step, one step a run.
+            test::World ref;
+            walk(ref, threads);
+            std::vector<double> after(Steps + 1, estimated_bytes(ref.map()));
+            for (int s = 1; s <= Steps; ++s) {
+                DoAlgadd(ref.wb, 0, runMode, "", 1);
+                after[s] = estimated_bytes(ref.map());
+            }
+            std::size_t bigPoints = 0;
+            for (const auto& [k, q] : ref.map())
+                bigPoints += q.is_big() ? 1 : 0;
+            ASSERT_GT(bigPoints, 3000u);
+            ASSERT_GE(ref.map().chunk_count(), 6u);  // counted on threads
+            ASSERT_GT(after[Cross + 1] - after[Cross], 2000.0);
+            for (const double limitKB : {std::ceil(after[Cross] / 1000), std::floor((after[Cross + 1] - 1) / 1000)}) {
+                test::World w;
+                walk(w, threads);
+                w.wb.cpar.setkmi_1("MaxAllowedMemOccupationInKB", int(limitKB));
+                w.ui.answers.assign(8, MsgAnswer::Yes);
+                DoAlgadd(w.wb, 0, runMode, "", Steps);
+                std::int32_t last = 0;
+                ASSERT_TRUE(nlast(w.map(), last));
+                EXPECT_EQ(last, Cross + 1) << "mode " << runMode << ", " << threads << " threads, limit " << limitKB << " KB";
+            }
         }
     }
 }

@@ -30,6 +30,7 @@
 #include "core/app/info.h"
 #include "core/app/init_commands.h"
 #include "core/app/memory_control.h"
+#include "core/app/store_walks.h"
 #include "core/app/sums_commands.h"
 #include "core/app/workbench.h"
 #include "core/base/defaults.h"
@@ -587,7 +588,7 @@ int cmdInfo(Session& s, Args& a)
         s.out << "\n";
     s.out << "\n";
     // Doubles come in silently; say where they are.
-    for (const auto& [l, count] : CountExactnessPerLattice(s.wb->store.map))
+    for (const auto& [l, count] : exactness_per_lattice_on_threads(s.wb->runtime, s.wb->store.map))
         s.out << "lattice l=" << l << ": " << ExactnessText(count) << " quantities\n";
     return ExitOk;
 }

@@ -13,6 +13,7 @@
 #include "core/app/dialogs.h"
 #include "core/app/memory_control.h"
 #include "core/app/refresh.h"
+#include "core/app/store_walks.h"
 #include "core/app/workbench.h"
 #include "core/base/defaults.h"
 #include "core/base/float_error_text.h"

@@ -1,14 +1,12 @@
 #include "core/app/memory_control.h"
 
-#include <algorithm>
 #include <limits>
-#include <vector>
 
-#include "core/algadd/engine_runtime.h"
 #include "core/algadd/vlk.h"
 #include "core/app/dialogs.h"
 #include "core/app/info.h"
 #include "core/app/refresh.h"
+#include "core/app/store_walks.h"
 #include "core/app/workbench.h"
 #include "core/base/defaults.h"
 #include "core/base/probar.h"
@@ -19,30 +17,6 @@
 #include "core/numbers/num_text.h"
 
 namespace zem {
-
-double big_bytes_on_threads(EngineRuntime& runtime, const Lmap& map)
-{
-    constexpr std::size_t ChunksATask = 2;
-    const int threads = runtime.threads();
-    const std::size_t chunks = map.chunk_count();
-    if (threads <= 1 || chunks < 2 * ChunksATask)
-        return big_value_bytes(map);
-    const std::size_t tasks = (chunks + ChunksATask - 1) / ChunksATask;
-    std::vector<std::size_t> bytes(tasks, 0);
-    runtime.pool().run(tasks, threads, [&](std::size_t t) {
-        std::size_t sum = 0;
-        for (std::size_t c = t * ChunksATask, e = std::min(chunks, c + ChunksATask); c < e; ++c) {
-            const Lmap::value_type* p = map.chunk_data(c);
-            for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i)
-                sum += p[i].second.heap_bytes();
-        }
-        bytes[t] = sum;
-    });
-    std::size_t all = 0;
-    for (std::size_t b : bytes)
-        all += b;
-    return double(all);
-}
 
 namespace {
 

@@ -8,17 +8,8 @@
 
 namespace zem {
 
-class EngineRuntime;
-class Lmap;
 class Workbench;
 class cparclass;
-
-// The heap bytes of the big fractions of map (the unbounded mode), the same
-// figure as big_value_bytes. Each value's block is read once, a cache miss a
-// point: for a new step on one thread that was a sixth of a 15-thread
-// unbounded run, so a map of several chunks is counted on the runtime's
-// threads.
-double big_bytes_on_threads(EngineRuntime& runtime, const Lmap& map);
 
 // Deletion modes of a run.
 enum AlgaddMode : int {

@@ -15,6 +15,17 @@ Workbench::Workbench(Ui& ui, const EngineRuntime::Settings& engine) : shell(ui),
     cpar.apply_hook = [this] { ApplyParameters(*this); };
 }
 
+Workbench::~Workbench()
+{
+    // The points' destructors are one pass over all of the store's memory: a
+    // tenth of a 15-thread `info` of a large file when it ran on one thread.
+    try {
+        clearStore();
+    } catch (...) {
+        // The members' destructors give back what is left.
+    }
+}
+
 Workbench::operator GraphContext()
 {
     return GraphContext{cpar, shell, store, s1, graphs, g2at, [this] { RefreshCaption(*this); }};

@@ -24,6 +24,8 @@ namespace zem {
 class Workbench {
 public:
     explicit Workbench(Ui& ui, const EngineRuntime::Settings& engine = EngineRuntime::Settings::fromEnvironment());
+    // A large store goes on the runtime's threads (see clearStore).
+    ~Workbench();
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 

@@ -23,6 +23,9 @@ bool IsExactQuantity(const cotyp& q);
 ExactnessCount CountExactness(const Lmap& map);
 // The same per lattice index l, in ascending l.
 std::map<std::int32_t, ExactnessCount> CountExactnessPerLattice(const Lmap& map);
+// The same for the points of chunks [firstChunk, endChunk) of map.
+std::map<std::int32_t, ExactnessCount> CountExactnessPerLattice(const Lmap& map, std::size_t firstChunk,
+                                                                std::size_t endChunk);
 
 // "12 exact, 3 floating"
 std::string ExactnessText(const ExactnessCount& c);

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "core/app/workbench.h"
@@ -37,30 +38,38 @@ TEST(Workbench, ClearingTheStoreGivesBackEveryPointOnAnyNumberOfThreads)
     ASSERT_TRUE(big.is_big());
     const std::size_t chunk = Lmap::ChunkMax;
     // Chunk counts on both sides of the size cleared on threads, one that
-    // leaves a short last task, and a short last chunk.
+    // leaves a short last task, and a short last chunk; the store cleared,
+    // or going with its Workbench.
     for (const std::size_t points : {3 * chunk, 511 * chunk, 512 * chunk, 1300 * chunk + 17}) {
         for (const int threads : {1, 4}) {
-            SCOPED_TRACE(std::to_string(points) + " points, " + std::to_string(threads) + " threads");
-            ScriptedUi ui;
-            EngineRuntime::Settings settings;
-            settings.threads = threads;
-            Workbench wb(ui, settings);
-            const std::size_t before = heapInUse();
-            Lk key;
-            for (std::size_t i = 0; i < points; ++i) {
-                key.coo[1] = std::int32_t(i);
-                wb.store.map.append_point(key, cotyp(big, ratyp(std::int32_t(i % 7) + 1)));
-            }
-            ASSERT_EQ(wb.store.map.size(), points);
-            if (HeapSeen) {
-                ASSERT_GT(heapInUse(), before + points * 32) << "every big value is a block of the heap";
-            }
-            wb.clearStore();
-            EXPECT_TRUE(wb.store.map.empty());
-            EXPECT_EQ(wb.store.map.chunk_count(), 0u);
-            EXPECT_EQ(wb.store.map.begin(), wb.store.map.end());
-            if (HeapSeen) {
-                EXPECT_LT(heapInUse(), before + (1u << 20)) << "the big values' blocks are given back";
+            for (const bool destroyed : {false, true}) {
+                SCOPED_TRACE(std::to_string(points) + " points, " + std::to_string(threads) + " threads" +
+                             (destroyed ? ", destroyed" : ""));
+                ScriptedUi ui;
+                EngineRuntime::Settings settings;
+                settings.threads = threads;
+                auto wb = std::make_unique<Workbench>(ui, settings);
+                const std::size_t before = heapInUse();
+                Lk key;
+                for (std::size_t i = 0; i < points; ++i) {
+                    key.coo[1] = std::int32_t(i);
+                    wb->store.map.append_point(key, cotyp(big, ratyp(std::int32_t(i % 7) + 1)));
+                }
+                ASSERT_EQ(wb->store.map.size(), points);
+                if (HeapSeen) {
+                    ASSERT_GT(heapInUse(), before + points * 32) << "every big value is a block of the heap";
+                }
+                if (destroyed) {
+                    wb.reset();
+                } else {
+                    wb->clearStore();
+                    EXPECT_TRUE(wb->store.map.empty());
+                    EXPECT_EQ(wb->store.map.chunk_count(), 0u);
+                    EXPECT_EQ(wb->store.map.begin(), wb->store.map.end());
+                }
+                if (HeapSeen) {
+                    EXPECT_LT(heapInUse(), before + (1u << 20)) << "the big values' blocks are given back";
+                }
             }
         }
     }

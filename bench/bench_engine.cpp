@@ -410,11 +410,14 @@ Result runSums(bool graph)
     return r;
 }
 
-// Saving the area store: MB of file text per second.
-Result runSave()
+// Saving the area store: MB of file text per second, the point lines made
+// on `threads` threads.
+Result runSave(int threads)
 {
     test::ScriptedUi ui;
-    Workbench wb(ui);
+    EngineRuntime::Settings settings;
+    settings.threads = threads;
+    Workbench wb(ui, settings);
     const Workload w{"W2r", true, false, 15};
     buildStart(wb, ui, w);
     DoAlgadd(wb, 0, 0, "", quick() ? 5 : w.steps);
@@ -645,7 +648,8 @@ int main()
         row("S1", "Graph1", "1", "M points/s", inChild([] { return runSums(true); }), 0);
     }
     if (selected("F")) {
-        row("F", "save", "1", "MB/s", inChild([] { return runSave(); }), 0);
+        for (const int t : threadCounts)
+            row("F", "save", std::to_string(t), "MB/s", inChild([t] { return runSave(t); }), 0);
         const std::vector<Result> rs = inChildAll([&] { return runReads(threadCounts); }, threadCounts.size());
         for (std::size_t c = 0; c < threadCounts.size(); ++c)
             row("F", "read", std::to_string(threadCounts[c]), "MB/s", rs[c], 0);

@@ -1,5 +1,7 @@
 #include "core/datafile/data_file_writer.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -201,27 +202,74 @@ void pointLinesOf(const Lmap& map, std::size_t first, std::size_t end, const std
     text.resize(used);
 }
 
+// The lines of the points of chunks [first, end) of map straight to out.
+// They are made in a block and go to the stream a block at a time: three
+// stream calls a line took longer than the line's digits. The block is on
+// the heap: when the address space is used up (ulimit -v), a stack that
+// has to grow for it ends the process, while a failed allocation is a save
+// that fails and leaves the file as it was.
+void streamPointLines(const Lmap& map, std::size_t first, std::size_t end, const std::string& tag, std::ostream& out,
+                      const std::function<void(std::int64_t)>& pointsDone)
+{
+    std::vector<char> blockSpace(std::size_t(1) << 16);
+    char* const block = blockSpace.data();
+    const std::size_t blockSize = blockSpace.size();
+    std::size_t used = 0;
+    auto flush = [&] {
+        out.write(block, std::streamsize(used));
+        used = 0;
+    };
+    // The tag, 32 integers of at most 11 characters with their blanks.
+    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
+    for (std::size_t c = first; c < end; ++c) {
+        const Lmap::value_type* points = map.chunk_data(c);
+        for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i) {
+            if (blockSize - used < keyMax)
+                flush();
+            used = std::size_t(writeKeyWords(block + used, tag, points[i].first) - block);
+            const std::string qt = points[i].second.to_file_text();
+            if (qt.size() + 1 > blockSize - used)
+                flush();
+            if (qt.size() + 1 <= blockSize) {
+                std::memcpy(block + used, qt.data(), qt.size());
+                used += qt.size();
+                block[used++] = '\n';
+            } else {
+                // Longer than a block: the unbounded mode's digits.
+                out.write(qt.data(), std::streamsize(qt.size()));
+                out.put('\n');
+            }
+            pointsDone(1);
+        }
+    }
+    flush();
+}
+
 // The point lines made by threads-1 helpers, a group of chunks each, and
-// written in order by the calling thread, which also shows the progress
-// exactly as the one-thread writing does. At most a few groups wait
-// to be written, so the texts held stay a few megabytes a thread.
+// written in order by the calling thread. At most a group a thread waits to
+// be written, some megabytes in all. Where memory runs short (no helper
+// can be started, or one cannot hold its text) the calling thread goes on
+// alone with the groups no helper has taken, as the one-thread writing
+// does, so a save that fits on one thread does not fail for the threads.
 void writePointsOnThreads(const Lmap& map, std::ostream& out, const std::string& tag, int threads,
                           const std::function<void(std::int64_t)>& pointsDone)
 {
-    constexpr std::size_t ChunksAGroup = 64;  // some 3 MB of text
+    constexpr std::size_t ChunksAGroup = 16;  // some 800 KB of text
     const std::size_t chunks = map.chunk_count();
     const std::size_t groups = (chunks + ChunksAGroup - 1) / ChunksAGroup;
-    const std::size_t ahead = std::size_t(threads) * 2;
+    const std::size_t ahead = std::size_t(threads);
     struct Group {
         std::vector<char> text;
-        std::exception_ptr failure;
         bool done = false;
+        bool failed = false;
     };
     std::vector<Group> made(groups);
     std::mutex lock;
     std::condition_variable changed;
     std::size_t next = 0, written = 0;
     bool stop = false;
+    auto firstChunk = [&](std::size_t g) { return g * ChunksAGroup; };
+    auto endChunk = [&](std::size_t g) { return std::min(chunks, (g + 1) * ChunksAGroup); };
     auto helper = [&] {
         for (;;) {
             std::size_t g = 0;
@@ -232,18 +280,21 @@ void writePointsOnThreads(const Lmap& map, std::ostream& out, const std::string&
                     break;
                 g = next++;
             }
-            std::exception_ptr failure;
             std::vector<char> text;
+            bool failed = false;
             try {
-                pointLinesOf(map, g * ChunksAGroup, std::min(chunks, (g + 1) * ChunksAGroup), tag, text);
+                pointLinesOf(map, firstChunk(g), endChunk(g), tag, text);
             } catch (...) {
-                failure = std::current_exception();
+                failed = true;
+                std::vector<char>().swap(text);
             }
             {
                 std::lock_guard<std::mutex> lk(lock);
                 made[g].text = std::move(text);
-                made[g].failure = failure;
+                made[g].failed = failed;
                 made[g].done = true;
+                if (failed)
+                    stop = true;
             }
             changed.notify_all();
         }
@@ -260,22 +311,37 @@ void writePointsOnThreads(const Lmap& map, std::ostream& out, const std::string&
             t.join();
     };
     try {
-        for (int t = 1; t < threads && std::size_t(t) <= groups; ++t)
-            helpers.emplace_back(helper);
+        try {
+            for (int t = 1; t < threads && std::size_t(t) <= groups; ++t)
+                helpers.emplace_back(helper);
+        } catch (...) {
+            // Fewer threads, or none: see below.
+        }
+        if (helpers.empty()) {
+            std::lock_guard<std::mutex> lk(lock);
+            stop = true;
+        }
         for (std::size_t g = 0; g < groups; ++g) {
             std::vector<char> text;
+            bool ownWay = false;
             {
                 std::unique_lock<std::mutex> lk(lock);
-                changed.wait(lk, [&] { return made[g].done; });
-                if (made[g].failure)
-                    std::rethrow_exception(made[g].failure);
-                text = std::move(made[g].text);
+                changed.wait(lk, [&] { return made[g].done || (stop && g >= next); });
+                if (made[g].done && !made[g].failed)
+                    text = std::move(made[g].text);
+                else
+                    ownWay = true;
             }
-            out.write(text.data(), std::streamsize(text.size()));
-            std::int64_t points = 0;
-            for (std::size_t c = g * ChunksAGroup, e = std::min(chunks, (g + 1) * ChunksAGroup); c < e; ++c)
-                points += std::int64_t(map.chunk_size(c));
-            pointsDone(points);
+            if (ownWay) {
+                streamPointLines(map, firstChunk(g), endChunk(g), tag, out, pointsDone);
+            } else {
+                out.write(text.data(), std::streamsize(text.size()));
+                std::vector<char>().swap(text);
+                std::int64_t points = 0;
+                for (std::size_t c = firstChunk(g); c < endChunk(g); ++c)
+                    points += std::int64_t(map.chunk_size(c));
+                pointsDone(points);
+            }
             {
                 std::lock_guard<std::mutex> lk(lock);
                 written = g + 1;
@@ -287,6 +353,16 @@ void writePointsOnThreads(const Lmap& map, std::ostream& out, const std::string&
         throw;
     }
     finish();
+}
+
+// Under an address-space limit (ulimit -v) the C library cannot map heaps
+// for new threads, and near the limit every allocation then tries and fails
+// mappings: a save there took 26 s instead of 0.5. It makes the lines on one
+// thread.
+bool addressSpaceLimited()
+{
+    rlimit r{};
+    return ::getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY;
 }
 
 void writePoints(const DataFileContext& cx, std::ostream& out, const std::string& name)
@@ -305,7 +381,8 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     const std::string of = " of " + dec(std::int64_t(count)) + " saved to " + name;
     std::int64_t i = 0;
     std::int64_t untilShown = k;
-    // Every k points: the same captions however the lines are made.
+    // Every k points, however the lines are made. Counted down: a division
+    // for every point took a sixth of the lines' time.
     auto pointsDone = [&](std::int64_t points) {
         while (points >= untilShown) {
             points -= untilShown;
@@ -319,46 +396,10 @@ void writePoints(const DataFileContext& cx, std::ostream& out, const std::string
     };
     // A large store's lines are made on several threads: on one, the text
     // took ten times as long as the steps of a 15-thread run before it.
-    if (cx.threads > 1 && map.chunk_count() >= 128) {
+    if (cx.threads > 1 && map.chunk_count() >= 64 && !addressSpaceLimited())
         writePointsOnThreads(map, out, tag, cx.threads, pointsDone);
-        return;
-    }
-
-    // The lines are made in a block and go to the stream a block at a time:
-    // three stream calls a line took longer than the line's digits. The
-    // block is on the heap: when the address space is used up (ulimit -v), a
-    // stack that has to grow for it ends the process, while a failed
-    // allocation is a save that fails and leaves the file as it was.
-    std::vector<char> blockSpace(std::size_t(1) << 16);
-    char* const block = blockSpace.data();
-    const std::size_t blockSize = blockSpace.size();
-    std::size_t used = 0;
-    auto flush = [&] {
-        out.write(block, std::streamsize(used));
-        used = 0;
-    };
-    // The tag, 32 integers of at most 11 characters with their blanks.
-    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
-    for (const auto& [key, q] : map) {
-        if (blockSize - used < keyMax)
-            flush();
-        used = std::size_t(writeKeyWords(block + used, tag, key) - block);
-        const std::string qt = q.to_file_text();
-        if (qt.size() + 1 > blockSize - used)
-            flush();
-        if (qt.size() + 1 <= blockSize) {
-            std::memcpy(block + used, qt.data(), qt.size());
-            used += qt.size();
-            block[used++] = '\n';
-        } else {
-            // Longer than a block: the unbounded mode's digits.
-            out.write(qt.data(), std::streamsize(qt.size()));
-            out.put('\n');
-        }
-        // Counted down: a division for every point took a sixth of the lines' time.
-        pointsDone(1);
-    }
-    flush();
+    else
+        streamPointLines(map, 0, map.chunk_count(), tag, out, pointsDone);
 }
 
 std::string failureText(const std::string& name, const SaveResult& r)

@@ -408,9 +408,17 @@ std::string failureText(const std::string& name, const SaveResult& r)
            (r.damaged ? std::string() : std::string("\nThe previous file is unchanged."));
 }
 
+// Only a floating part can be infinite or NaN. An exact one is written with
+// all its digits however far beyond the doubles it lies (the unbounded
+// mode's 2^1100 is finite; as a double it would be infinite).
+bool isFinite(const ratyp& r)
+{
+    return r.isrational() || std::isfinite(r.fl());
+}
+
 bool isFinite(const cotyp& q)
 {
-    return std::isfinite(q.qre()) && std::isfinite(q.qim());
+    return isFinite(q.re()) && isFinite(q.im());
 }
 
 // No text of an infinite or NaN value reads back, so such a value (which no

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,14 +42,6 @@ void walk(Workbench& wb, int steps, bool complex)
     }
     wb.store.map.set_point(at(0, 0), cotyp(1));
     DoAlgadd(wb, 0, 0, "", steps);
-}
-
-std::string dump(const Lmap& map)
-{
-    std::ostringstream s;
-    for (const auto& [k, q] : map)
-        s << k.coo[LkIndexN] << ' ' << k.coo[1] << ' ' << Bits(q) << '\n';
-    return s.str();
 }
 
 class UnboundedFiles : public InTempDir {};
@@ -95,6 +88,40 @@ TEST_F(UnboundedFiles, LongFractionsReadExactInUnboundedAndAsDoublesIn32BitMode)
         EXPECT_EQ(p.is_big(), unbounded);
         EXPECT_EQ(p.qre(), 1.0 / 3.0 / 1073741824.0 / 1073741824.0);
     }
+}
+
+// An exact value far beyond the doubles' range is finite and has its
+// digits: it is saved (a run's result of such values was refused as "not a
+// finite number") and reads back exactly.
+TEST_F(UnboundedFiles, ExactValuesBeyondTheDoublesAreSavedAndReadBack)
+{
+    ExactModeScope mode(true);
+    ratyp huge, third;
+    ASSERT_TRUE(huge.from_text("1" + std::string(400, '0')));
+    ASSERT_TRUE(third.from_text("-" + std::string(330, '7') + "/3"));
+    ASSERT_TRUE(huge.is_big());
+    ASSERT_EQ(huge.to_double(), std::numeric_limits<double>::infinity());
+    std::map<std::pair<int, int>, cotyp> written;
+    {
+        ScriptedUi ui;
+        Workbench wb(ui);
+        const cotyp values[] = {cotyp(huge), cotyp(ratyp(1), third), cotyp(third, huge)};
+        for (int i = 0; i < 3; ++i) {
+            wb.store.map.set_point(at(1, i), values[i]);
+            written[{1, i}] = values[i];
+        }
+        wb.aat.tables[2][0].p = cotyp(third);
+        ASSERT_TRUE(SaveDataFile(wb, "huge.aa1", true)) << ui.lastMessage();
+    }
+    ScriptedUi ui;
+    Workbench wb(ui);
+    wb.fileName = "huge.aa1";
+    ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps));
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
+    ASSERT_EQ(wb.store.map.size(), written.size());
+    for (const auto& [k, q] : wb.store.map)
+        EXPECT_EQ(Bits(q), Bits(written[{k.coo[LkIndexN], k.coo[1]}])) << q.to_text();
+    EXPECT_EQ(Bits(wb.aat.tables[2][0].p), Bits(cotyp(third)));
 }
 
 TEST_F(UnboundedFiles, WithinThe32BitBoundsBothModesWriteTheSameFile)

@@ -86,8 +86,9 @@ TEST_F(ExactOption, SymmetricWalkOf1000StepsIsExactlyBinomial)
     ASSERT_EQ(floating.size(), exact.size());
     for (const auto& [k, v] : exact) {
         EXPECT_EQ(floating.at(k).second, v.second) << k;
-        if (k == 0 || k == 1000)
+        if (k == 0 || k == 1000) {
             EXPECT_EQ(floating.at(k).first.find('/'), std::string::npos) << floating.at(k).first;
+        }
     }
 }
 

@@ -154,7 +154,7 @@ void GraphImageView::saveImageAs()
 {
     // The menu's own way, as if its first item had been chosen.
     m_saveChosen = true;
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), mapToGlobal(QPoint(0, 0)));
     contextMenuEvent(&event);
     m_saveChosen = false;
 }

@@ -221,8 +221,9 @@ TEST_F(BatchSignals, ASecondSignalLetsTheSaveFinishAThirdEndsAtOnce)
         const char* const told[] = {"stopping after this step", "the save goes on"};
         for (int i = 0; i < c.signals; ++i) {
             ::kill(pid, SIGTERM);
-            if (i < 2)
+            if (i < 2) {
                 EXPECT_TRUE(waitUntil([&] { return readFile(".err").find(told[i]) != std::string::npos; }));
+            }
         }
         EXPECT_EQ(finish(pid), c.code) << readFile(".err");
         const std::string now = readFile("target.aa1");

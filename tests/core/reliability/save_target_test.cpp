@@ -159,8 +159,9 @@ TEST_F(SaveTarget, ReadOnlyFilesNeedAYesOrForce)
         EXPECT_EQ(r.ok, c.written);
         EXPECT_EQ(readFile("ro.aa1"), c.written ? "new\n" : "old\n");
         EXPECT_EQ(statOf("ro.aa1").st_mode & 07777, 0444u) << "the mode is kept";
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(r.reason, "ro.aa1 is read-only: not changed (hint)");
+        }
         if (c.answer >= 0)
             EXPECT_EQ(asked, std::vector<std::string>{"ro.aa1 is read-only. Overwrite it?"});
         else

@@ -9,23 +9,30 @@
 
 namespace zem {
 
+void in_chunk_tasks(EngineRuntime& runtime, std::size_t count, std::size_t per,
+                    const std::function<void(std::size_t, std::size_t)>& task)
+{
+    const int threads = runtime.threads();
+    if (threads <= 1 || count < 2 * per) {
+        task(0, count);
+        return;
+    }
+    runtime.pool().run((count + per - 1) / per, threads,
+                       [&](std::size_t t) { task(t * per, std::min(count, (t + 1) * per)); });
+}
+
 namespace {
 
 // part(first, end) for chunks [first, end) of map, in tasks of a few
-// chunks; the parts in chunk order. One part for a map of a few chunks or
-// a runtime of one thread.
+// chunks; the parts in chunk order.
 template <class Part, class F>
 std::vector<Part> chunkParts(EngineRuntime& runtime, const Lmap& map, F&& part)
 {
     constexpr std::size_t ChunksATask = 2;
-    const int threads = runtime.threads();
     const std::size_t chunks = map.chunk_count();
-    if (threads <= 1 || chunks < 2 * ChunksATask)
-        return {part(std::size_t(0), chunks)};
-    std::vector<Part> parts((chunks + ChunksATask - 1) / ChunksATask);
-    runtime.pool().run(parts.size(), threads, [&](std::size_t t) {
-        parts[t] = part(t * ChunksATask, std::min(chunks, (t + 1) * ChunksATask));
-    });
+    std::vector<Part> parts(std::max<std::size_t>(1, (chunks + ChunksATask - 1) / ChunksATask));
+    in_chunk_tasks(runtime, chunks, ChunksATask,
+                   [&](std::size_t first, std::size_t end) { parts[first / ChunksATask] = part(first, end); });
     return parts;
 }
 

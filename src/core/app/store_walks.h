@@ -4,7 +4,9 @@
 // 15-thread unbounded run (the big fractions' bytes) and a quarter of a
 // 15-thread `info` of a large file (the exactness counts).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "core/lattice/exactness.h"
@@ -13,6 +15,12 @@ namespace zem {
 
 class EngineRuntime;
 class Lmap;
+
+// task(first, end) over [0, count) in pieces of `per`: on the runtime's
+// threads when there are two pieces or more and more than one thread, else
+// task(0, count) on the calling thread. No task may throw.
+void in_chunk_tasks(EngineRuntime& runtime, std::size_t count, std::size_t per,
+                    const std::function<void(std::size_t, std::size_t)>& task);
 
 // The heap bytes of the big fractions of map: big_value_bytes.
 double big_bytes_on_threads(EngineRuntime& runtime, const Lmap& map);

@@ -1,10 +1,10 @@
 #include "core/app/workbench.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/app/apply_parameters.h"
 #include "core/app/refresh.h"
+#include "core/app/store_walks.h"
 #include "core/config/parameter_table.h"
 
 namespace zem {
@@ -53,18 +53,9 @@ void Workbench::clearStore()
     // Every point's quantity is looked at as it goes (a big value frees its
     // block): one pass over all of the store's memory, on one thread about a
     // tenth of reading a file of that size again.
-    constexpr std::size_t ChunksATask = 256;
-    Lmap& map = store.map;
-    const int threads = runtime.threads();
-    if (threads <= 1 || map.chunk_count() < 2 * ChunksATask) {
-        map.clear();
-        return;
-    }
-    std::vector<Lmap::Run> chunks = map.take_chunks();
-    const std::size_t tasks = (chunks.size() + ChunksATask - 1) / ChunksATask;
-    runtime.pool().run(tasks, threads, [&](std::size_t t) {
-        const std::size_t end = std::min(chunks.size(), (t + 1) * ChunksATask);
-        for (std::size_t c = t * ChunksATask; c < end; ++c)
+    std::vector<Lmap::Run> chunks = store.map.take_chunks();
+    in_chunk_tasks(runtime, chunks.size(), 256, [&](std::size_t first, std::size_t end) {
+        for (std::size_t c = first; c < end; ++c)
             Lmap::Run().swap(chunks[c]);
     });
 }

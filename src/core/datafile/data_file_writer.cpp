@@ -178,26 +178,32 @@ char* writeKeyWords(char* p, const std::string& tag, const Lk& key)
     return p;
 }
 
-// The lines of the points of chunks [first, end) of map, in a text of
-// their own (for the writing on several threads).
-void pointLinesOf(const Lmap& map, std::size_t first, std::size_t end, const std::string& tag, std::vector<char>& text)
+// A point's line at text[used...], text grown as needed; the new end.
+std::size_t appendPointLine(std::vector<char>& text, std::size_t used, const std::string& tag, const Lk& key,
+                            const cotyp& q)
 {
-    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
-    std::size_t used = 0;
     auto room = [&](std::size_t n) {
         if (text.size() - used < n)
             text.resize(std::max(text.size() * 2, used + n));
         return text.data() + used;
     };
+    // The tag, 32 integers of at most 11 characters with their blanks.
+    used = std::size_t(writeKeyWords(room(tag.size() + 1 + MaxDimCount * 12), tag, key) - text.data());
+    const std::string qt = q.to_file_text();
+    char* p = std::copy(qt.begin(), qt.end(), room(qt.size() + 1));
+    *p++ = '\n';
+    return std::size_t(p - text.data());
+}
+
+// The lines of the points of chunks [first, end) of map, in a text of
+// their own (for the writing on several threads).
+void pointLinesOf(const Lmap& map, std::size_t first, std::size_t end, const std::string& tag, std::vector<char>& text)
+{
+    std::size_t used = 0;
     for (std::size_t c = first; c < end; ++c) {
         const Lmap::value_type* points = map.chunk_data(c);
-        for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i) {
-            used = std::size_t(writeKeyWords(room(keyMax), tag, points[i].first) - text.data());
-            const std::string qt = points[i].second.to_file_text();
-            char* p = std::copy(qt.begin(), qt.end(), room(qt.size() + 1));
-            *p++ = '\n';
-            used = std::size_t(p - text.data());
-        }
+        for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i)
+            used = appendPointLine(text, used, tag, points[i].first, points[i].second);
     }
     text.resize(used);
 }
@@ -211,38 +217,21 @@ void pointLinesOf(const Lmap& map, std::size_t first, std::size_t end, const std
 void streamPointLines(const Lmap& map, std::size_t first, std::size_t end, const std::string& tag, std::ostream& out,
                       const std::function<void(std::int64_t)>& pointsDone)
 {
-    std::vector<char> blockSpace(std::size_t(1) << 16);
-    char* const block = blockSpace.data();
-    const std::size_t blockSize = blockSpace.size();
+    constexpr std::size_t BlockBytes = std::size_t(1) << 16;
+    std::vector<char> block(BlockBytes);
     std::size_t used = 0;
-    auto flush = [&] {
-        out.write(block, std::streamsize(used));
-        used = 0;
-    };
-    // The tag, 32 integers of at most 11 characters with their blanks.
-    const std::size_t keyMax = tag.size() + 1 + MaxDimCount * 12;
     for (std::size_t c = first; c < end; ++c) {
         const Lmap::value_type* points = map.chunk_data(c);
         for (std::size_t i = 0, n = map.chunk_size(c); i < n; ++i) {
-            if (blockSize - used < keyMax)
-                flush();
-            used = std::size_t(writeKeyWords(block + used, tag, points[i].first) - block);
-            const std::string qt = points[i].second.to_file_text();
-            if (qt.size() + 1 > blockSize - used)
-                flush();
-            if (qt.size() + 1 <= blockSize) {
-                std::memcpy(block + used, qt.data(), qt.size());
-                used += qt.size();
-                block[used++] = '\n';
-            } else {
-                // Longer than a block: the unbounded mode's digits.
-                out.write(qt.data(), std::streamsize(qt.size()));
-                out.put('\n');
+            used = appendPointLine(block, used, tag, points[i].first, points[i].second);
+            if (used >= BlockBytes / 2) {
+                out.write(block.data(), std::streamsize(used));
+                used = 0;
             }
             pointsDone(1);
         }
     }
-    flush();
+    out.write(block.data(), std::streamsize(used));
 }
 
 // The point lines made by threads-1 helpers, a group of chunks each, and

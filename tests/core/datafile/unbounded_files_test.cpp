@@ -44,6 +44,13 @@ void walk(Workbench& wb, int steps, bool complex)
     DoAlgadd(wb, 0, 0, "", steps);
 }
 
+void readWithoutMessages(Workbench& wb, const ScriptedUi& ui, const std::string& name)
+{
+    wb.fileName = name;
+    ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps)) << name;
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
+}
+
 class UnboundedFiles : public InTempDir {};
 
 TEST_F(UnboundedFiles, LongFractionsReadExactInUnboundedAndAsDoublesIn32BitMode)
@@ -70,9 +77,7 @@ TEST_F(UnboundedFiles, LongFractionsReadExactInUnboundedAndAsDoublesIn32BitMode)
         ExactModeScope mode(unbounded);
         ScriptedUi ui;
         Workbench wb(ui);
-        wb.fileName = "long.aa1";
-        ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps));
-        EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
+        readWithoutMessages(wb, ui, "long.aa1");
         ASSERT_EQ(wb.store.map.size(), written.size());
         int big = 0;
         for (const auto& [k, q] : wb.store.map) {
@@ -115,9 +120,7 @@ TEST_F(UnboundedFiles, ExactValuesBeyondTheDoublesAreSavedAndReadBack)
     }
     ScriptedUi ui;
     Workbench wb(ui);
-    wb.fileName = "huge.aa1";
-    ASSERT_TRUE(ReadDataFile(wb, ReadAllSteps));
-    EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
+    readWithoutMessages(wb, ui, "huge.aa1");
     ASSERT_EQ(wb.store.map.size(), written.size());
     for (const auto& [k, q] : wb.store.map)
         EXPECT_EQ(Bits(q), Bits(written[{k.coo[LkIndexN], k.coo[1]}])) << q.to_text();
